@@ -13,7 +13,8 @@
 # without a run script until the client has shown the world for ten seconds ("ProcedureChanged 3"
 # in its log; the sample server transfers the role four seconds after the running world's first
 # heartbeat probe), at most 90 s. GE_HEADLESS_SECONDS
-# sets a fixed time instead (empty: until SIGINT/SIGTERM).
+# sets a fixed time instead (empty: until SIGINT/SIGTERM). GE_SAMPLE_CROWD=N brings N NPCs of the
+# ferryman's look on a grid ahead of the spawn point with him (the sample server's --crowd N).
 # GE_RUN_SANITIZED=1 builds and runs the client in the sanitizer build (build-asan/) instead;
 # GE_RUN_SANITIZED=thread in the ThreadSanitizer build (build-tsan/).
 set -euo pipefail
@@ -51,7 +52,9 @@ trap 'if [ -n "$client" ]; then kill "$client" 2>/dev/null || true; fi
       rm -rf "$run_dir"' EXIT
 LC_ALL=C sed -E 's/^(server=127\.0\.0\.1):[0-9]+/\1:0/' launch.txt >"$run_dir/server-launch.txt"
 mkfifo "$run_dir/server-out"
-"$dir/bin/sample_server" "$run_dir/server-launch.txt" --team --no-roles --sprite --greet --monster >"$run_dir/server-out" &
+crowd=()
+if [ -n "${GE_SAMPLE_CROWD:-}" ]; then crowd=(--crowd "$GE_SAMPLE_CROWD"); fi
+"$dir/bin/sample_server" "$run_dir/server-launch.txt" --team --no-roles --sprite --greet --monster "${crowd[@]}" >"$run_dir/server-out" &
 server=$!
 port=""
 exec 3<"$run_dir/server-out"

@@ -12,6 +12,7 @@
 #include "engine/util/DateTime.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace activity_bindings {
@@ -42,6 +43,15 @@ int SignupGetSigned(int id) { return GetSignupSystem()->GetSigned(id); }
 SignupDataTable SignupGetTable(int id) { return GetSignupSystem()->GetTable(id); }
 SignupInstData SignupGetInst(int id) { return GetSignupSystem()->GetInst(id); }
 SignupDataTable SignupGetTestTable() { return SignupSystem::GetTestTable(); }
+// A count past what a sign-up answer carries is an error, the table unchanged.
+void SetRowCount(SignupDataTable* table, int count) {
+  if (!table->SetRowCount(count))
+    throw std::length_error(std::to_string(count) + " rows asked, at most " + std::to_string(SignupDataTable::kMaxRows));
+}
+void SetColCount(SignupDataTable* table, int row, int count) {
+  if (!table->SetColCount(row, count))
+    throw std::length_error(std::to_string(count) + " cells asked, at most " + std::to_string(SignupDataTable::kMaxCols));
+}
 // The marriage views' methods on each view's own type.
 template <class V>
 bool EntryValid(const V* e) { return e->IsValid(); }
@@ -92,8 +102,8 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&SignupDataTable::GetRowCount>("GetRowCount", "SignupDataTable::GetRowCount(SignupDataTable const *)")
       .Method<&SignupDataTable::GetColCount>("GetColCount", "SignupDataTable::GetColCount(SignupDataTable const *,int)")
       .Method<&SignupDataTable::GetItem>("GetItem", "SignupDataTable::GetItem(SignupDataTable const *,int,int)")
-      .Method<&SignupDataTable::SetRowCount>("SetRowCount", "SignupDataTable::SetRowCount(SignupDataTable *,int)")
-      .Method<&SignupDataTable::SetColCount>("SetColCount", "SignupDataTable::SetColCount(SignupDataTable *,int,int)")
+      .Method<&ab::SetRowCount>("SetRowCount", "SignupDataTable::SetRowCount(SignupDataTable *,int)")
+      .Method<&ab::SetColCount>("SetColCount", "SignupDataTable::SetColCount(SignupDataTable *,int,int)")
       .Method<&SignupDataTable::SetItem>("SetItem",
                                          "SignupDataTable::SetItem(SignupDataTable *,int,int,SignupDataItem const &)")
       .Method<&SignupDataTable::Clear>("Clear", "SignupDataTable::Clear(SignupDataTable *)");

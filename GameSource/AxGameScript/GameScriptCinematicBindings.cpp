@@ -39,10 +39,11 @@ void AnimationStart(float time, AxIdType unit, AxIdType caster, unsigned int act
 void GodAnimation(AxIdType unit, unsigned int action) { SetGodAnimation(unit, action); }
 void AnimationEnd(AxIdType unit, unsigned int action, int value, int kind) { OnAnimationEnd(unit, action, value, kind); }
 
-const char* DirFirst(AxScriptDir* dir) { return dir->FindFirstFile(); }
-const char* DirNext(AxScriptDir* dir) { return dir->FindNextFile(); }
-bool DirIsDirectory(AxScriptDir* dir) { return dir->IsDirectory(); }
-void DirCreate(AxScriptDir* dir) { dir->Create(); }
+// The folder search is the object of these functions: nil is refused by the binder.
+const char* DirFirst(AxScriptDir& dir) { return dir.FindFirstFile(); }
+const char* DirNext(AxScriptDir& dir) { return dir.FindNextFile(); }
+bool DirIsDirectory(AxScriptDir& dir) { return dir.IsDirectory(); }
+void DirCreate(AxScriptDir& dir) { dir.Create(); }
 bool Exists2(const char* path, int type) { return AxIsFileExisted(path, type); }
 bool Exists1(const char* path) { return AxIsFileExisted(path); }
 

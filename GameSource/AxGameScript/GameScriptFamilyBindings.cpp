@@ -1,6 +1,8 @@
 // The family functions of "GameScript": the facade ZQFamilySystem (requests, queries, the
 // permission mask under edit, the translate flag), the relation row it answers and the family
 // records the family events carry.
+#include <string>
+
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
@@ -10,6 +12,8 @@
 namespace {
 // The script gets no result of the send.
 void RequestSearchOf(AxFamilySearchRequest* request) { request->RequestSearch(); }
+// The name is a text: nil is refused by the binder.
+void AddFilterNameOf(AxFamilySearchRequest* request, const std::string& name) { request->AddFilterName(name.c_str()); }
 }  // namespace
 
 void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
@@ -18,7 +22,7 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
       .Constructor<>("AxFamilySearchRequest()")
       .Method<&R::Reset>("Reset", "Reset(AxFamilySearchRequest *)")
       .Method<&R::SetPageIndex>("SetPageIndex", "SetPageIndex(AxFamilySearchRequest *,int)")
-      .Method<&R::AddFilterName>("AddFilterName", "AddFilterName(AxFamilySearchRequest *,char const *)")
+      .Method<&AddFilterNameOf>("AddFilterName", "AddFilterName(AxFamilySearchRequest *,char const *)")
       .Method<&R::AddFilterFull>("AddFilterFull", "AddFilterFull(AxFamilySearchRequest *)")
       .Method<&R::AddFilterAdmin>("AddFilterAdmin", "AddFilterAdmin(AxFamilySearchRequest *)")
       .Method<&R::AddFilterDead>("AddFilterDead", "AddFilterDead(AxFamilySearchRequest *)")

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -29,10 +30,10 @@ void JoinRoom(const char* room) { F()->JoinRoom(room); }
 void GetSelfRoom() { F()->GetSelfRoom(); }
 int32_t GetPZGroupListSize() { return F()->GetPZGroupListSize(); }
 // Scripts count the groups from 1.
-uint32_t GetPZGroupID(int32_t entry) { return F()->GetPZGroup(entry - 1).pzgroup_uin; }
+uint32_t GetPZGroupID(int32_t entry) { return F()->GetPZGroup(FamilyEntryIndex(entry)).pzgroup_uin; }
 // The name within its 30 bytes and its stated length; "" for group 0 or a length beyond the field.
 std::string GetPZGroupName(int32_t entry) {
-  const PZGROUP_INFO row = F()->GetPZGroup(entry - 1);
+  const PZGROUP_INFO row = F()->GetPZGroup(FamilyEntryIndex(entry));
   if (row.pzgroup_uin == 0 || row.pzgroup_name_len < 0 || size_t(row.pzgroup_name_len) > sizeof row.pzgroup_name) return "";
   size_t n = 0;
   while (n < sizeof row.pzgroup_name && row.pzgroup_name[n]) ++n;

@@ -2,6 +2,7 @@
 // changes the war system's fort only by storing its copy back with SetFortInfo), the requests
 // that fetch them, sign a family up, invite a family and enter a war map, and the week's war times.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,10 @@ void SignUpCapitolReq(int capitolId, AxIdType price) { War().SignUpCapitolReq(ca
 void RequestEnterFort(int fortId) { War().RequestEnterFort(fortId); }
 void RequestEnterCapitol(int capitolId) { War().RequestEnterCapitol(capitolId); }
 // A negative count empties the list.
-void SetFortCount(int count) { War().SetFortCount(count); }
+void SetFortCount(int count) {
+  if (!War().SetFortCount(count))
+    throw std::length_error(std::to_string(count) + " forts asked, at most " + std::to_string(AxWarSystem::kMaxFortCount));
+}
 void SetFortInfo(int index, AxFortInfo info) { War().SetFortInfo(index, info); }
 void SetFortOwnerInfo(int index, const char* name, AxIdType family) {
   War().SetFortOwnerInfo(index, name, family.low, family.high);

@@ -14,10 +14,10 @@
 # (all its threads, llvmpipe's among them; read ten times a second beside the log's length):
 # "window interface share of the CPU" is 1 - CPU a frame without / with, the pairs' median.
 #
-# Aims: the game's limiter runs at 40 frames a second; the world frame's aim of at most 45 ms of CPU
-# gives at least 20 frames a second in the window with the interface on a machine whose cores are
-# free for llvmpipe's threads. On two cores llvmpipe fills with one thread beside the game's: the
-# aim there is at least 10 frames a second (half the cores' fill; bench/README.md).
+# Aims: the game's limiter runs at 40 frames a second; with the interface at least 38 frames a second
+# on two cores (CORES two cores, the X server on them too) of an otherwise quiet machine, which a
+# world frame of at most 30 ms of CPU (world_frame_bench) allows. GE_SAMPLE_CROWD=200 brings 200
+# characters of the sample NPC's model into view: aim at least 20 frames a second on two cores.
 # The interface: at most 15 % of the frame's CPU (the share of the CPU). What it must cost: the
 # panels of the sample run (portraits, mini-map, quest track, chat, bars, their texts) pass 0.28 of
 # the window's pixels of the 1.52 a frame with them passes (GE_D3D9_DRAW_COST): 18 % of the fill if

@@ -135,9 +135,9 @@ double Median(std::vector<double> values) {
 }
 
 // The draws of the sample's ground as the drawing backend names their kind (its layers' 256 x 256
-// mip-mapped textures read from the nearest level, no blending): a frame of only these is the
-// floor of the world frame's fill, the terrain effect's four texture reads a ground pixel.
-constexpr const char* kGroundDraws = "256x256/l9/f21/m1 vb blend0";
+// mip-mapped textures read from the nearest level, no blending; or, composed, the chunk's own
+// 1024 x 1024 texture): a frame of only these is the floor of the world frame's fill.
+constexpr const char* kGroundDraws = "256x256/l9/f21/m1 vb blend0|1024x1024/l1/f21/m0 vb blend0";
 // A kind text no draw has: the frame's own work without a draw.
 constexpr const char* kNoDraws = "(none)";
 
@@ -168,6 +168,39 @@ private:
 const fs::path& ProgramCacheFolder() {
   static fs::path dir = SampleCopy().parent_path() / "programs";
   return dir;
+}
+
+// The crowd's NPCs: the sample NPC's model on a grid ahead of the spawn point, 20 a row 60 units
+// apart, as the sample server's --crowd brings them.
+constexpr uint64_t kCrowdFirstId = 0x0002000000001000ull;
+constexpr int kCrowd = 200;
+
+void BringCrowd(int count) {
+  for (int first = 0; first < count; first += 4) {
+    std::vector<viewsync::NpcFields> group;
+    for (int i = first; i < std::min(count, first + 4); ++i) {
+      viewsync::NpcFields npc;
+      npc.id = kCrowdFirstId + uint64_t(i);
+      npc.x = 3328 - 200 - 60 * (i / 20);
+      npc.y = 3328 - 570 + 60 * (i % 20);
+      npc.name = "\xB9\xFD\xBF\xCD";
+      npc.configId = 101;
+      npc.dataType = 2;
+      npc.appearance = 1;
+      group.push_back(npc);
+    }
+    const serverpkt::Bytes body = viewsync::NpcFull(7, group, 22);
+    OnViewChangeMessage(body.data(), int(body.size()));
+  }
+}
+
+int CrowdReady(int count) {
+  int ready = 0;
+  for (int i = 0; i < count; ++i) {
+    Unit* unit = FindNpcById(kCrowdFirstId + uint64_t(i));
+    ready += int(unit && unit->GetActor() && unit->GetActor()->IsModelReady());
+  }
+  return ready;
 }
 
 // Enters the sample world as the sample server's answers do (one role, the world map at the spawn
@@ -215,7 +248,7 @@ int EnterSampleWorld(GeApplicationImpl& app, FirstWorldSecond& first) {
 
 // Runs in the child: starts the client on the sample copy (drawing through OpenGL or only
 // recording), enters the world and measures frames.
-Figures MeasureWorldFrames(bool draw, int frames) {
+Figures MeasureWorldFrames(bool draw, int frames, int crowd) {
   Figures f;
   if (chdir(SampleCopy().c_str()) != 0) return f;
   pt::UseInProcessD3D9();
@@ -242,6 +275,15 @@ Figures MeasureWorldFrames(bool draw, int frames) {
   f.characters = EnterSampleWorld(app, first);
   f.firstSecond = first.Frames();
   if (f.characters < 2) return f;
+  if (crowd > 0) {
+    BringCrowd(crowd);
+    int ready = 0;
+    for (int i = 0; i < 1200 && ready < crowd; ++i) {
+      app.RunFrame();
+      if (i % 10 == 0) ready = CrowdReady(crowd);
+    }
+    f.characters += CrowdReady(crowd);
+  }
   for (int i = 0; i < 30; ++i) app.RunFrame();  // programs compiled, textures uploaded
   D3DSURFACE_DESC desc{};
   IDirect3DSurface9* back = nullptr;
@@ -336,7 +378,7 @@ Figures MeasureWorldFrames(bool draw, int frames) {
 }
 
 // The figures of a fresh child process; ok stays 0 when it failed.
-Figures MeasureInChild(bool draw, int frames) {
+Figures MeasureInChild(bool draw, int frames, int crowd = 0) {
   SampleCopy();
   Figures f;
   int fds[2];
@@ -345,7 +387,7 @@ Figures MeasureInChild(bool draw, int frames) {
   if (pid == 0) {
     close(fds[0]);
     setenv("GE_D3D9_PROGRAM_CACHE", ProgramCacheFolder().c_str(), 1);
-    const Figures measured = MeasureWorldFrames(draw, frames);
+    const Figures measured = MeasureWorldFrames(draw, frames, crowd);
     const ssize_t written = write(fds[1], &measured, sizeof measured);
     _exit(written == sizeof measured ? 0 : 1);  // no shutdown: only the figures matter
   }
@@ -440,5 +482,36 @@ void BM_SampleWorldFrameRecording(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SampleWorldFrameRecording)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The crowd: 200 more characters of the sample NPC's model in view. Through OpenGL the aim is a
+// frame at most 50 ms of wall time (20 frames a second; the window's figure on two cores is
+// bench/window/frame-rate.sh's with GE_SAMPLE_CROWD=200); on the recording device the client's
+// own work a character, the crowd's frame less the plain world's over the 200, at most 25 us.
+void BM_SampleWorldCrowdGl(benchmark::State& state) {
+  Figures f;
+  for (auto _ : state) {
+    f = MeasureInChild(true, 60, kCrowd);
+    state.SetIterationTime(f.worldMs * 1e-3);
+  }
+  Report(state, f);
+  if (f.ok == 1) state.counters["fps_wall"] = f.worldMs > 0 ? 1000.0 / f.worldMs : 0;  // aim: at least 20
+}
+BENCHMARK(BM_SampleWorldCrowdGl)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_SampleWorldCrowdRecording(benchmark::State& state) {
+  Figures plain, f;
+  for (auto _ : state) {
+    plain = MeasureInChild(false, 200);
+    f = MeasureInChild(false, 200, kCrowd);
+    state.SetIterationTime(f.worldMs * 1e-3);
+  }
+  Report(state, f);
+  if (f.ok == 1 && plain.ok == 1) {
+    state.counters["ms_plain_world_frame_cpu"] = plain.worldCpuMs;
+    // aim: at most 25
+    state.counters["us_per_character_cpu"] = (f.worldCpuMs - plain.worldCpuMs) * 1e3 / kCrowd;
+  }
+}
+BENCHMARK(BM_SampleWorldCrowdRecording)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

@@ -1,7 +1,8 @@
 -- The characters' looks: the model folders and module names the appearance builders ask for.
 
 -- The folder of a career's characters for n = gender + 1 (1 to 4) in the "Actor" folder: career 0
--- is "Hero", careers 1 to 4 "Hero1" to "Hero4", each in its own clothes. n = 5 + 6 * gender + i
+-- is "Hero", careers 1 to 4 "Hero1" to "Hero4", each in its own clothes; women (gender 1) have
+-- their own body in the folder's "F" twin ("HeroF" ...). n = 5 + 6 * gender + i
 -- names the armour module of part i (head, face, chest, hands, legs, feet) in the "Avatar" folder:
 -- every career wears the sample helmet, breastplate, greaves and boots of its own folder (their
 -- textures sized for the career's atlas layout). Other numbers (the creation scene's items) have no
@@ -11,6 +12,9 @@ local armourParts = {[0] = "Head", nil, "Chest", nil, "Legs", "Feet"}
 
 function ZQGetChaPrimaryModuleEx(career, n)
   if n >= 1 and n <= 4 then
+    if n == 2 and careerFolders[career] then
+      return careerFolders[career] .. "F"
+    end
     return careerFolders[career]
   end
   if n >= 5 and n <= 28 and careerFolders[career] then

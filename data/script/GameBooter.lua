@@ -20,7 +20,12 @@ function RegisterEvent(name, handler)
 end
 
 function FireEvent(name, ...)
-  Log_Log("Script", 100, "FireEvent " .. tostring(name))
+  -- A form's showing and closing name the form.
+  if name == "FormShow" or name == "FormClose" then
+    Log_Log("Script", 100, "FireEvent " .. name .. " " .. tostring((...)))
+  else
+    Log_Log("Script", 100, "FireEvent " .. tostring(name))
+  end
   local list = handlers[name]
   if list then
     for _, handler in ipairs(list) do

@@ -298,13 +298,14 @@ function EventSystemTick(now)
   end
 end
 
--- The interface's events: the login screen's account box logs its text as it changes, with the
--- bytes of its code page 936 form.
+-- The interface's events: the login screen's account box and the creation's name box log their
+-- text as it changes, with the bytes of its code page 936 form.
 function UIEventFire(name, code)
-  if name == "Account" and code == 1901 then
-    local text = GameScript.AxGetWindowText(GameScript.AxGetWindow("Account", "Login")) or ""
+  if (name == "Account" or name == "edtNickname") and code == 1901 then
+    local window = name == "Account" and GameScript.AxGetWindow("Account", "Login") or GameScript.AxGetWindow(name)
+    local text = GameScript.AxGetWindowText(window) or ""
     local hex = (string.gsub(text, ".", function(c) return string.format("%02X", string.byte(c)) end))
-    Log_Log("Script", 100, "Account text " .. text .. " [" .. hex .. "]")
+    Log_Log("Script", 100, name .. " text " .. text .. " [" .. hex .. "]")
   end
 end
 

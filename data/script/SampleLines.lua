@@ -1,5 +1,6 @@
--- The line list sample "SampleLines.fcf": a second into the world twelve lines are added (every
--- second the skin's odd line, the last its selected line), the list scrolls smoothly to
+-- The line list sample "SampleLines.fcf", the ferry's timetable: a second into the world twelve
+-- lines are added, one an hour with the boat's doing (every second the skin's odd line, the last
+-- its selected line), the list scrolls smoothly to
 -- the last line's bottom and logs its arrival (1110); a click on the touch box is logged (103).
 local sampleLines = { at = nil }
 
@@ -16,8 +17,13 @@ local function OpenSampleLines()
   end
   AddSampleForm(form)
   local list = G.AxGetWindowChildByName(form, "SampleLinesList")
+  local hours = { "×Ó", "³ó", "Òú", "Ã®", "³½", "ËÈ", "Îç", "Î´", "Éê", "ÓÏ", "Ðç", "º¥" }
   for i = 1, 12 do
     local line = G.AxLvAddNewLine(list, "Row")
+    local text = G.AxGetWindowChildByName(line, "SampleLinesRowText")
+    if text ~= 0 then
+      G.AxSetWindowText(text, hours[i] .. "Ê±" .. (i % 2 == 0 and "¿¿°¶" or "Æôº½"))
+    end
     if i == 12 then
       G.AxSetWindowProperty(line, "Image", "Frame.LineSelect")
     elseif i % 2 == 0 then

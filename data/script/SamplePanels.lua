@@ -51,15 +51,15 @@ function ToggleSampleForms()
   Log_Log("Script", 100, string.format("SampleForms %s %d", tostring(sampleForms.shown), #sampleForms.list))
 end
 
--- The scripts' own form "ScriptSample.fcf", loaded and opened two seconds into the world; its info
--- line shows the form's handle and how many messages its handler has had.
+-- The scripts' own form "ScriptSample.fcf" (the post station's letter), loaded and opened two
+-- seconds into the world; its info line counts the messages its handler has had.
 local scriptSample = { form = 0, at = nil, messages = 0 }
 
 local function ShowScriptSampleInfo()
   local G = GameScript
   local info = scriptSample.form ~= 0 and G.AxGetWindowChildByName(scriptSample.form, "ScriptSampleInfo") or 0
   if info ~= 0 then
-    local text = string.format("窗体 %d，消息 %d 条", scriptSample.form, scriptSample.messages)
+    local text = string.format("驿卒已来过 %d 回", scriptSample.messages)
     G.AxSetWindowText(info, text)
     Log_Log("Script", 100, "ScriptSampleInfo " .. text)
   end
@@ -160,13 +160,13 @@ function OnPanelReload(name, beginning)
   Log_Log("Script", 100, "OnPanelReload " .. tostring(name) .. " " .. tostring(beginning))
 end
 
--- The HUD's one button hides the HUD.
+-- Each panel's one button hides it.
 function OnPanelMessage(name, msg)
   if not msg or msg.Msg ~= GameScript.UIMSG_BUTTON_CLICK then
     return GameScript.UMR_PASS
   end
   Log_Log("Script", 100, string.format("OnPanelMessage %s %d", tostring(name), msg.Msg))
-  if name == "SampleHud" then
+  if name == "SampleHud" or name == "SampleSelect" then
     GameScript.AxSwitchScriptPanel(name, GameScript.GUPSS_HIDE)
   end
   return GameScript.UMR_HANDLE
@@ -186,8 +186,8 @@ function PanelLocatorCloseForm(form)
   Log_Log("Script", 100, "PanelLocatorCloseForm " .. tostring(form))
 end
 
--- The sample hint, on the hot key H: the first press builds a form under the root (its frame in
--- the cast bar's colour at 800, 300, 160 x 64, a title) and brings it to the front; the second
+-- The sample hint, on the hot key H: the first press builds a form under the root (the skin's
+-- tooltip frame at 800, 300, 160 x 72, a title and the ferry's hint) and brings it to the front; the second
 -- forces it hidden by reason 3 (the script's own wish stays "visible"); the third clears the
 -- reason and shows it again.
 local hint = { form = 0, presses = 0 }
@@ -205,17 +205,17 @@ local function BuildHint()
   G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:160 h:72")
   G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
   G.AxSetWindowProperty(title, "Rect", "x:8 y:8 w:144 h:24")
-  G.AxSetWindowText(title, "提示")
-  -- the hint's rich text: a coloured run, a link, a picture of the skin and a goods icon at the
-  -- atlas' size
+  G.AxSetWindowText(title, "渡口提示")
+  -- the hint's rich text: the place in green, a link to walk there, the ferryman's quest mark and
+  -- the fare's goods icon at the atlas' size
   local rich = G.AxCreateWindow("GeRichText", "SampleHintRich")
   G.AxAddChildWindow(form, frame)
   G.AxAddChildWindow(form, title)
   if rich ~= 0 then
     G.AxSetWindowProperty(rich, "Rect", "x:8 y:32 w:148 h:34")
     G.AxAddChildWindow(form, rich)
-    G.AxSetWindowText(rich, "<COLOR|value=FF40E040>■■<COLOR|value=FFF9F2E8> "
-      .. "<LINK|text=Go|id=7|color=FF60C0FF> <IMG|file=Frame.LifeBar> <IMG|file=item_goods|goods=1|size=28,28>")
+    G.AxSetWindowText(rich, "<COLOR|value=FF40E040>渡口<COLOR|value=FFF9F2E8>船家候客 "
+      .. "<LINK|text=前往|id=7|color=FF60C0FF> <IMG|file=Plates.QuestMark> <IMG|file=item_goods|goods=1|size=28,28>")
   end
   G.AxAddChildWindow(G.AxGetRootWindow(), form)
   G.AxBringFormToTop(form)
@@ -335,8 +335,9 @@ function SampleTeamShowInfo(text)
   end
 end
 
--- The sample widgets "SampleWidgets.fcf", loaded with the sample slots: three rows in the list
--- view, the combo's items with the second shown, the check box checked and the bar at 3 of 5; the
+-- The sample widgets "SampleWidgets.fcf" (the armoury), loaded with the sample slots: three weapons
+-- and their counts in the list view, the combo's kinds with the second shown, the check box
+-- checked and the forging skill's bar at 3 of 5; the
 -- log line gives what the list view, the combo and the check box read back.
 local function FillSampleWidgets(G)
   local form = G.AxLuaLoadForm("SampleWidgets.fcf")
@@ -345,7 +346,7 @@ local function FillSampleWidgets(G)
     return
   end
   local list = G.AxGetWindowChildByName(form, "SampleWidgetsList")
-  for _, row in ipairs({ { "剑", "12" }, { "斧", "3" }, { "弓", "7" } }) do
+  for _, row in ipairs({ { "青锋剑", "12" }, { "开山斧", "3" }, { "落雁弓", "7" } }) do
     G.AxListViewItemVectorClear()
     G.AxListViewItemVectorAdd(row[1])
     G.AxListViewItemVectorAdd(row[2])
@@ -353,7 +354,7 @@ local function FillSampleWidgets(G)
   end
   G.AxListViewItemVectorClear()
   local combo = G.AxGetWindowChildByName(form, "SampleWidgetsCombo")
-  G.AxComboxSetItems(combo, "红|绿|蓝")
+  G.AxComboxSetItems(combo, "全部|兵刃|弓弩")
   G.AxComboxSetIndex(combo, 1)
   local check = G.AxGetWindowChildByName(form, "SampleWidgetsCheck")
   G.AxSetCheckBoxChecked(check, true)

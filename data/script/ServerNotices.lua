@@ -1,5 +1,6 @@
 -- The server's close notice ("ServerClose" with the seconds left): a system notice counts down
--- every ten seconds and at the last five, each step logged.
+-- every ten seconds and at the last five, each step logged; at its end it says the server closes,
+-- and a close the server calls off (0 seconds while counting) says so once.
 local closeAt, shownLeft
 
 local function ShowCloseLeft(left)
@@ -11,6 +12,10 @@ end
 RegisterEvent("ServerClose", function(seconds)
   Log_Log("Script", 100, "ServerClose " .. tostring(seconds))
   if type(seconds) ~= "number" or seconds <= 0 then
+    if closeAt then
+      Log_Log("Script", 100, "ServerCloseCalledOff")
+      GameScript.AxAddSystemNotifyInfo("服务器关闭已取消，祝您游戏愉快。", 0)
+    end
     closeAt = nil
     return
   end
@@ -22,11 +27,12 @@ local closeTick = EventSystemTick
 function EventSystemTick(now)
   if closeAt then
     local left = math.max(0, math.ceil(closeAt - now))
-    if left < shownLeft and (left % 10 == 0 or left <= 5) then
-      ShowCloseLeft(left)
-    end
     if left == 0 then
       closeAt = nil
+      Log_Log("Script", 100, "ServerCloseLeft 0")
+      GameScript.AxAddSystemNotifyInfo("服务器正在关闭，请重新登录。", 0)
+    elseif left < shownLeft and (left % 10 == 0 or left <= 5) then
+      ShowCloseLeft(left)
     end
   end
   if closeTick then

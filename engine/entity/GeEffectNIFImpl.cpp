@@ -1,6 +1,12 @@
 #include "engine/entity/GeEffectNIFImpl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/config/PathManager.h"
 #include "engine/entity/GeActorProperty.h"
@@ -11,12 +17,19 @@
 #include "engine/entity/GeSceneHelpers.h"
 #include "engine/entity/GeTextureHelpers.h"
 #include "engine/entity/SwooshTrail.h"
+#include "engine/fs/GeFileSystem.h"
 #include "engine/graphics/GeGraphicsModule.h"
+#include "engine/loader/GeAssetFactory.h"
 #include "engine/modules/GeOptionModule.h"
+#include "engine/util/GeLog.h"
 #include "scenegraph/animation/NiControllerSequence.h"
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
+#include "scenegraph/core/render/NiRenderStateProperties.h"
+#include "scenegraph/core/render/NiTexture.h"
+#include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/special/NiSwitchNode.h"
+#include "scenegraph/dx9/renderer/NiDX9TextureData.h"
 
 namespace nifeffect {
 
@@ -48,6 +61,79 @@ void SubmitProcedure(GeProcedure* procedure, bool async) {
 void SubmitToVisibleSet(NiAVObject* object) {
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
   if (graphics && object && graphics->SubmitObject(object)) ++VisibleEffectCount;
+}
+
+// Whether the geometry draws a texture it has: a base map whose texture carries its pixels or
+// names a file that is there.
+bool HasItsTexture(NiGeometry* geometry) {
+  auto* texturing = static_cast<NiTexturingProperty*>(geometry->GetProperty(NiProperty::TEXTURING));
+  NiTexturingProperty::Map* base = texturing ? texturing->GetBaseMap() : nullptr;
+  NiTexture* texture = base ? base->GetTexture() : nullptr;
+  if (!texture) return false;
+  // Made for the renderer already: what it made, unless the error image stands in for a file.
+  if (auto* made = dynamic_cast<NiDX9SourceTextureData*>(texture->GetRendererData())) return !made->IsReplacement();
+  auto* source = NiDynamicCast<NiSourceTexture>(texture);
+  if (!source || source->GetSourcePixelData() || source->GetPersistentSourceRendererData()) return true;
+  for (const NiInternedString* name : {&source->GetPlatformFilename(), &source->GetFilename()})
+    if (name->c_str() && *name->c_str() && FileExists(name->c_str())) return true;
+  return false;
+}
+
+// The ring a mark model without its texture draws instead: white (its material tints it), clear
+// inside and out, made once.
+NiPointer<NiTexture> FallbackMarkRing() {
+  GeEntityModule* module = GeEntityModuleImpl::Peek();
+  GeAssetFactory* factory = module ? module->GetAssetFactory() : nullptr;
+  if (!factory) return nullptr;
+  static const char kName[] = "#MarkRingFallback";
+  if (NiPointer<NiTexture> kept = factory->FindNamedTexture(kName)) return kept;
+  constexpr uint32_t kSide = 32;
+  std::vector<uint8_t> rgba(kSide * kSide * 4, 255);
+  for (uint32_t y = 0; y < kSide; ++y)
+    for (uint32_t x = 0; x < kSide; ++x) {
+      const float dx = (float(x) + 0.5f) / (0.5f * kSide) - 1.0f, dy = (float(y) + 0.5f) / (0.5f * kSide) - 1.0f;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float edge = std::min(r - 0.65f, 0.95f - r) * 0.5f * float(kSide);
+      rgba[(y * kSide + x) * 4 + 3] = uint8_t(std::lround(255.0f * std::clamp(edge + 0.5f, 0.0f, 1.0f)));
+    }
+  return factory->CreateNamedTextureFromPixels(kName, kSide, kSide, rgba.data(), 0);
+}
+
+// Every geometry of a mark model that lacks its texture draws the fallback ring, blended by its
+// alpha; one log line for the model's file.
+void GiveMarkFallbacks(NiAVObject* object, const std::string& path) {
+  std::vector<NiGeometry*> bare;
+  const std::function<void(NiAVObject*)> visit = [&](NiAVObject* o) {
+    if (auto* geometry = NiDynamicCast<NiGeometry>(o)) {
+      if (!HasItsTexture(geometry)) bare.push_back(geometry);
+    } else if (auto* node = NiDynamicCast<NiNode>(o)) {
+      for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+        if (node->GetAt(i)) visit(node->GetAt(i));
+    }
+  };
+  if (object) visit(object);
+  if (bare.empty()) return;
+  static std::mutex lock;
+  static std::set<std::string> told;
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    if (told.insert(path).second)
+      WriteLog("Entity", GE_LOG_ERROR, ("mark without its texture, drawn as a plain ring: " + path).c_str());
+  }
+  NiPointer<NiTexture> ring = FallbackMarkRing();
+  if (!ring) return;
+  for (NiGeometry* geometry : bare) {
+    GeSetObjectBaseTexture(geometry, ring);
+    GeGetTexturingProperty(geometry)->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+    if (!geometry->GetProperty(NiProperty::ALPHA)) {
+      auto* alpha = new NiAlphaProperty;
+      alpha->SetAlphaBlending(true);
+      alpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
+      alpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+      geometry->AddProperty(alpha);
+    }
+  }
+  object->UpdateProperties();
 }
 
 }  // namespace nifeffect
@@ -290,6 +376,7 @@ bool GeEffectMarkImpl::Load(const Desc& desc, bool async) {
     SetAlive(false);
     return false;
   }
+  GiveMarkFallbacks(m_root, EffectFolderPath("Effect") + "Marks\\" + mark.modelFile);
   SetScale(mark.scale);
   return true;
 }

@@ -1,7 +1,9 @@
 #include "engine/scene/GeChunkContent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/GeFileName.h"
 #include "engine/entity/GeEntity.h"
@@ -13,6 +15,7 @@
 #include "engine/scene/GeChunkTerrain.h"
 #include "engine/scene/GeMapRecordReader.h"
 #include "engine/scene/GeSceneModule.h"
+#include "engine/util/GeLog.h"
 #include "scenegraph/animation/NiAnimationData.h"
 #include "scenegraph/animation/NiAnimationKey.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
@@ -45,6 +48,46 @@ NiTexture* LoadTexture(GeFactory* factory, const std::string& name, NiPointer<Ni
   if (!factory || safe.empty() || !NormalizeSafeFileName(safe)) return nullptr;
   hold = factory->GetTexture(name.c_str(), false);
   return hold;
+}
+
+// A grass texture without alpha would pass the alpha test everywhere and draw its quads whole:
+// its blades are cut out by brightness instead (a texel at least a quarter as bright as the
+// brightest is a blade), kept under the file's name and said once. Formats of 16 to 32 bits a
+// pixel are read by their masks; others (compressed, palettes) are left as they are.
+NiPointer<NiTexture> GrassCutOut(GeFactory* factory, const std::string& name, NiTexture* texture) {
+  auto* source = NiDynamicCast<NiSourceTexture>(texture);
+  NiPixelData* pixels = source ? source->GetSourcePixelData() : nullptr;
+  if (!factory || !pixels) return texture;
+  const NiPixelFormatDesc& format = pixels->GetPixelFormat();
+  const uint32_t bytes = pixels->GetPixelStride();
+  if (format.GetBits(NiPixelFormatDesc::COMP_ALPHA) != 0 || format.IsCompressed() || format.IsPalettized() ||
+      bytes < 2 || bytes > 4 || format.GetBitsPerPixel() != 8 * bytes)
+    return texture;
+  const std::string key = name + "#cut";
+  if (NiPointer<NiTexture> kept = factory->FindNamedTexture(key.c_str())) return kept;
+  const uint32_t width = pixels->GetWidth(), height = pixels->GetHeight();
+  const uint8_t* from = pixels->GetPixels(0, 0);
+  if (!from || width == 0 || height == 0 || pixels->GetSizeInBytes(0) < uint64_t(width) * height * bytes) return texture;
+  std::vector<uint8_t> rgba(size_t(width) * height * 4);
+  uint8_t brightest = 0;
+  for (size_t i = 0; i < size_t(width) * height; ++i) {
+    uint32_t value = 0;
+    for (uint32_t b = 0; b < bytes; ++b) value |= uint32_t(from[i * bytes + b]) << (8 * b);
+    for (int32_t c = NiPixelFormatDesc::COMP_RED; c <= NiPixelFormatDesc::COMP_BLUE; ++c) {
+      const uint8_t bits = format.GetBits(c);
+      const uint32_t most = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+      const uint32_t part = bits ? (value & format.GetMask(c)) >> format.GetShift(c) : 0;
+      rgba[i * 4 + size_t(c)] = bits ? uint8_t(uint64_t(part) * 255u / most) : 0;
+      brightest = std::max(brightest, rgba[i * 4 + size_t(c)]);
+    }
+  }
+  for (size_t i = 0; i < size_t(width) * height; ++i) {
+    const uint8_t own = std::max({rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]});
+    rgba[i * 4 + 3] = brightest > 0 && 4u * own >= brightest ? 255 : 0;
+  }
+  WriteLog("Scene", GE_LOG_ERROR, ("grass texture without alpha, its blades cut out by brightness: " + name).c_str());
+  NiPointer<NiTexture> cut = factory->CreateNamedTextureFromPixels(key.c_str(), width, height, rgba.data(), 0);
+  return cut ? cut : NiPointer<NiTexture>(texture);
 }
 
 NiShader* ShaderNamed(const char* name) {
@@ -275,7 +318,8 @@ void GeChunkGrass::MakeRoot() {
 
 void GeChunkGrass::AddMesh(NiGeometry* mesh, const std::string& textureName) {
   NiPointer<NiTexture> texture;
-  if (LoadTexture(m_textures, textureName, texture)) GeSetObjectBaseTexture(mesh, texture);
+  if (LoadTexture(m_textures, textureName, texture))
+    GeSetObjectBaseTexture(mesh, GrassCutOut(m_textures, textureName, texture));
   AddFloat(mesh, "NDL_UpdateTime", 0.0f);
   if (NiShader* shader = ShaderNamed("Grass")) mesh->ApplyShaderAsMaterial(shader);
   root->AttachChild(mesh);

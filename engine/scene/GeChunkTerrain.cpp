@@ -31,10 +31,13 @@
 #include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/render/NiFrustumCuller.h"
 #include "scenegraph/core/render/NiPixelData.h"
+#include "scenegraph/core/render/NiRenderTarget.h"
+#include "scenegraph/core/render/NiRenderer.h"
 #include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/core/scene/NiBound.h"
 #include "scenegraph/core/scene/NiCamera.h"
 #include "scenegraph/core/scene/NiNode.h"
+#include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/dx9/renderer/NiDX9TextureData.h"
 #include "scenegraph/material/NiSingleShaderMaterial.h"
 
@@ -457,6 +460,7 @@ void GeChunkTerrain::ReloadTextures(const std::map<int32_t, NiPointer<NiTexture>
                                     NiTexture* specular) {
   if (!m_mesh) return;
   LoadLayerTextures(&replacements);
+  m_composedName.clear();  // composed from the old layers
   if (specular) {
     m_pendingSpecularKey.clear();
     m_pendingSpecular.clear();
@@ -499,10 +503,21 @@ void GeChunkTerrain::ComposeMaterial() {
   } else if (!lowest) {
     for (size_t i = 0; i < m_layerTextures.size(); ++i) SetShaderMapTexture(m_mesh, uint32_t(i), m_layerTextures[i]);
   }
+  m_layeredName = lowest || baseInSlot0 ? std::string() : name;
+  m_groundComposed = false;
   // A shader that is missing keeps the previous material.
   NiShader* shader = ShaderNamed(name);
   if (!shader) return;
-  ApplyShader(m_mesh, shader);
+  NiShader* composed = nullptr;
+  if (m_composed && !m_layeredName.empty() && m_composedName == m_layeredName)
+    composed = ShaderNamed(m_layeredName + "Composed");
+  if (composed) {
+    SetShaderMapTexture(m_mesh, kComposedSlot, m_composed);
+    ApplyShader(m_mesh, composed);
+    m_groundComposed = true;
+  } else {
+    ApplyShader(m_mesh, shader);
+  }
   m_shaderName = name;
   if (!lowest) return;
 
@@ -550,8 +565,73 @@ bool GeChunkTerrain::Render() {
     if (m_frustumTest && BoxOutside(planes, m_boxCentre, m_boxExtents)) return false;
   }
   GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+  // The composed ground is made again after a reset, which loses the target's contents.
+  if (m_composed) {
+    auto* dx9 = NiDynamicCast<NiDX9Renderer>(NiRenderer::GetCurrent());
+    if (dx9 && dx9->GetResetCounter() != m_composedResets) m_composedName.clear();
+  }
+  if (graphics && !m_layeredName.empty() && !m_targetRefused && m_composeRefusedFor != m_layeredName &&
+      m_composedName != m_layeredName) {
+    static uint32_t s_composeFrame = ~0u;
+    NiRenderer* renderer = NiRenderer::GetCurrent();
+    if (renderer && renderer->GetFrameID() != s_composeFrame && ComposeGround()) {
+      s_composeFrame = renderer->GetFrameID();
+      ComposeMaterial();
+    } else if (m_groundComposed) {
+      ComposeMaterial();  // the layers draw until it is made again
+    }
+  }
   if (!graphics || !graphics->SubmitObject(m_mesh)) return false;
   if (m_lowDetail && m_lowestMesh) graphics->SubmitObject(m_lowestMesh);
+  return true;
+}
+
+NiTexture* GeChunkTerrain::GetComposedTexture() const { return m_composed; }
+
+bool GeChunkTerrain::ComposeGround() {
+  GeGraphicsModuleImpl* graphics = GeGraphicsModuleImpl::Peek();
+  NiRenderer* renderer = NiRenderer::GetCurrent();
+  if (!graphics || graphics->IsDeviceLost() || !renderer || !m_mesh || m_layeredName.empty() || m_targetRefused)
+    return false;
+  NiShader* shader = ShaderNamed(m_layeredName + "Compose");
+  if (!shader || !ShaderNamed(m_layeredName + "Composed")) {
+    m_composeRefusedFor = m_layeredName;  // the layers draw, with no look-up again for this name
+    return false;
+  }
+  if (!m_composed) {
+    NiTexture::FormatPrefs prefs;
+    prefs.m_ePixelLayout = 2;
+    prefs.m_eAlphaFmt = NiTexture::ALPHA_SMOOTH;
+    prefs.m_eMipMapped = NiTexture::MIP_NO;
+    m_composed = NiRenderedTexture::Create(kComposedSide, kComposedSide, renderer, prefs, 256);
+    m_composedTarget = m_composed ? NiRenderTargetGroup::Create(m_composed->GetBuffer(), renderer, false, false) : nullptr;
+    if (!m_composedTarget) {
+      m_composed = nullptr;
+      m_targetRefused = true;
+      return false;
+    }
+  }
+  // A clone of this moment's mesh carries the layers and the blend map in their slots.
+  NiPointer<NiTriShape> mesh = CloneMesh(m_mesh);
+  if (!mesh) return false;
+  mesh->SetFlags(uint16_t(mesh->GetFlags() | kCloneFlag));
+  ApplyShader(mesh, shader);
+  RefreshStates(mesh);
+
+  const bool wasActive = renderer->IsRenderTargetGroupActive();
+  auto* saved = wasActive ? const_cast<NiRenderTargetGroup*>(renderer->GetCurrentRenderTargetGroup()) : nullptr;
+  if (wasActive) renderer->EndUsingRenderTargetGroup();
+  const bool bound = renderer->BeginUsingRenderTargetGroup(m_composedTarget, NiRenderer::CLEAR_BACKBUFFER);
+  if (bound) {
+    mesh->RenderImmediate(renderer);
+    renderer->EndUsingRenderTargetGroup();
+  }
+  if (saved) renderer->BeginUsingRenderTargetGroup(saved, 0);
+  if (GeCamera* camera = graphics->GetCamera()) camera->Apply();
+  if (!bound) return false;
+  auto* dx9 = NiDynamicCast<NiDX9Renderer>(renderer);
+  m_composedResets = dx9 ? dx9->GetResetCounter() : 0;
+  m_composedName = m_layeredName;
   return true;
 }
 

@@ -19,6 +19,8 @@ class GeMapRecordReader;
 class NiAVObject;
 class NiPixelData;
 class NiPropertyState;
+class NiRenderTargetGroup;
+class NiRenderedTexture;
 class NiTexture;
 class NiTriShape;
 
@@ -36,6 +38,12 @@ public:
   static constexpr uint32_t kSpecularSide = 256;
   // Shader-map slots.
   static constexpr uint32_t kBlendSlot = 5, kTwoTileSlot = 6, kSpecularSlot = 8;
+  // The ground composed once into a texture of the chunk's own (slot 7, this many texels a side),
+  // where the effects offer "<name>Compose" to make it and "<name>Composed" to draw from it: one
+  // texture read a pixel instead of the layers' and the blend map's. Made again when the layers or
+  // the name change or the device was reset; until then the layers draw. At most one chunk
+  // composes its ground a frame.
+  static constexpr uint32_t kComposedSlot = 7, kComposedSide = 1024;
 
   // The options are copied from the display settings; the context (may be null) serves the map's
   // tables and the scene texture cache for the whole life of the terrain.
@@ -56,6 +64,9 @@ public:
   void DrawProjectedDecal(NiPropertyState* decalState, GeCamera* projector);
   // The layer textures again (replacements by layer index first), slot 8 when given, recomposed.
   void ReloadTextures(const std::map<int32_t, NiPointer<NiTexture>>& replacements, NiTexture* specular);
+  // Draws the layered ground into the composed texture (main thread, inside a frame); false when
+  // the effects offer no composing pair or the target cannot be made or bound.
+  bool ComposeGround();
   void SetFar(bool far) { m_farMarker = far ? 1u : 0u; }
   uint32_t GetFarMarker() const { return m_farMarker; }
 
@@ -100,6 +111,9 @@ public:
   // The name of the last shader applied ("" before one was found).
   const std::string& GetShaderName() const { return m_shaderName; }
   uint32_t GetCompositions() const { return m_compositions; }
+  // True while the ground draws from its composed texture.
+  bool IsGroundComposed() const { return m_groundComposed; }
+  NiTexture* GetComposedTexture() const;
 
 private:
   void LoadLayerTextures(const std::map<int32_t, NiPointer<NiTexture>>* replacements);
@@ -150,6 +164,16 @@ private:
   bool m_decalRefused = false;
   std::string m_shaderName;
   uint32_t m_compositions = 0;
+
+  // The composed ground: the layered name it was made for ("" while the ground is not layered).
+  std::string m_layeredName;
+  std::string m_composedName;
+  NiPointer<NiRenderedTexture> m_composed;
+  NiPointer<NiRenderTargetGroup> m_composedTarget;
+  uint32_t m_composedResets = 0;
+  std::string m_composeRefusedFor;  // a name whose effects offer no composing pair
+  bool m_targetRefused = false;
+  bool m_groundComposed = false;
 };
 
 // Puts the light map into slot 8 of every two-UV geometry under the node, with the compose and

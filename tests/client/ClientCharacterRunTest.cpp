@@ -166,10 +166,10 @@ TEST_F(ClientRunTest, TheSampleNpcEntersTheWorldAndIsDrawnBesideThePlayer) {
       << r.output;
   EXPECT_EQ(r.output.find("AxLuaLoadForm ScriptSample.fcf 0"), std::string::npos) << r.output;
   EXPECT_TRUE(sampleSeen) << "the form's colour inside " << form.x << "," << form.y << " " << form.w << "x" << form.h;
-  // Its content: the caption in the caption style's gold on the skin's title strip, the line that
-  // says what it is and the line the scripts fill with its handle and message count (0 at first,
-  // counted again at the click), in the label style's colour.
-  EXPECT_TRUE(InOrder(r.output, {"AxLuaLoadForm ScriptSample.fcf ", U8(u8"ScriptSampleInfo 窗体 "), U8(u8"，消息 0 条"),
+  // Its content: the caption in the caption style's gold on the skin's title strip, the letter's
+  // line and the line the scripts fill with its message count (0 at first, counted again at the
+  // click), in the label style's colour.
+  EXPECT_TRUE(InOrder(r.output, {"AxLuaLoadForm ScriptSample.fcf ", U8(u8"ScriptSampleInfo 驿卒已来过 0 回"),
                                  "ScriptSample_OnMsg 401 ", "ScriptSampleInfo "}))
       << r.output;
   if (!sampleShot.empty()) {
@@ -778,10 +778,7 @@ TEST_F(ClientRunTest, AGroundClickInTheWorldWalksTheMainPlayer) {
   const int left = 482, right = 542, top = 340, bottom = 450;
   const auto ground = [](uint32_t p) {
     const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    bool mark = true;
-    for (int c = 0; c < 3 && mark; ++c)
-      mark = std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(kPickMarkColour[c] * 255.0f))) <= 12;
-    return mark || IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
+    return IsPickMarkColour(p, 24) || IsGrass(p) || (std::max({r, g, b}) - std::min({r, g, b}) < 30 && r + g + b > 3 * 110);
   };
   const auto silhouette = [&](const Picture& p) {
     std::vector<bool> mask;

@@ -52,7 +52,7 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   const ScreenPoint tipAim = ProjectSampleNpcPoint(170.0f / kSampleNpcScale);
   const worldlayouts::Layout& tip = worldlayouts::kHelpTipStyles[1];
   hud.push_back({tipAim.x - 40 - tip.w, tipAim.y - tip.h / 2, tip.w, tip.h});
-  // The achievement popups at the left edge under the head frame: the sample server's completions
+  // The achievement popups at the left edge above the chat: the sample server's completions
   // at world entry pop up there (notices too).
   namespace acl = achievementcompletelayout;
   for (int i = 0; i < acl::kPopups; ++i) hud.push_back({acl::kFormX, acl::kFormY + i * acl::kStep, acl::kFormW, acl::kFormH});
@@ -176,7 +176,7 @@ TEST_F(ClientRunTest, TheHeadFramesLifeBarFillsAsFarAsTheRolesLife) {
   for (int life : seen) std::printf("life bar checked at %d\n", life);
 }
 
-// The teammate's head ("TeammateHead1Form", at the right below the quest trace) shows the
+// The teammate's head ("TeammateHead1Form", at the left under the player's head) shows the
 // sample mate: its life bar ("TeammateHead1LifeBar", "Frame.LifeBar" 2 pixels inside
 // "Frame.BarBack") spans his 70 of 100 hit points of the inner width, the back past it.
 TEST_F(ClientRunTest, TheTeammatesHeadShowsHisLifeBar) {
@@ -706,13 +706,13 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
                                             "wait-frames 10\nshot hint-forced\nkey 72\nwait-frames 10\nshot hint-cleared\nwait 1\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() +
-         "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,178 ";
+         "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=116,258 ";
   using Points = std::vector<std::pair<int, int>>;
-  // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (16, 96), 200 x 112, below the head frame.
+  // SampleSelectForm at (16, 552), 240 x 128; SampleHudForm at (16, 176), 200 x 112, below the mate's head.
   const Points selectProbes = {{24, 560}, {40, 620}, {220, 640}, {248, 672}};
   // The HUD's probes lie on its frame's light border (the dark world left of the screen can pass for a
   // translucent centre).
-  const Points hudProbes = {{60, 97}, {180, 97}, {17, 150}, {214, 150}};
+  const Points hudProbes = {{60, 177}, {180, 177}, {17, 230}, {214, 230}};
   const auto near = [](uint32_t rgb, uint32_t argb) {
     for (int shift : {16, 8, 0})
       if (std::abs(int(rgb >> shift & 0xFF) - int(argb >> shift & 0xFF)) > 2) return false;
@@ -761,8 +761,13 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     // top border reaches right of the HUD's).
     const auto popupOver = [&](const fs::path& frame) {
       const Picture p = ReadPng(frame);
-      return p.width == 1024 && near(p.At(achievementcompletelayout::kFormX + 214, achievementcompletelayout::kFormY + 1),
-                                     sampleframe::kBorder);
+      if (p.width != 1024) return false;
+      for (int i = 0; i < achievementcompletelayout::kPopups; ++i)
+        if (near(p.At(achievementcompletelayout::kFormX + 214,
+                      achievementcompletelayout::kFormY + i * achievementcompletelayout::kStep + 1),
+                 sampleframe::kBorder))
+          return true;
+      return false;
     };
     return frames.size() >= framesAtHide + 3 && out.find("run script: shot hint-cleared") != std::string::npos &&
            !popupOver(frames[frames.size() - 2].second);
@@ -810,7 +815,7 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   EXPECT_TRUE(shows(shots / "hint-built.png", hintProbes, sampleframe::kTooltipBorder)) << "the hint's frame at its rectangle";
   EXPECT_FALSE(shows(shots / "hint-forced.png", hintProbes, sampleframe::kTooltipBorder)) << "the forced-hidden hint is not drawn";
   EXPECT_TRUE(shows(shots / "hint-cleared.png", hintProbes, sampleframe::kTooltipBorder)) << "the hint shown again";
-  // The hint's rich text: its coloured run and its picture where the layout put them (the rects
+  // The hint's rich text: its green place name and the quest mark's picture where the layout put them (the rects
   // "log-windows" printed for its children), in the shot that shows the hint.
   const std::string rich = r.output.substr(std::min(r.output.find("SampleHintRich \""), r.output.size()));
   const auto rectOf = [&](const std::string& line) -> std::optional<FormRect> {
@@ -820,29 +825,25 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
     if (std::sscanf(rich.c_str() + at + line.size(), "%d %d %d %d]", &f.x, &f.y, &f.w, &f.h) != 4) return std::nullopt;
     return f;
   };
-  const auto run = rectOf("__BDI \"" + U8(u8"■■") + "\" [");
+  const auto run = rectOf("__BDI \"" + U8(u8"渡口") + "\" [");
   const auto picture = rectOf("__BDI \"\" [");
   ASSERT_TRUE(run && picture) << rich.substr(0, 1200);
-  EXPECT_EQ(picture->w, 32) << "Frame.LifeBar at its own size";
-  EXPECT_EQ(picture->h, 8);
+  EXPECT_EQ(picture->w, sampleplates::kSide) << "Plates.QuestMark at its own size";
+  EXPECT_EQ(picture->h, sampleplates::kSide);
   const auto runShows = [&](const Picture& p) {
     for (int y = run->y; y < run->y + run->h; ++y)
       for (int x = run->x; x < run->x + run->w; ++x)
         if (near(p.At(x, y), 0xFF40E040u)) return true;
     return false;
   };
+  // The mark's gold disc left of its exclamation mark.
   const auto pictureShows = [&](const Picture& p) {
-    const int cx = picture->x + 16, cy = picture->y + 4;
-    for (int oy = -2; oy <= 2; ++oy)
-      for (int ox = -2; ox <= 2; ++ox)
-        if (near(p.At(cx + ox, cy + oy), sampleframe::Texel(sampleframe::kLifeBar.x + 16 + ox,
-                                                              sampleframe::kLifeBar.y + 4 + oy)))
-          return true;
-    return false;
+    return ShareOf(p, picture->x + 3, picture->y + 6, picture->x + 5, picture->y + 9,
+                   [](uint32_t c) { return NearColour(c, sampleplates::kQuestMark & 0xFFFFFFu, 8); }) > 0.8;
   };
   const Picture built = ReadPng(shots / "hint-built.png");
   EXPECT_TRUE(built.width == 1024 && runShows(built) && pictureShows(built))
-      << "the rich text's green run at [" << *run << "] and picture at [" << *picture << "]";
+      << "the rich text's green place at [" << *run << "] and picture at [" << *picture << "]";
   // The newest finished frame, drawn after the HUD was hidden: no probe where it stood shows its
   // frame's border any more (the textured world shows through).
   const Picture last = ReadPng(frames[frames.size() - 2].second);
@@ -1136,8 +1137,8 @@ TEST_F(ClientRunTest, ACompletionPopsUpAndTheKeyOpensTheAchievementBook) {
     return p.width == 1024 && p.height == 768 &&
            ShareOf(p, cl::kFormX + 160, cl::kFormY + 40, cl::kFormX + 230, cl::kFormY + 64, ShowsPanel) >= 0.9;
   };
-  // The overview's first bar: the skin's experience fill up to the counter's fraction, the dark
-  // back past it.
+  // The overview's first bar (after its name): the skin's experience fill up to the counter's
+  // fraction, the dark back past it.
   int done = -1, total = -1;
   const auto back = [](uint32_t pixel) {
     for (int shift : {16, 8, 0})
@@ -1146,7 +1147,7 @@ TEST_F(ClientRunTest, ACompletionPopsUpAndTheKeyOpensTheAchievementBook) {
   };
   const auto barShown = [&](const Picture& p) {
     if (p.width != 1024 || p.height != 768 || total <= 0 || done <= 0 || done >= total) return false;
-    const int x = ml::kFormX + ml::kPageX + ml::kBarX, y = ml::kFormY + ml::kPageY + ml::kBarY + ml::kBarH / 2;
+    const int x = ml::kFormX + ml::kPageX + ml::kBarX + ml::kNameW, y = ml::kFormY + ml::kPageY + ml::kBarY + ml::kBarH / 2;
     const int filled = ml::kBarW * done / total;
     const auto fill = [](uint32_t pixel) { return InImageColumn(sampleframe::kExpBar, pixel, 3); };
     return fill(p.At(x + 3, y)) && fill(p.At(x + filled - 3, y)) && back(p.At(x + filled + 3, y)) &&
@@ -1289,16 +1290,38 @@ TEST_F(ClientRunTest, TheVerificationPictureShowsInItsFormAndTheTypedCodePasses)
                                  "[Script] 100 SampleVerify commit MC8Q", "[Script] 100 VerifyCommited",
                                  "[Script] 100 VerifyPass", "[Script] 100 SampleVerifyForm false"}))
       << r.output;
-  // The picture's two halves at their places in the form, twice their size; gone with the form.
+  // The picture at its place in the form and its size: each pixel the colour the picture has there
+  // (the glyphs' ink and the paper between them, so the four characters read), but for its stroke
+  // and a pixel at the glyphs' edges; gone with the form.
   const Picture open = ReadPng(shots / "verify-open.png"), gone = ReadPng(shots / "verify-closed.png");
   ASSERT_TRUE(open.width == 1024 && gone.width == 1024) << "the shots of the open and the closed form";
   const layoutmanifest::Rect f = sampleverifylayout::kFormRect, pic = sampleverifylayout::kPictureRect;
-  const int x = f.x + pic.x, y = f.y + pic.y, half = pic.w / 2;
-  const auto ink = [](uint32_t c) { return NearColour(c, sampleverify::kInk, 8); };
-  const auto paper = [](uint32_t c) { return NearColour(c, sampleverify::kPaper, 8); };
-  EXPECT_GT(ShareOf(open, x + 2, y + 2, x + half - 3, y + pic.h - 3, ink), 0.95);
-  EXPECT_GT(ShareOf(open, x + half + 2, y + 2, x + pic.w - 3, y + pic.h - 3, paper), 0.95);
-  EXPECT_LT(ShareOf(gone, x + 2, y + 2, x + half - 3, y + pic.h - 3, ink), 0.05);
+  ASSERT_EQ(pic.w, int(sampleverify::kWidth));
+  ASSERT_EQ(pic.h, int(sampleverify::kHeight));
+  const int x0 = f.x + pic.x, y0 = f.y + pic.y;
+  int inkWanted = 0, inkShown = 0, paperWanted = 0, paperShown = 0, inkGone = 0;
+  for (int y = 0; y < pic.h; ++y)
+    for (int x = 0; x < pic.w; ++x) {
+      const uint32_t want = sampleverify::ColourAt(x, y);
+      if (want == sampleverify::kStroke) continue;
+      const bool ink = want == sampleverify::kInk;
+      (ink ? inkWanted : paperWanted) += 1;
+      if (NearColour(open.At(x0 + x, y0 + y), want, 12)) (ink ? inkShown : paperShown) += 1;
+      inkGone += ink && NearColour(gone.At(x0 + x, y0 + y), sampleverify::kInk, 12);
+    }
+  ASSERT_GT(inkWanted, 100) << "the glyphs' ink";
+  EXPECT_GT(inkShown, inkWanted * 85 / 100) << "the characters' ink at their places";
+  EXPECT_GT(paperShown, paperWanted * 85 / 100) << "the paper between them";
+  EXPECT_LT(inkGone, inkWanted / 20);
+  // Each of the four glyph cells holds ink and paper (no cell is one block of colour).
+  for (int c = 0; c < 4; ++c) {
+    const int cx = x0 + sampleverify::kLeft + c * (sampleverify::kGlyphW * sampleverify::kScale + sampleverify::kGap);
+    const int cy = y0 + sampleverify::kTop;
+    const double share = ShareOf(open, cx, cy, cx + sampleverify::kGlyphW * sampleverify::kScale - 1,
+                                 cy + sampleverify::kGlyphH * sampleverify::kScale - 1,
+                                 [](uint32_t px) { return NearColour(px, sampleverify::kInk, 12); });
+    EXPECT_TRUE(share > 0.25 && share < 0.75) << "glyph " << c << ": ink share " << share;
+  }
 }
 
 // The daily to-do list: with the quest information the sample server sends the boat race's count

@@ -985,6 +985,19 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     const size_t entry = edited.find(atEntry);
     ASSERT_NE(entry, std::string::npos) << edited;
     edited.insert(entry + atEntry.size(), "shot selection\n");
+    // In the creation scene each career is picked in turn and shot, then the mage again, her woman
+    // shot once picked.
+    const std::string pick = "click btnFaShi\n";
+    const size_t picked = edited.find(pick);
+    ASSERT_NE(picked, std::string::npos) << edited;
+    std::string careers;
+    for (int c = 0; c < 5; ++c)
+      careers += std::string("click ") + createlayout::kCareerButtons[c] + "\nwait 2\nshot career" + std::to_string(c) + "\n";
+    edited.insert(picked, careers);
+    const std::string woman = "click btnSelectSexNv\n";
+    const size_t sex = edited.find(woman);
+    ASSERT_NE(sex, std::string::npos) << edited;
+    edited.insert(sex + woman.size(), "wait 2\nshot woman\n");
     const fs::path script = root_ / "new-role.run";
     std::ofstream(script, std::ios::binary | std::ios::trunc) << edited;
     script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
@@ -1012,14 +1025,14 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     const layoutmanifest::Rect view = minimaplayout::ViewOnScreen();
     return p.width == 1024 && ShareOf(p, view.x - 4, view.y + view.h, view.x + 16, view.y + view.h + 3, ShowsPanel) > 0.9;
   };
-  // The NPC list form ("winNpcList.fcf" at (312, 160), 400 x 360): a strip below its tabs and
-  // search line, clear of its children, in the world frame's colour, and its three rows (from y 192,
-  // 20 high) in the skin's list lines at their right end (the NPC's greeting dialog, which opens
-  // where the list stood, has neither).
+  // The NPC list form ("winNpcList.fcf", 400 x 360): a strip below its tabs and search line,
+  // clear of its children, in the world frame's colour, and its three rows (32 below its top, 20
+  // high) in the skin's list lines at their right end (the NPC's greeting dialog has neither).
+  const worldlayouts::Layout& npcs = worldlayouts::kNpcList;
   const auto listShown = [&](const Picture& p) {
-    if (p.width != 1024 || ShareOf(p, 320, 425, 600, 470, ShowsPanel) <= 0.95) return false;
+    if (p.width != 1024 || ShareOf(p, npcs.x + 8, npcs.y + 265, npcs.x + 288, npcs.y + 310, ShowsPanel) <= 0.95) return false;
     for (int row = 0; row < 3; ++row) {
-      const uint32_t pixel = p.At(690, 192 + 20 * row + 10);
+      const uint32_t pixel = p.At(npcs.x + 378, npcs.y + 32 + 20 * row + 10);
       if (!near(sampleframe::kLineEvenCentre & 0xFFFFFF)(pixel) && !near(sampleframe::kLineOddCentre & 0xFFFFFF)(pixel))
         return false;
     }
@@ -1133,6 +1146,43 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   }
   EXPECT_GE(creationFrames, 1);
   EXPECT_GE(portraitFrames, 1);
+  // Each career picked in the creation scene wears its own colours: on the figure's chest (where
+  // the scene's camera shows it, mid-screen) more pixels of its breastplate's hue (each channel's
+  // share of the brightest within 0.08 of the texture's) than of any other career's. The woman
+  // then picked stands in her own body: her skirt changes most of the band under the waist.
+  const auto hueOf = [](const float c[3], uint32_t p) {
+    const float rgb[3] = {float(p >> 16 & 0xFF), float(p >> 8 & 0xFF), float(p & 0xFF)};
+    const float most = std::max({rgb[0], rgb[1], rgb[2]}), want = std::max({c[0], c[1], c[2]});
+    if (most < 24.0f) return false;
+    for (int i = 0; i < 3; ++i)
+      if (std::fabs(rgb[i] / most - c[i] / want) > 0.08f) return false;
+    return true;
+  };
+  Picture mage;
+  for (int c = 0; c < 5; ++c) {
+    const Picture figure = ReadPng(shots / ("career" + std::to_string(c) + ".png"));
+    ASSERT_EQ(figure.width, 1024u) << "career " << c;
+    if (c == 3) mage = figure;
+    double own = 0.0, other = 0.0;
+    for (int k = 0; k < 5; ++k) {
+      const float* chest = samplearmour::kCareerPartColours[k][1];
+      const double share = ShareOf(figure, 480, 290, 560, 380, [&](uint32_t p) { return hueOf(chest, p); });
+      (k == c ? own : other) = k == c ? share : std::max(other, share);
+    }
+    EXPECT_GT(own, 0.05) << "career " << c << "'s breastplate on the chest";
+    EXPECT_GT(own, other) << "career " << c << " shows another career's breastplate more than its own";
+  }
+  const Picture woman = ReadPng(shots / "woman.png");
+  ASSERT_EQ(woman.width, 1024u);
+  int changed = 0, band = 0;
+  for (int y = 385; y <= 420; ++y)
+    for (int x = 490; x <= 550; ++x, ++band) {
+      const uint32_t a = mage.At(x, y), b = woman.At(x, y);
+      int most = 0;
+      for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(int(a >> (8 * k) & 0xFF) - int(b >> (8 * k) & 0xFF)));
+      changed += most > 16;
+    }
+  EXPECT_GT(changed, band / 3) << "the woman's skirt: of " << band << " pixels under the waist " << changed << " changed";
   // While the login waits, the queue form stands in front of the loading bar: a login frame holds
   // the queue line's colour.
   int queueFrames = 0;
@@ -1188,9 +1238,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   ASSERT_FALSE(listFrames.empty()) << "a frame with the NPC list";
   const Picture list = ReadPng(listFrames.back());
   for (int row = 0; row < 3; ++row) {
-    const int top = 160 + 32 + 20 * row;
+    const int top = npcs.y + 32 + 20 * row;
     const auto light = [](uint32_t p) { return (p >> 16 & 0xFF) >= 0xC0 && (p >> 8 & 0xFF) >= 0xC0 && (p & 0xFF) >= 0xC0; };
-    const double glyphs = 160.0 * 20.0 * ShareOf(list, 324, top, 483, top + 19, light);
+    const double glyphs = 160.0 * 20.0 * ShareOf(list, npcs.x + 12, top, npcs.x + 171, top + 19, light);
     EXPECT_GE(std::lround(glyphs), 20) << "row " << row << " in " << listFrames.back();
   }
   const auto after = NumberedFrames(shots);

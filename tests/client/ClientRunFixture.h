@@ -71,6 +71,7 @@
 #include "tools/layout/SkillLayout.h"
 #include "tools/layout/ShopLayout.h"
 #include "tools/layout/ComposeLayout.h"
+#include "tools/layout/CreateCharacterLayout.h"
 #include "tools/layout/CraftTreeLayout.h"
 #include "tools/layout/StoreLayout.h"
 #include "tools/layout/SampleLayoutForm.h"
@@ -322,6 +323,70 @@ double ShareOf(const Picture& picture, int left, int top, int right, int bottom,
   return all ? double(passed) / double(all) : 0.0;
 }
 
+// The colours of the blade texture's opaque texels (0xRRGGBB, each once), and whether a pixel
+// lies within `tolerance` of one of them in every channel.
+inline std::vector<uint32_t> BladeTexelColours() {
+  std::vector<uint32_t> colours;
+  for (uint32_t y = 0; y < mapgen::kSampleBladeSide; ++y)
+    for (uint32_t x = 0; x < mapgen::kSampleBladeSide; ++x) {
+      const std::array<uint8_t, 4> t = mapgen::SampleBladeTexel(x, y);
+      if (t[3] == 255) colours.push_back(uint32_t(t[0]) << 16 | uint32_t(t[1]) << 8 | t[2]);
+    }
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  return colours;
+}
+inline bool IsBladeColour(const std::vector<uint32_t>& texels, uint32_t p, int tolerance) {
+  for (const uint32_t t : texels) {
+    bool near = true;
+    for (int c = 0; c < 3 && near; ++c) near = std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(t >> (16 - 8 * c) & 0xFF)) <= tolerance;
+    if (near) return true;
+  }
+  return false;
+}
+
+// The colours of every level of a prop's texture as the model carries it (0xRRGGBB, each once).
+inline std::vector<uint32_t> PropTexelColours(Prop prop) {
+  std::vector<uint32_t> colours;
+  for (const texgen::Image& level : texgen::MipChain(PropTexture(prop)))
+    for (size_t i = 0; i + 3 < level.rgba.size(); i += 4)
+      colours.push_back(uint32_t(level.rgba[i]) << 16 | uint32_t(level.rgba[i + 1]) << 8 | level.rgba[i + 2]);
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  return colours;
+}
+
+// Whether a pixel lies within `tolerance` of an opaque texel of the click mark's texture in every
+// channel.
+inline bool IsPickMarkColour(uint32_t p, int tolerance) {
+  static const std::vector<uint32_t> texels = [] {
+    std::vector<uint32_t> colours;
+    for (uint32_t y = 0; y < kPickMarkSide; ++y)
+      for (uint32_t x = 0; x < kPickMarkSide; ++x) {
+        const PickMarkColour t = PickMarkTexel(x, y);
+        if (t.rgba[3] == 255) colours.push_back(uint32_t(t.rgba[0]) << 16 | uint32_t(t.rgba[1]) << 8 | t.rgba[2]);
+      }
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    return colours;
+  }();
+  return IsBladeColour(texels, p, tolerance);
+}
+
+// Whether a colour (0 to 255 a channel) is the pond's deep water: its type's colour times one
+// grey of its ripples (kSampleRippleLow to 255) in all three channels, within `tolerance`.
+inline bool IsPondWater(const float rgb[3], float tolerance) {
+  const float* c = mapgen::kSamplePondColour;
+  const float grey = std::clamp(rgb[2] / c[2], float(mapgen::kSampleRippleLow) - 2.0f, 257.0f);
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(rgb[i] - c[i] * grey) > tolerance) return false;
+  return true;
+}
+inline bool IsPondWater(uint32_t p, float tolerance) {
+  const float rgb[3] = {float(p >> 16 & 0xFF), float(p >> 8 & 0xFF), float(p & 0xFF)};
+  return IsPondWater(rgb, tolerance);
+}
+
 // The forms a "log-windows" step logged after the step `after` ("shot video"): the screen
 // rectangles ("run script: <two spaces a level>Name "text" [x y w h]") of the outermost windows
 // that neither fill the screen nor are empty (those are layers holding the forms).
@@ -356,6 +421,48 @@ inline std::vector<FormRect> LoggedForms(const std::string& out, const std::stri
     outer.emplace_back(depth, layer);
   }
   return forms;
+}
+// The share of a w x h screen that the rectangles cover (their union, in 4-pixel cells).
+inline double CoveredShare(const std::vector<FormRect>& rects, int w, int h) {
+  const int cw = (w + 3) / 4, ch = (h + 3) / 4;
+  std::vector<char> cells(size_t(cw) * size_t(ch), 0);
+  for (const FormRect& r : rects)
+    for (int y = std::max(r.y, 0) / 4; y < std::min(r.y + r.h, h) / 4; ++y)
+      for (int x = std::max(r.x, 0) / 4; x < std::min(r.x + r.w, w) / 4; ++x) cells[size_t(y) * size_t(cw) + size_t(x)] = 1;
+  size_t covered = 0;
+  for (char c : cells) covered += size_t(c);
+  return cells.empty() ? 0.0 : double(covered) / double(cells.size());
+}
+
+// The lines of the "log-windows" listings in `out` whose text a player would read as a
+// developer's: mark-up, a data field, a string table's or canvas' name, an unfilled format or a
+// raw key (one word of letters and digits joined by underscores). Mark-up tags themselves are
+// the rich texts' source and are left out; what they draw is listed under them.
+inline std::vector<std::string> RawDrawnTexts(const std::string& out) {
+  std::vector<std::string> raw;
+  const std::string mark = "run script: ";
+  for (size_t at = 0, eol; (eol = out.find('\n', at)) != std::string::npos; at = eol + 1) {
+    if (out.compare(at, mark.size(), mark) != 0) continue;
+    const std::string line = out.substr(at, eol - at);
+    const size_t open = line.find(" \""), close = line.rfind("\" [");
+    if (open == std::string::npos || close == std::string::npos || close <= open) continue;
+    std::string text;
+    int depth = 0;
+    for (char c : line.substr(open + 2, close - open - 2)) {
+      if (c == '<') ++depth;
+      if (depth == 0) text += c;
+      if (c == '>' && depth > 0) --depth;
+    }
+    bool bad = false;
+    for (const char* word : {"|text=", "data=", "UIString", "Canvas", "(null)", "%d", "%s"})
+      bad = bad || text.find(word) != std::string::npos;
+    const bool keyLike = !text.empty() && text.find('_') != std::string::npos &&
+                         std::all_of(text.begin(), text.end(), [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+                         });
+    if (bad || keyLike) raw.push_back(line);
+  }
+  return raw;
 }
 inline std::ostream& operator<<(std::ostream& out, const FormRect& r) {
   return out << "[" << r.x << " " << r.y << " " << r.w << " " << r.h << "] ";
@@ -896,7 +1003,31 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   // And once the warehouse has stored and split, before it closes.
   const std::string closeStore = "click CloseStoreForm\n";
   if (const size_t at = road.find(closeStore); at != std::string::npos) road.insert(at, "log-windows\nshot warehouse\n");
-  std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << road << "\nshot road-end\n";
+  // The windows are listed at each step's start in the world too (a step begins with its comment)
+  // and at the end: the script's line numbers of these listings.
+  std::vector<std::string> stepListings;
+  {
+    std::string listed;
+    bool inWorld = false, comment = false;
+    int number = int(std::count(firstSteps.begin(), firstSteps.end(), '\n'));
+    for (size_t at = 0, eol; at < road.size(); at = eol + 1) {
+      eol = std::min(road.find('\n', at), road.size());
+      const std::string line = road.substr(at, eol - at);
+      const bool starts = !line.empty() && line[0] == '#';
+      if (inWorld && starts && !comment) {
+        listed += "log-windows\n";
+        stepListings.push_back("line " + std::to_string(++number) + ": log-windows");
+      }
+      comment = starts;
+      inWorld = inWorld || line == "wait-procedure 3";
+      listed += line + "\n";
+      ++number;
+    }
+    listed += "log-windows\n";
+    stepListings.push_back("line " + std::to_string(++number) + ": log-windows");
+    road = listed;
+  }
+  std::ofstream(script, std::ios::binary | std::ios::trunc) << firstSteps << road << "shot road-end\n";
   t.script_ = "GE_RUN_SCRIPT='" + script.string() + "' ";
   t.env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:1000 ";
   bool loginLet = false;
@@ -942,6 +1073,28 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   const std::string lastWindows = r.output.substr(lastListing, storeListed - lastListing);
   EXPECT_EQ(lastWindows.find("TTTChallengeFailForm \""), std::string::npos) << lastWindows;
   EXPECT_EQ(lastWindows.find("GoodsForm \""), std::string::npos) << lastWindows;
+  // No listed text is mark-up, a data field, a table's or canvas' name, a format or a raw key.
+  for (const std::string& line : RawDrawnTexts(r.output)) ADD_FAILURE() << "a raw text on the screen: " << line;
+  // Between the world's steps the world shows: the forms listed at a step's start (what the steps
+  // before opened is closed again) cover less than half the screen, once the first step has
+  // answered what the server opens at the entry (the trade and its bag, the tower's dialog, the
+  // follow's question). (At 800 x 600 the same forms take more of the smaller screen: judged at the
+  // sample's own size only.)
+  const size_t answered = r.output.find("click TTTChallengeFailReChallenge");
+  ASSERT_NE(answered, std::string::npos);
+  size_t checked = 0;
+  for (const std::string& step : stepListings) {
+    const size_t at = r.output.find(": " + step + "\n");
+    ASSERT_NE(at, std::string::npos) << step;
+    if (at < answered || width != 1024) continue;
+    ++checked;
+    const std::vector<FormRect> forms = LoggedForms(r.output, step, int(width), int(height));
+    EXPECT_LT(CoveredShare(forms, int(width), int(height)), 0.5) << "the forms at " << step;
+  }
+  EXPECT_GE(checked, width == 1024 ? 8u : 0u);
+  // The server's close notice counts down and is called off before its end.
+  EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ServerClose 60", "ServerCloseLeft 50", "ServerCloseCalledOff"})) << r.output;
+  EXPECT_EQ(r.output.find("ServerCloseLeft 0"), std::string::npos);
   // The bag the trade opened lies whole on the screen before it is closed (its height follows the
   // bag's capacity, its bottom edge kept).
   const size_t closing = r.output.find("click btnCloseGoodsPanel");
@@ -1357,6 +1510,8 @@ inline double MatchingShare(const Picture& a, const Picture& b, int tolerance) {
 }
 
 class ClientWindowTest : public ClientRunTest {};
+// The road played by hand in the window: a CTest entry of its own.
+class ClientHandPlayTest : public ClientRunTest {};
 
 // The bounding box of screen points, and the same widened by `pad` pixels.
 struct ScreenBox {

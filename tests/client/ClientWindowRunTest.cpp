@@ -122,14 +122,15 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
 // A person plays the road in the window without a run script, through xdotool: a new account's
 // creation takes a name typed with every hot key letter of the sample scripts and the digits (the
 // box keeps its 15 characters, and no hot key acts while it has the keyboard), the role enters the
-// world, the welcome box is answered, the ground is clicked and the role walks, C opens the
-// character sheet and Escape closes it, the next Escape asks whether to leave and Escape in that
-// box answers no; closing the window ends the client. Each step waits for its line of the log (the
-// client's or the server's) and keeps the newest frame in "steps"; the steps are a table, so that
-// more can join.
-// Disabled until its creation steps pass on a loaded machine: the creation's loading screen may
-// outlast the name box's tries.
-TEST_F(ClientWindowTest, DISABLED_APlayerTypesEntersWalksAndAsksToLeaveByHand) {
+// world, the welcome box is answered, the ground is clicked and the role walks; Enter opens the
+// chat's input line, the same letters typed there are sent by Enter; Ctrl+Tab slides the console
+// in, the letters typed there go to the scripts on Enter, and Ctrl+Tab hides it; each form of the
+// sample's keys opens on its key and closes on Escape; the next Escape asks whether to leave and
+// Escape in that box answers no; closing the window ends the client. Each step waits for its line
+// of the log (the client's or the server's), however slow the machine: an action that may come
+// before its window can take it (a click while the loading picture shows) is done again every
+// second. The first frame written after each step's line is kept in "steps"; the steps are a table.
+TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand) {
   for (const char* tool : {"Xvfb", "xdotool"})
     if (!OnPath(tool))
       GTEST_SKIP() << tool << " is missing (scripts/deps.sh installs it): the client's window is not tested here";
@@ -142,12 +143,13 @@ TEST_F(ClientWindowTest, DISABLED_APlayerTypesEntersWalksAndAsksToLeaveByHand) {
   const fs::path shots = root_ / "shots", kept = root_ / "steps";
   fs::create_directories(kept, ec_);
   env_ = "DISPLAY=" + x.Display() + " GE_WINDOW=sdl GE_AUDIO=none GE_SCREENSHOT_DIR='" + shots.string() +
-         "' GE_SCREENSHOT_FRAMES=every:20 ";
-  // The letters of the sample scripts' hot keys, then the digits; the box keeps the first 15.
+         "' GE_SCREENSHOT_FRAMES=every:10 ";
+  // The letters of the sample scripts' hot keys, then the digits; the name box keeps the first 15.
   const std::string typed = "bcghijklmnoprtuvyzqe0123456789", kept15 = typed.substr(0, 15);
   std::mutex lock;
   std::string seen;
   std::vector<std::string> problems;
+  std::atomic<bool> ended{false};
   const auto serverLog = [&] {
     std::ifstream in(root_ / "server.log");
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -164,61 +166,100 @@ TEST_F(ClientWindowTest, DISABLED_APlayerTypesEntersWalksAndAsksToLeaveByHand) {
     std::lock_guard<std::mutex> hold(lock);
     return seen.size();
   };
+  // Whether the form is shown as the scripts' form events tell it.
+  const auto shown = [&](const std::string& form) {
+    std::lock_guard<std::mutex> hold(lock);
+    const size_t show = seen.rfind("FireEvent FormShow " + form + "\n"), close = seen.rfind("FireEvent FormClose " + form + "\n");
+    return show != std::string::npos && (close == std::string::npos || close < show);
+  };
   std::string window;
   const auto click = [&](int px, int py) {
     return [&, px, py] { x.Run("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click 1"); };
   };
   const auto keys = [&](const std::string& what) { return [&, what] { x.Run("xdotool key --delay 60 " + what); }; };
-  // One step: what the person does (again every half second while the mark is missing, up to
-  // `tries` times) and the line it waits for.
+  const auto typeAndEnter = [&](const std::string& what) {
+    return [&, what] {
+      x.Run("xdotool type --delay 60 " + what);  // "type" takes every word after it as text
+      x.Run("xdotool key Return");
+    };
+  };
+  // One step: what the person does, the line it waits for, and whether the action is done again
+  // every second while the line is missing.
   struct Step {
-    const char* name;
+    std::string name;
     std::function<void()> act;
     std::string mark;
-    int tries;
+    bool again;
   };
-  const std::vector<Step> steps = {
-      {"creation", [] {}, "ProcedureChanged 2", 1},
+  std::vector<Step> steps = {
+      {"creation", [] {}, "ProcedureChanged 2", false},
       // The mage (the career bar's fourth button), then the name box; BackSpace undoes a try.
       {"name box", [&] {
          click(652, 716)();
          click(868, 236)();
          x.Run("xdotool key --delay 30 BackSpace BackSpace BackSpace type --delay 60 b");
-       }, "edtNickname text b [", 240},
-      {"name", [&] { x.Run("xdotool type --delay 80 " + typed.substr(1)); }, "edtNickname text " + kept15 + " [", 1},
-      {"created", click(958, 660), "ProcedureChanged 1", 40},
-      {"entered", click(836, 546), "ProcedureChanged 3", 60},
+       }, "edtNickname text b [", true},
+      {"name", [&] { x.Run("xdotool type --delay 80 " + typed.substr(1)); }, "edtNickname text " + kept15 + " [", false},
+      {"created", click(958, 660), "ProcedureChanged 1", true},
+      {"entered", click(836, 546), "ProcedureChanged 3", true},
       // The welcome box's OK button.
-      {"welcome", click(512, 152), "SampleWelcome 1", 120},
-      {"walk", click(700, 560), "MainPlayerMove", 60},
-      {"sheet", keys("c"), "HotKey C", 20},
-      {"sheet closed", keys("Escape"), "", 1},
-      {"leave asked", keys("Escape"), "SampleLeave asked ToDoListExit", 20},
-      {"leave refused", keys("Escape"), "SampleLeave 2", 20},
+      {"welcome", click(512, 152), "SampleWelcome 1", true},
+      {"walk", click(700, 560), "MainPlayerMove", true},
+      {"chat line", keys("Return"), "ChatInput opened", false},
+      {"chat sent", typeAndEnter(typed), "ChatInput sent '" + typed + "'", false},
+      {"console", keys("ctrl+Tab"), "FireEvent DebugConsoleVisible", false},
+      {"console line", typeAndEnter(typed), "OnChatMessage " + typed, false},
+      // Gone once it has slid out (keys typed while it slides still reach its line).
+      {"console gone", keys("ctrl+Tab"), "FireEvent FormClose ScriptDebugForm", false},
   };
+  // Escape untargets before it closes forms: the target the walk may have picked goes first.
+  steps.push_back({"untargeted", [&] {
+                     if (shown("TargetHeadForm")) keys("Escape")();
+                   }, "", true});
+  // The forms of the sample's keys, each closed by Escape.
+  const std::pair<const char*, const char*> forms[] = {
+      {"b", "GoodsForm"}, {"c", "PlayerMainForm"},    {"l", "winQuestListForm"}, {"n", "NpcListForm"},
+      {"t", "bgTeamForm"}, {"i", "AxAchievementMain"}, {"m", "WorldMapForm"},     {"j", "SampleHudForm"},
+  };
+  for (const auto& [key, form] : forms) {
+    steps.push_back({form, keys(key), std::string("FireEvent FormShow ") + form, false});
+    // Again while it shows: an Escape that untargeted first closed nothing.
+    steps.push_back({std::string(form) + " closed", [&, form = std::string(form)] {
+                       if (shown(form)) keys("Escape")();
+                     }, std::string("FireEvent FormClose ") + form, true});
+  }
+  // Again while unasked: a tip still open takes an Escape first.
+  size_t stepFrom = 0;
+  steps.push_back({"leave asked", [&] {
+                     if (!has("SampleLeave asked", stepFrom)) keys("Escape")();
+                   }, "SampleLeave asked ToDoListExit", true});
+  steps.push_back({"leave refused", keys("Escape"), "SampleLeave 2", false});
   std::thread person([&] {
     auto fail = [&](const std::string& what) {
       problems.push_back(what);
       if (runPid_ > 0) kill(runPid_, SIGTERM);
     };
-    for (int i = 0; i < 1800 && runPid_ <= 0; ++i) usleep(50000);
+    while (runPid_ <= 0 && !ended) usleep(50000);
     window = x.Run("xdotool search --sync --onlyvisible --pid " + std::to_string(runPid_.load()));
     window = window.substr(0, window.find('\n'));
     if (window.empty()) return fail("no visible window of the client");
     x.Run("xdotool windowfocus --sync " + window);
     for (const Step& step : steps) {
-      const size_t from = length();
-      const size_t framesBefore = NumberedFrames(shots).size();
-      bool done = false;
-      for (int t = 0; t < step.tries * 200 && !done; ++t) {
-        if (t % 10 == 0 && t / 10 < step.tries) step.act();
+      const size_t from = stepFrom = length();
+      step.act();
+      // A step without a line waits until no target head is shown.
+      const auto done = [&] { return step.mark.empty() ? !shown("TargetHeadForm") : has(step.mark, from); };
+      for (int t = 1; !done(); ++t) {
+        // The run ended (the client quit, or RunUntil's guard stopped it) before the line came.
+        if (ended) return problems.push_back("step \"" + step.name + "\" never logged " + step.mark);
         usleep(50000);
-        // A step without a line waits for two frames drawn after it.
-        done = step.mark.empty() ? NumberedFrames(shots).size() >= framesBefore + 2 : has(step.mark, from);
+        if (step.again && t % 20 == 0) step.act();
       }
+      // The first frame written after the line, as the step's picture.
+      const size_t written = NumberedFrames(shots).size();
+      while (NumberedFrames(shots).size() <= written && !ended) usleep(50000);
       const auto frames = NumberedFrames(shots);
-      if (!frames.empty()) fs::copy_file(frames.back().second, kept / (std::string(step.name) + ".png"), fs::copy_options::overwrite_existing, ec_);
-      if (!done) return fail(std::string("step \"") + step.name + "\" never logged " + step.mark);
+      if (!frames.empty()) fs::copy_file(frames.back().second, kept / (step.name + ".png"), fs::copy_options::overwrite_existing, ec_);
     }
     x.Run("xdotool windowclose " + window);
   });
@@ -227,23 +268,38 @@ TEST_F(ClientWindowTest, DISABLED_APlayerTypesEntersWalksAndAsksToLeaveByHand) {
     seen = out;
     return false;  // until the client ends
   });
+  ended = true;
   person.join();
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
   for (const std::string& p : problems) ADD_FAILURE() << p << "\n" << r.output;
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const std::string log = serverLog();
-  EXPECT_NE(log.find("sample_server: create name=" + kept15 + " "), std::string::npos) << log;
-  // No hot key acted while the name box had the keyboard.
-  const size_t entered = r.output.find("ProcedureChanged 1");
-  ASSERT_NE(entered, std::string::npos) << r.output;
-  for (const char* action : {"DebugKeys", "HotKey", "Steering ", "SampleHint", "SampleForms", "Resolution_Changed",
-                             "AxFireNPCEntryFunc", "AxCheckGMCommand"})
-    EXPECT_EQ(r.output.substr(0, entered).find(action), std::string::npos) << action << "\n" << r.output;
-  // The first Escape closed the sheet; only the second asked.
+  // The server logs the name's bytes in hexadecimal: "bcghijklmnoprtu".
+  EXPECT_NE(log.find("sample_server: create name=62636768696a6b6c6d6e6f70727475 "), std::string::npos) << log;
+  // The chat line went out as a chat message, once.
+  EXPECT_EQ(CountOf(log, "sample_server: chat line type=1 \"" + typed + "\"\n"), 1u) << log;
+  // No hot key acted while a box had the keyboard: the name box until the role was created, the
+  // chat line and the console while the letters were typed.
+  const auto between = [&](const std::string& a, const std::string& b) {
+    const size_t from = r.output.find(a), to = from == std::string::npos ? from : r.output.find(b, from);
+    return to == std::string::npos ? std::string() : r.output.substr(from, to - from);
+  };
+  for (const auto& [a, b] : std::vector<std::pair<std::string, std::string>>{
+           {"ProcedureChanged 2", "ProcedureChanged 1"},
+           {"ChatInput opened", "ChatInput sent"},
+           {"FireEvent DebugConsoleVisible", "OnChatMessage"}}) {
+    const std::string part = between(a, b);
+    EXPECT_FALSE(part.empty()) << a << " ... " << b;
+    for (const char* action : {"DebugKeys", "HotKey", "Steering ", "SampleHint", "SampleForms", "Resolution_Changed",
+                               "AxFireNPCEntryFunc", "AxCheckGMCommand", "FireEvent FormShow"})
+      EXPECT_EQ(part.find(action), std::string::npos) << action << " between " << a << " and " << b << "\n" << part;
+  }
+  // The Escapes before closed the forms; only the one with nothing open asked.
   EXPECT_EQ(CountOf(r.output, "SampleLeave asked"), 1u) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 2", "edtNickname text " + kept15 + " [", "ProcedureChanged 1",
-                                 "ProcedureChanged 3", "SampleWelcome 1", "MainPlayerMove", "HotKey C",
+                                 "ProcedureChanged 3", "SampleWelcome 1", "MainPlayerMove", "ChatInput sent '" + typed + "'",
+                                 "OnChatMessage " + typed, "HotKey C", "FireEvent FormClose PlayerMainForm",
                                  "SampleLeave asked ToDoListExit", "SampleLeave 2", "[App] 100 Shutdown done"}))
       << r.output;
 }

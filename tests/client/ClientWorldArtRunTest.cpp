@@ -125,19 +125,20 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   EXPECT_GT(ShareOf(shot, roof.x - 15, roof.y - 15, roof.x + 15, roof.y + 15, tiles), 0.5)
       << "the house's roof around " << roof.x << "," << roof.y;
   // The stele left of the spawn point, whose material names the binary shader "SampleTint" compiled
-  // from the sample's NSF source at start-up: its flat texture times the shader's constant colour
-  // (0xFF80C040), within 3 on each channel, around the middle of its face.
+  // from the sample's NSF source at start-up: its stone texture times the shader's constant colour
+  // (0xFF80C040), within 3 on each channel of a texel's, around the middle of its face.
   const float stx = mapgen::kSampleStele[0], sty = mapgen::kSampleStele[1];
   const ScreenPoint stele =
       ProjectFromSpawn(stx, sty, mapgen::SampleWorldHeight(stx, sty) - 5.0f + kSteleHeight * 0.5f);
   constexpr int kTintConstant[3] = {0x80, 0xC0, 0x40};
-  int tint[3];
-  for (int c = 0; c < 3; ++c) tint[c] = int(std::lround(kSteleColour[c] * kTintConstant[c] / 255.0));
-  const auto tinted = [&tint](uint32_t p) {
+  std::vector<uint32_t> stone;
+  for (const uint32_t t : PropTexelColours(Prop::Stele)) {
+    uint32_t tint = 0;
     for (int c = 0; c < 3; ++c)
-      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - tint[c]) > 3) return false;
-    return true;
-  };
+      tint |= uint32_t(std::lround(double(t >> (16 - 8 * c) & 0xFF) * kTintConstant[c] / 255.0)) << (16 - 8 * c);
+    stone.push_back(tint);
+  }
+  const auto tinted = [&stone](uint32_t p) { return IsBladeColour(stone, p, 3); };
   EXPECT_GT(ShareOf(shot, stele.x - 3, stele.y - 3, stele.x + 3, stele.y + 3, tinted), 0.5)
       << "the stele around " << stele.x << "," << stele.y << ": " << std::hex << shot.At(stele.x, stele.y);
   // Each shown form of the world's panels shows its framed image's colour inside its layout
@@ -647,24 +648,30 @@ TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
 
 // The artist file's two map models stand as entities where it places them: the signpost, made
 // as the map's logic is read, and the barrel, made as its terrain chunk streams in, each in its
-// own colour (lit) at its projected place. The scripts' double of the ferryman walks up the path
+// texture's colours at its projected place. The scripts' double of the ferryman walks up the path
 // towards the house and turns; the log holds the walk's and the turn's end once each, and after
 // them a frame shows the double's blue clothes at its goal and none where it started.
 TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse) {
-  // The models are lit as every actor is (their light-replacing texture aside) and unfogged: their
-  // colour times one factor of light for all three channels, within 6.
-  const auto solid = [](const uint8_t colour[3]) {
-    return [colour](uint32_t p) {
-      float dot = 0.0f, square = 0.0f;
-      for (int c = 0; c < 3; ++c) {
-        dot += float(p >> (16 - 8 * c) & 0xFF) * float(colour[c]);
-        square += float(colour[c]) * float(colour[c]);
+  // The models are lit as every actor is (their light-replacing texture aside) and unfogged: a
+  // colour of their texture's levels times one factor of light for all three channels, within 6
+  // (the wood's and the iron's texels each share one hue, so that filtered blends keep it).
+  const std::vector<uint32_t> planks = PropTexelColours(Prop::Signpost), staves = PropTexelColours(Prop::Barrel);
+  const auto solid = [](const std::vector<uint32_t>& colours) {
+    return [&colours](uint32_t p) {
+      for (const uint32_t t : colours) {
+        float dot = 0.0f, square = 0.0f;
+        for (int c = 0; c < 3; ++c) {
+          dot += float(p >> (16 - 8 * c) & 0xFF) * float(t >> (16 - 8 * c) & 0xFF);
+          square += float(t >> (16 - 8 * c) & 0xFF) * float(t >> (16 - 8 * c) & 0xFF);
+        }
+        const float light = square > 0.0f ? dot / square : 0.0f;
+        if (light < 0.3f || light > 1.3f) continue;
+        bool near = true;
+        for (int c = 0; c < 3 && near; ++c)
+          near = std::fabs(float(p >> (16 - 8 * c) & 0xFF) - light * float(t >> (16 - 8 * c) & 0xFF)) <= 6.0f;
+        if (near) return true;
       }
-      const float light = dot / square;
-      if (light < 0.3f || light > 1.3f) return false;
-      for (int c = 0; c < 3; ++c)
-        if (std::fabs(float(p >> (16 - 8 * c) & 0xFF) - light * float(colour[c])) > 6.0f) return false;
-      return true;
+      return false;
     };
   };
   const auto at = [](const float xy[2], float z) {
@@ -684,7 +691,7 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
     return ShareOf(p, c.x - half, c.y - half, c.x + half, c.y + half, test);
   };
   const auto shows = [&](const Picture& p) {
-    return share(p, sign, 3, solid(kSignpostColour)) > 0.5 && share(p, barrel, 3, solid(kBarrelColour)) > 0.5 &&
+    return share(p, sign, 3, solid(planks)) > 0.5 && share(p, barrel, 3, solid(staves)) > 0.5 &&
            share(p, door, 8, blue) > 0.1 && share(p, start, 8, blue) == 0.0;
   };
   const char* turned = "AIActionEnd turn";
@@ -710,27 +717,25 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
   ASSERT_FALSE(list.empty());
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
   ASSERT_EQ(shot.width, 1024u);
-  EXPECT_GT(share(shot, sign, 3, solid(kSignpostColour)), 0.5)
+  EXPECT_GT(share(shot, sign, 3, solid(planks)), 0.5)
       << "the signpost at " << sign.x << "," << sign.y << ": " << std::hex << shot.At(sign.x, sign.y);
-  EXPECT_GT(share(shot, barrel, 3, solid(kBarrelColour)), 0.5)
+  EXPECT_GT(share(shot, barrel, 3, solid(staves)), 0.5)
       << "the barrel at " << barrel.x << "," << barrel.y << ": " << std::hex << shot.At(barrel.x, barrel.y);
   EXPECT_GT(share(shot, door, 8, blue), 0.1) << "the double at the door, " << door.x << "," << door.y << ": "
                                              << std::hex << shot.At(door.x, door.y);
   EXPECT_EQ(share(shot, start, 8, blue), 0.0) << "the double left " << start.x << "," << start.y;
 }
 
-TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
-  // The blades of the clump right of the path: their texture's colour, within 4.
+// The clump right of the path: its blades show their texture's colours (a texel's within 8: dark
+// feet, light tips, each blade its own tint) among the ground's between them, and no one colour
+// fills the clump's rectangle.
+TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesAmongTheGround) {
   const float gx = mapgen::kSampleGrassClumps[0][0], gy = mapgen::kSampleGrassClumps[0][1];
   const ScreenPoint clump = ProjectFromSpawn(gx, gy, mapgen::SampleWorldHeight(gx, gy) + 20.0f);
-  const auto blade = [](uint32_t p) {
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(mapgen::kSampleBladeColour[c])) > 4) return false;
-    return true;
-  };
-  const auto shows = [&](const Picture& shot) {
-    return ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade) > 0.02;
-  };
+  const std::vector<uint32_t> texels = BladeTexelColours();
+  const auto blade = [&](uint32_t p) { return IsBladeColour(texels, p, 8); };
+  const int x0 = clump.x - 40, y0 = clump.y - 30, x1 = clump.x + 40, y1 = clump.y + 30;
+  const auto shows = [&](const Picture& shot) { return ShareOf(shot, x0, y0, x1, y1, blade) > 0.05; };
   std::vector<fs::path> list;
   fs::path seen;
   size_t scanned = 0;
@@ -749,8 +754,17 @@ TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
   EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
   ASSERT_FALSE(list.empty());
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
-  EXPECT_GT(ShareOf(shot, clump.x - 40, clump.y - 30, clump.x + 40, clump.y + 30, blade), 0.02)
-      << "blades around " << clump.x << "," << clump.y << ": " << std::hex << shot.At(clump.x, clump.y);
+  const double blades = ShareOf(shot, x0, y0, x1, y1, blade);
+  EXPECT_GT(blades, 0.05) << "blades around " << clump.x << "," << clump.y << ": " << std::hex << shot.At(clump.x, clump.y);
+  EXPECT_GT(1.0 - blades, 0.15) << "the ground between the blades around " << clump.x << "," << clump.y;
+  std::map<uint32_t, int> colours;
+  int pixels = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) ++colours[shot.At(x, y) & 0xFFFFFF], ++pixels;
+  int most = 0;
+  for (const auto& [colour, n] : colours) most = std::max(most, n);
+  EXPECT_GE(colours.size(), 40u) << "colours in the clump's rectangle";
+  EXPECT_LE(most, pixels * 6 / 10) << "one colour over the clump's rectangle";
 }
 
 // The sample's effects in the world, each in the client's own frames and clock (its clock paced to
@@ -763,9 +777,9 @@ TEST_F(ClientRunTest, TheGrassClumpsShowTheirBladesColour) {
 //   of the cinematic's time (a stop would fade it out over 0.8 s): frames show its gold around
 //   the NPC, and none drawn later than that by the frames' own clock does; its beam joins his
 //   hand to the role's chest meanwhile;
-// - the click mark: a click on the path walks the role there, and once it has arrived (the camera
-//   over the clicked point as it was over the spawn point) the mark's pink lies around the
-//   role's feet, 15 above the ground, where the frame before the click showed none;
+// - the click mark: a click on the path walks the role there; just after it the mark's ring shows on
+//   the way, where the frame before the click showed none, and once she has arrived (the camera
+//   over the clicked point as it was over the spawn point) it has faded from around her feet;
 // - the trail: her normal attack ("1101_Attack.cmt") turns her sword's trail on for 3 s; walking
 //   meanwhile, the blade leaves the trail's pale sheet beside her hand, and none after.
 TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
@@ -777,7 +791,7 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   for (int i = 0; i < kShots; ++i) world += "shot g" + std::to_string(i) + "\n";
   world += "wait " + std::to_string(kLater) + "\n";
   for (int i = 0; i < kLaterShots; ++i) world += "shot h" + std::to_string(i) + "\n";
-  world += "click-at 420 520\nwait 3\nshot arrived\n";
+  world += "click-at 420 520\nshot clicked\nwait 3\nshot arrived\n";
   // Then her normal attack (its trail on for 3 s), half a second later a walk further down the
   // path and every frame of it (t0 ..., within 2.5 s of the attack on a clock paced to at most
   // 100 ms a frame), then, 4 s later, frames past the trail (u0 ...).
@@ -812,7 +826,7 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
     const size_t name = std::strlen("run script: shot "), clock = line.rfind(" at clock ");
     if (clock != std::string::npos) clockOf[line.substr(name, line.find(' ', name) - name)] = std::atof(line.c_str() + clock + 10);
   }
-  ASSERT_EQ(clockOf.size(), size_t(kShots + kLaterShots + 2 + kTrailShots + kPastTrailShots)) << r.output;
+  ASSERT_EQ(clockOf.size(), size_t(kShots + kLaterShots + 3 + kTrailShots + kPastTrailShots)) << r.output;
   const auto read = [&](const std::string& name) {
     const Picture p = ReadPng(shots / (name + ".png"));
     EXPECT_EQ(p.width, 1024u) << name;
@@ -885,17 +899,30 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
   EXPECT_TRUE(beamLater.empty()) << "the beam after the cast:" << beamLater;
   EXPECT_EQ(ShareOf(before, beamX - 10, beamY - 10, beamX + 10, beamY + 10, jade), 0.0) << "a beam before the cast";
 
-  // The mark: a square of 2 x kPickMarkHalf at its scale of 1.5, on the ground under the feet.
+  // The mark: a ring of 2 x kPickMarkHalf at its scale of 1.5 on the ground, 15 above it, at the
+  // clicked point just after the click (its fade barely begun: the ring's colours within 24), and
+  // faded away under the feet once she has arrived. The camera follows her from the first frame of
+  // her walk, so just after the click the mark lies between the clicked point and where it shows
+  // once she stands on it.
+  const auto ring = [](uint32_t p) { return IsPickMarkColour(p, 24); };
   ScreenBox mark;
   const float half = kPickMarkHalf * 1.5f;
   for (float dx : {-half, half})
     for (float dy : {-half, half}) mark.Add(ProjectFromSpawn(sx + dx, sy + dy, ground + 15.0f));
-  const auto pink = near(kPickMarkColour);
   const ScreenBox around = mark.Padded(6);
-  EXPECT_EQ(ShareOf(read("h0"), around.left, around.top, around.right, around.bottom, pink), 0.0);
+  const int markW = (around.right - around.left) / 2 + 4, markH = (around.bottom - around.top) / 2 + 4;
+  const Picture clicked = read("clicked");
+  const int wayLeft = std::min(420 - markW, around.left), wayRight = std::max(420 + markW, around.right);
+  const int wayTop = std::min(520 - markH, around.top), wayBottom = std::max(520 + markH, around.bottom);
+  const double wayShare = double((around.right - around.left) * (around.bottom - around.top)) /
+                          double((wayRight - wayLeft) * (wayBottom - wayTop));
+  EXPECT_EQ(ShareOf(read("h0"), wayLeft, wayTop, wayRight, wayBottom, ring), 0.0) << "a mark before the click";
+  EXPECT_GT(ShareOf(clicked, wayLeft, wayTop, wayRight, wayBottom, ring), 0.05 * wayShare)
+      << "no mark between the click at 420,520 and " << around.left << "," << around.top << ".." << around.right << ","
+      << around.bottom;
   const Picture arrived = read("arrived");
-  EXPECT_GT(ShareOf(arrived, around.left, around.top, around.right, around.bottom, pink), 0.15)
-      << "no mark in " << around.left << "," << around.top << ".." << around.right << "," << around.bottom;
+  EXPECT_EQ(ShareOf(arrived, around.left, around.top, around.right, around.bottom, ring), 0.0)
+      << "the mark not faded in " << around.left << "," << around.top << ".." << around.right << "," << around.bottom;
 
   // The trail: the camera keeps the walking role where she stood, and while the attack's trail
   // lasts its sheet follows the blade beside her hand: the trail's texture added over what lies
@@ -915,39 +942,30 @@ TEST_F(ClientRunTest, TheSwordTheCastsGlowAndTheClickMarkShowInTheWorld) {
 }
 
 // The pond in the hollow left of the spawn point: its patch draws its water type's colour
-// constants times its layer's frame (white, then a light grey, two frames a second) at the type's
-// full opacity, so the middle of the pond's screen rect shows that colour (within 4 of a frame's).
-TEST_F(ClientRunTest, ThePondShowsItsWaterTypesColour) {
+// constants times its ripple layers at the type's full opacity, so the middle of the pond's screen
+// rect shows that colour times a ripple grey (within 4); the ripples drift, so 200 frames later
+// a third or more of those pixels differ.
+TEST_F(ClientRunTest, ThePondShowsItsWaterTypesColourInDriftingRipples) {
   const float px = mapgen::kSamplePond[0], py = mapgen::kSamplePond[1], level = mapgen::SamplePondLevel();
   const ScreenPoint centre = ProjectFromSpawn(px, py, level);
-  // Where the water covers the hollow for sure: a third of its radius around the middle.
+  // Where the water covers the deep hollow for sure: a third of its radius around the middle.
   const float reach = mapgen::kSamplePondRadius / 3.0f;
   const ScreenPoint near = ProjectFromSpawn(px + reach, py, level), left = ProjectFromSpawn(px, py - reach, level);
   const int halfWidth = std::max(2, std::abs(centre.x - left.x)), halfHeight = std::max(2, std::abs(near.y - centre.y));
-  const auto water = [](uint32_t p) {
-    for (const uint8_t grey : {uint8_t(255), uint8_t(248)}) {
-      bool all = true;
-      for (int c = 0; c < 3; ++c) {
-        const int expected = int(std::lround(mapgen::kSamplePondColour[c] * float(grey)));
-        all = all && std::abs(int(p >> (16 - 8 * c) & 0xFF) - expected) <= 4;
-      }
-      if (all) return true;
-    }
-    return false;
-  };
+  const int x0 = centre.x - halfWidth, y0 = centre.y - halfHeight, x1 = centre.x + halfWidth, y1 = centre.y + halfHeight;
+  const auto water = [](uint32_t p) { return IsPondWater(p, 4.0f); };
+  // The first world frame that shows the pond, and the frame 20 after it (200 frames later).
   std::vector<fs::path> list;
-  fs::path seen;
-  size_t scanned = 0;
-  const auto shows = [&](const Picture& shot) {
-    return ShareOf(shot, centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight, water) >
-           0.8;
-  };
+  fs::path seen, after;
+  size_t seenAt = SIZE_MAX, scanned = 0;
+  const auto shows = [&](const Picture& shot) { return ShareOf(shot, x0, y0, x1, y1, water) > 0.8; };
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
-    for (; seen.empty() && scanned < world.size(); ++scanned) {
+    for (; seenAt == SIZE_MAX && scanned < world.size(); ++scanned) {
       const Picture p = ReadPng(world[scanned]);
-      if (p.width == 1024 && p.height == 768 && shows(p)) seen = world[scanned];
+      if (p.width == 1024 && p.height == 768 && shows(p)) seenAt = scanned, seen = world[scanned];
     }
-    return !seen.empty() || world.size() > 40;
+    if (seenAt != SIZE_MAX && world.size() > seenAt + 20) after = world[seenAt + 20];
+    return !after.empty() || world.size() > 60;
   });
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -957,10 +975,22 @@ TEST_F(ClientRunTest, ThePondShowsItsWaterTypesColour) {
   EXPECT_EQ(r.output.find("Error Shader"), std::string::npos) << r.output;
   ASSERT_FALSE(list.empty());
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
-  EXPECT_GT(ShareOf(shot, centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight, water),
-            0.8)
+  EXPECT_GT(ShareOf(shot, x0, y0, x1, y1, water), 0.8)
       << "the pond around " << centre.x << "," << centre.y << " (" << halfWidth << " x " << halfHeight << "): " << std::hex
       << shot.At(std::clamp(centre.x, 0, 1023), std::clamp(centre.y, 0, 767));
+  ASSERT_FALSE(after.empty()) << "frames after the pond showed";
+  const Picture later = ReadPng(after);
+  ASSERT_EQ(later.width, 1024u);
+  int changed = 0, all = 0;
+  for (int y = std::max(y0, 0); y <= std::min(y1, 767); ++y)
+    for (int x = std::max(x0, 0); x <= std::min(x1, 1023); ++x, ++all) {
+      const uint32_t a = shot.At(x, y), b = later.At(x, y);
+      int most = 0;
+      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(a >> (8 * c) & 0xFF) - int(b >> (8 * c) & 0xFF)));
+      changed += most > 2;
+    }
+  EXPECT_GT(changed, all / 3) << "the ripples drift: of " << all << " pixels " << changed << " changed";
+  EXPECT_GT(ShareOf(later, x0, y0, x1, y1, water), 0.8) << "the pond a second later";
 }
 
 // A click on the ground before the main player, up the path towards the house, walks it there:
@@ -1078,7 +1108,7 @@ TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
   for (size_t i = 0; i < std::size(samplearmour::kParts); ++i) {
     Probe p{samplearmour::kParts[i].slot, {}, low * 0.8f, high * 1.1f,
             ProjectFromSpawn(sx, sy, ground + heights[i])};
-    texel565(samplearmour::kParts[i].colour, p.rgb);
+    texel565(samplearmour::kCareerPartColours[sampleworld::kCareer][i], p.rgb);
     probes.push_back(p);
   }
   Probe glow{"glow", {}, 0.85f, 1.05f, ProjectFromSpawn(sx, sy, ground + 130.0f + samplearmour::kGlowLift)};
@@ -1137,8 +1167,9 @@ TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
   }
 }
 
-// X plays the sword sparks on the role: the cubes its blade sprays show in their colour inside the
-// box about her and nowhere else, and no fountain particle falls through the fountain's ground.
+// X plays the sword sparks on the role: the glowing sprites its blade sprays show their cores'
+// colour inside the box about her and nowhere else, and no fountain particle falls through the
+// fountain's ground.
 TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnItsGround) {
   const float px = mapgen::kSampleSpawn[0], py = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(px, py);
@@ -1156,17 +1187,18 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
     }
     return box;
   };
-  // The blade stands beside her, whichever way she faces; a cube flies a life at its speed.
-  const float reachOut = kSwordSparkBladeSide + kSwordSparkSpeed * kSwordSparkLife + 2.0f * kSwordSparkCubeHalf + 10.0f;
+  // The blade stands beside her, whichever way she faces; a spark flies a life at its speed.
+  const float reachOut = kSwordSparkBladeSide + kSwordSparkSpeed * kSwordSparkLife + 2.0f * kSwordSparkHalf + 10.0f;
   const Box hero = onScreen(px, py, reachOut, ground - 10.0f,
                             ground + kSwordSparkBladeLow + kSwordSparkBladeLength + reachOut);
   const ScreenPoint low = ProjectFromSpawn(px, py, ground), high = ProjectFromSpawn(px, py, ground + 100.0f);
   const double pixelsPerUnit = std::abs(double(low.y - high.y)) / 100.0;
-  // A few cubes' faces at least.
-  const double least = 3.0 * std::pow(2.0 * kSwordSparkCubeHalf * pixelsPerUnit, 2.0);
-  const auto cube = [](uint32_t p) {
+  // A few sparks' cores at least (the sprite's opaque middle, its colour whatever lies behind).
+  const double coreRadius = kSparkGlowCore * kSwordSparkHalf * pixelsPerUnit;
+  const double least = 3.0 * 3.14159265 * coreRadius * coreRadius;
+  const auto spark = [](uint32_t p) {
     for (int c = 0; c < 3; ++c)
-      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(255.0f * kSwordSparkCubeColour[c]))) > 6) return false;
+      if (std::abs(int(p >> (16 - 8 * c) & 0xFF) - int(std::lround(255.0f * kSwordSparkColour[c]))) > 6) return false;
     return true;
   };
   // The fountain's ground: its collider plane, a particle's radius under it; below that line (the
@@ -1208,7 +1240,7 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
       for (int y = 0; y < 768; ++y)
         for (int x = 0; x < 1024; ++x) {
           const uint32_t c = p.At(x, y);
-          if (cube(c)) ++(hero.Holds(x, y) ? look.inside : look.outside);
+          if (spark(c)) ++(hero.Holds(x, y) ? look.inside : look.outside);
           if (y > reach.bottom && x >= reach.left && x <= reach.right && fountain(c) && !look.fallen++)
             look.firstFallen = " first at " + std::to_string(x) + "," + std::to_string(y) + " colour " + std::to_string(c & 0xFFFFFF);
         }
@@ -1228,9 +1260,9 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
   const std::string box = " (hero box " + std::to_string(hero.left) + "," + std::to_string(hero.top) + ".." +
                           std::to_string(hero.right) + "," + std::to_string(hero.bottom) + ", at least " +
                           std::to_string(int(least)) + " px; ground line " + std::to_string(reach.bottom) + ")";
-  EXPECT_TRUE(shown) << "no frame shows the cubes about the role" << box;
+  EXPECT_TRUE(shown) << "no frame shows the sparks about the role" << box;
   for (const Look& look : looks) {
-    EXPECT_EQ(look.outside, 0) << look.name << ": cube colour outside the role's box" << box;
+    EXPECT_EQ(look.outside, 0) << look.name << ": spark colour outside the role's box" << box;
     EXPECT_EQ(look.fallen, 0) << look.name << ": fountain colour below its ground" << look.firstFallen << box;
   }
 }
@@ -1332,21 +1364,42 @@ TEST_F(ClientRunTest, TheFogKeyReddensTheGroundAndTheRouteToTheShedShowsOnTheMin
     EXPECT_GE(near, seen * 9 / 10) << what << " at " << at.x << "," << at.y << " (distance " << d << ", fog " << was
                                    << " then " << red[14] << "):" << off;
   };
-  const auto within = [](const float* colour, const float* want, float grey) {
+  // The water: its type's colour times a ripple grey, fully opaque. Its ripples drift between the
+  // two frames, so the second frame's colour, its red fog taken off, is water again (the fog's
+  // quarter left of it makes the tolerance four times the frame's).
+  const auto unfogged = [&](uint32_t q, float* colour) {
     for (int c = 0; c < 3; ++c)
-      if (std::fabs(colour[c] * 255.0f - want[c] * grey) > 4.0f) return false;
-    return true;
+      colour[c] = (float(q >> (16 - 8 * c) & 0xFF) - red[9 + c] * red[14] * 255.0f) / (1.0f - red[14]);
   };
-  // The water: its type's colour times its layer's frame (white or a light grey), fully opaque.
-  foggedAs("the pond", mapgen::kSamplePond[0], mapgen::kSamplePond[1], mapgen::SamplePondLevel(), 3, 3,
-           [&](const float* colour) {
-             return within(colour, mapgen::kSamplePondColour, 255.0f) || within(colour, mapgen::kSamplePondColour, 248.0f);
-           });
-  const float blade[3] = {mapgen::kSampleBladeColour[0] / 255.0f, mapgen::kSampleBladeColour[1] / 255.0f,
-                          mapgen::kSampleBladeColour[2] / 255.0f};
+  {
+    const float wx = mapgen::kSamplePond[0], wy = mapgen::kSamplePond[1], wz = mapgen::SamplePondLevel();
+    const ScreenPoint at = ProjectFromSpawn(wx, wy, wz);
+    const float* eye = seenFrom.eye;
+    const float d = std::sqrt((wx - eye[0]) * (wx - eye[0]) + (wy - eye[1]) * (wy - eye[1]) + (wz - eye[2]) * (wz - eye[2]));
+    const float was = std::clamp((d - meadow[12]) / meadow[13], 0.0f, 1.0f) * meadow[14];
+    int seen = 0, near = 0;
+    for (int y = at.y - 3; y <= at.y + 3; ++y)
+      for (int x = at.x - 3; x <= at.x + 3; ++x) {
+        const uint32_t p = before.At(x, y), q = after.At(x, y);
+        float own[3];
+        for (int c = 0; c < 3; ++c)
+          own[c] = (float(p >> (16 - 8 * c) & 0xFF) - was * meadow[9 + c] * 255.0f) / (1.0f - was);
+        if (!IsPondWater(own, 4.0f)) continue;
+        ++seen;
+        float colour[3];
+        unfogged(q, colour);
+        near += IsPondWater(colour, 16.0f);
+      }
+    EXPECT_GE(seen, 20) << "the pond at " << at.x << "," << at.y << " unseen before";
+    EXPECT_GE(near, seen * 9 / 10) << "the pond at " << at.x << "," << at.y << " under the red fog";
+  }
+  const std::vector<uint32_t> texels = BladeTexelColours();
   const float bx = mapgen::kSampleGrassClumps[0][0], by = mapgen::kSampleGrassClumps[0][1];
-  foggedAs("the grass clump", bx, by, mapgen::SampleWorldHeight(bx, by) + 20.0f, 40, 30,
-           [&](const float* colour) { return within(colour, blade, 255.0f); });
+  foggedAs("the grass clump", bx, by, mapgen::SampleWorldHeight(bx, by) + 20.0f, 40, 30, [&](const float* colour) {
+    uint32_t p = 0;
+    for (int c = 0; c < 3; ++c) p |= uint32_t(std::clamp(std::lround(colour[c] * 255.0f), 0L, 255L)) << (16 - 8 * c);
+    return IsBladeColour(texels, p, 4);
+  });
 
   // The mini-map: the route's dots (the sample's dot, one every 8 picture pixels of the route)
   // lie between the arrow and the shed, from beside the arrow up to the view's edge by the shed.

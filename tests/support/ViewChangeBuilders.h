@@ -103,7 +103,7 @@ inline void FillNpc(NPC_SYNC_INFO& r, const NpcFields& s) {
 }
 
 // Sub-kind 121 (asked for) or 22 (broadcast): full records.
-inline serverpkt::Bytes NpcFull(uint64_t group, std::initializer_list<NpcFields> npcs, uint8_t type = 121) {
+inline serverpkt::Bytes NpcFull(uint64_t group, const std::vector<NpcFields>& npcs, uint8_t type = 121) {
   auto m = NewMessage(group, type);
   NPC_SYNC_INFO_LIST& list = type == 22 ? m->data.npc_full_bc : m->data.npc_full;
   for (const NpcFields& s : npcs) {

@@ -1,5 +1,6 @@
 // The completion popups' sample layout "winAchievementComplete.fcf": three hidden forms
-// "AchievementCompleteForm1..3" stacked at the left edge below the head panel, each with its Low
+// "AchievementCompleteForm1..3" stacked at the left edge above the chat (clear of the head frames
+// above them, the mates' among them), each with its Low
 // and High group (name, points, icon, halo, share banner and button), its NIF window and its
 // fading alpha tween.
 #pragma once
@@ -10,7 +11,7 @@
 namespace achievementcompletelayout {
 
 inline constexpr const char* kFile = "winAchievementComplete.fcf";
-inline constexpr int kPopups = 3, kFormX = 16, kFormY = 96, kFormW = 320, kFormH = 72, kStep = 80;
+inline constexpr int kPopups = 3, kFormX = 16, kFormY = 360, kFormW = 320, kFormH = 72, kStep = 80;
 
 inline layoutmanifest::Manifest Manifest() {
   using layoutmanifest::Control;

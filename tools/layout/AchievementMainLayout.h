@@ -1,5 +1,6 @@
 // The achievement book's sample layout "winAchievementMain.fcf": the hidden form "AxAchievementMain"
-// with its close button, the overview tab and page (six families' bars and counters, the points,
+// with its close button, the overview tab and page (six families' bars and counters after their
+// names, the points after theirs,
 // the latest list and its empty note) and the scripts' category page 1 (tab "AxAchPageTab1", the
 // category buttons of the sample category and of the hidden achievements, and its list).
 #pragma once
@@ -18,7 +19,9 @@ inline constexpr const char* kFamilies[6][2] = {
     {"AxAchFinishRadioBar", "AxAchFinishRadioCounter"}, {"AxAchGeneralBar", "AxAchGeneralCounter"},
     {"AxAchQuestBar", "AxAchQuestCounter"},             {"AxAchPVPBar", "AxAchPVPCounter"},
     {"AxAchInstanceBar", "AxAchInstanceCounter"},       {"AxAchActivityBar", "AxAchActivityCounter"}};
-inline constexpr int kBarX = 8, kBarY = 8, kBarW = 300, kBarH = 12, kRowStep = 20;
+inline constexpr const char* kFamilyNames[6] = {"总进度", "常规", "任务", "竞技", "副本", "活动"};
+// A row: its name from kBarX, kNameW wide, then the bar and its counter.
+inline constexpr int kBarX = 8, kBarY = 8, kNameW = 72, kBarW = 240, kBarH = 12, kRowStep = 20;
 
 inline layoutmanifest::Manifest Manifest() {
   using layoutmanifest::Control;
@@ -31,13 +34,18 @@ inline layoutmanifest::Manifest Manifest() {
   m.push_back({"GeRadioButton", "AxAchPageTab1", kForm, {114, 8, 96, 28}, {{"Text", "成就"}}});
 
   m.push_back({"GeStaticImage", "AxAchOverviewPage", kForm, {kPageX, kPageY, kPageW, kPageH}, {}});
+  const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"};
   for (int i = 0; i < 6; ++i) {
-    m.push_back({"GeProgress", kFamilies[i][0], "AxAchOverviewPage", {kBarX, kBarY + i * kRowStep, kBarW, kBarH},
+    m.push_back({"GeStaticText", std::string(kFamilies[i][0]) + "Name", "AxAchOverviewPage",
+                 {kBarX, kBarY + i * kRowStep - 4, kNameW - 4, 20}, {label, {"Text", kFamilyNames[i]}}});
+    m.push_back({"GeProgress", kFamilies[i][0], "AxAchOverviewPage", {kBarX + kNameW, kBarY + i * kRowStep, kBarW, kBarH},
                  {{"Background", "Frame.BarBack"}, {"Image", "Frame.ExpBar"}}});
     m.push_back({"GeStaticText", kFamilies[i][1], "AxAchOverviewPage",
-                 {kBarX + kBarW + 8, kBarY + i * kRowStep - 4, 80, 20}, {}});
+                 {kBarX + kNameW + kBarW + 8, kBarY + i * kRowStep - 4, 80, 20}, {}});
   }
-  m.push_back({"GeStaticText", "AxAchPointsCounter", "AxAchOverviewPage", {kBarX, kBarY + 6 * kRowStep, 120, 20}, {}});
+  m.push_back({"GeStaticText", "AxAchPointsName", "AxAchOverviewPage", {kBarX, kBarY + 6 * kRowStep, kNameW - 4, 20},
+               {label, {"Text", "成就点数"}}});
+  m.push_back({"GeStaticText", "AxAchPointsCounter", "AxAchOverviewPage", {kBarX + kNameW, kBarY + 6 * kRowStep, 120, 20}, {}});
   m.push_back({"GeUIPulldown", "AxAchOverviewPulldown", "AxAchOverviewPage", {kBarX, 160, kPageW - 16, 176},
                {{"CacheCount", "4"}}});
   m.push_back({"GeStaticText", "AxAchOverviewNoContent", "AxAchOverviewPage", {kBarX, 160, 200, 20},

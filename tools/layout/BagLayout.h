@@ -23,6 +23,9 @@ inline constexpr int kPageX = 12, kPageY = 130;
 // as the form's height follows the bag's capacity (its bottom edge stays).
 inline constexpr int kBottomHeight = 8;
 inline constexpr int kExtraHeight = kPageY + kBottomHeight;
+// The four money texts follow their labels (silver, silver notes, gold, gold notes), each this wide.
+inline constexpr int kMoneyLabelW = 40;
+inline constexpr const char* kMoneyLabels[4] = {"银两", "银票", "金子", "金票"};
 // The first item slot's rect on the screen (the form's place plus the page's and the slot's).
 inline constexpr int kFirstSlotX = kFormX + kPageX, kFirstSlotY = kFormY + kPageY;
 
@@ -53,10 +56,10 @@ inline const Manifest& Controls() {
       {"CommonButton", "SplitQueding", "GoodsSplitForm", {20, 80, 70, 24}, {{"Text", "确定"}}},
       {"CommonButton", "SplitQuXiao", "GoodsSplitForm", {110, 80, 70, 24}, {{"Text", "取消"}}},
       {"CommonButton", "GoodsSplitClose", "GoodsSplitForm", {176, 4, 20, 20}, {{"Text", "X"}}},
-      {"GuiRichText", "MainBag_Money_Silver", "GoodsForm", {12, 80, 160, 20}, {}},
-      {"GuiRichText", "MainBag_Money_SilverPaper", "GoodsForm", {180, 80, 160, 20}, {}},
-      {"GuiRichText", "MainBag_Money_Glod", "GoodsForm", {12, 104, 160, 20}, {}},
-      {"GuiRichText", "MainBag_Money_GlodPaper", "GoodsForm", {180, 104, 160, 20}, {}},
+      {"GuiRichText", "MainBag_Money_Silver", "GoodsForm", {12 + kMoneyLabelW, 80, 160 - kMoneyLabelW, 20}, {}},
+      {"GuiRichText", "MainBag_Money_SilverPaper", "GoodsForm", {180 + kMoneyLabelW, 80, 160 - kMoneyLabelW, 20}, {}},
+      {"GuiRichText", "MainBag_Money_Glod", "GoodsForm", {12 + kMoneyLabelW, 104, 160 - kMoneyLabelW, 20}, {}},
+      {"GuiRichText", "MainBag_Money_GlodPaper", "GoodsForm", {180 + kMoneyLabelW, 104, 160 - kMoneyLabelW, 20}, {}},
       {"GeUITranslateTween", "BagExtTween", "GoodsForm", {0, 0, 0, 0},
        {{"TargetIsParent", "true"}, {"Duration", "0.2"}, {"Playing", "false"}}},
       {"GeStaticImage", "GoodsFormRefRect", "GoodsForm", {0, kFormH - kExtraHeight, kFormW, kExtraHeight},
@@ -113,6 +116,13 @@ inline Manifest FileManifest() {
                 {"AnchorAtTop", "true"},
                 {"AnchorAtBottom", "true"}}});
   detail::AddChildren(m, "GoodsForm");
+  // The money texts' labels, left of them on their rows.
+  for (int i = 0; i < 4; ++i) {
+    m.push_back({"GeStaticText", std::string("MainBag_MoneyLabel") + std::to_string(i + 1), "GoodsForm",
+                 {i % 2 == 0 ? 12 : 180, 82 + (i / 2) * 24, kMoneyLabelW - 4, 16},
+                 {{"Style", "V5_Glob_TextLabel_Left"}, {"Text", kMoneyLabels[i]}}});
+    detail::Anchor(m.back());
+  }
   // The extension slots at the form's top right, each with its tip window over it, between the
   // tabs and the close button (over it they would take its clicks).
   for (int n = 1; n <= 4; ++n) {

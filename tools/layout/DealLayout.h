@@ -21,6 +21,9 @@ inline constexpr int kGridW = kPerRow * kRow, kGridH = 3 * kRow;
 using Control = layoutmanifest::Control;
 using layoutmanifest::Manifest;
 
+// The labels' widths before the levels and the money.
+inline constexpr int kLevelLabelW = 28, kMoneyLabelW = 40;
+
 // The controls the panel looks up by name besides the slots, in its order after the form.
 inline const Manifest& Controls() {
   static const Manifest controls = {
@@ -29,8 +32,8 @@ inline const Manifest& Controls() {
       {"CommonButton", "CloseDealForm", "DealForm", {kFormW - 30, 8, 22, 22}, {{"Text", "X"}}},
       {"GeStaticText", "OppositeSidePlayerName", "DealForm", {12, 40, 140, 20}, {}},
       {"GeStaticText", "OwnSidePlayerName", "DealForm", {12, 240, 140, 20}, {}},
-      {"GeStaticText", "OppositeSidePlayerLevel", "DealForm", {160, 40, 40, 20}, {}},
-      {"GeStaticText", "OwnSidePlayerLevel", "DealForm", {160, 240, 40, 20}, {}},
+      {"GeStaticText", "OppositeSidePlayerLevel", "DealForm", {160 + kLevelLabelW, 40, 50 - kLevelLabelW, 20}, {}},
+      {"GeStaticText", "OwnSidePlayerLevel", "DealForm", {160 + kLevelLabelW, 240, 50 - kLevelLabelW, 20}, {}},
       {"GeStaticText", "OppositeSidePlayerGuide", "DealForm", {210, 40, 140, 20}, {}},
       {"GeStaticText", "OwnSidePlayerGuide", "DealForm", {210, 240, 140, 20}, {}},
       {"GeStaticText", "OppositeSideLock", "DealForm", {kGridW + 30, kPartnerGridY, 150, 20}, {{"Text", "未锁定"}}},
@@ -46,8 +49,9 @@ inline const Manifest& Controls() {
        {{"Visible", "false"}, {"Image", "Frame.Cover"}}},
       {"CommonButton", "OwnSideCheckDeal", "DealForm", {110, kFormH - 44, 90, 28}, {{"Text", "确定"}}},
       {"CommonButton", "OwnSideCancelDeal", "DealForm", {240, kFormH - 44, 90, 28}, {{"Text", "取消"}}},
-      {"GuiRichText", "OppositeSideSetMoneyNum", "DealForm", {kGridW + 30, kPartnerGridY + 34, 150, 20}, {}},
-      {"GeUIRichEditbox", "OwnSideSetMoneyNum", "DealForm", {kGridW + 30, kOwnGridY + 34, 120, 22}, {{"ShowBG", "true"}}},
+      {"GuiRichText", "OppositeSideSetMoneyNum", "DealForm", {kGridW + 30 + kMoneyLabelW, kPartnerGridY + 34, 150 - kMoneyLabelW, 20}, {}},
+      {"GeUIRichEditbox", "OwnSideSetMoneyNum", "DealForm", {kGridW + 30 + kMoneyLabelW, kOwnGridY + 34, 120 - kMoneyLabelW, 22},
+       {{"ShowBG", "true"}}},
   };
   return controls;
 }
@@ -74,6 +78,13 @@ inline Manifest FileManifest() {
       m.push_back({"GeContainer", SlotName(partner, i), form.name, {SlotX(i), SlotY(partner, i), kSlot, kSlot}, {}});
   for (const Control& c : Controls())
     if (&c != &form) m.push_back(c);
+  // The title and the values' labels.
+  const std::pair<std::string, std::string> label{"Style", "V5_Glob_TextLabel_Left"};
+  m.push_back({"GeStaticText", "DealTitle", form.name, {12, 10, 160, 22}, {{"Style", "FormCaption"}, {"Text", "交易"}}});
+  for (const auto& [name, y] : {std::pair{"OppositeSideLevelLabel", 40}, std::pair{"OwnSideLevelLabel", 240}})
+    m.push_back({"GeStaticText", name, form.name, {160, y, kLevelLabelW, 20}, {label, {"Text", "等级"}}});
+  for (const auto& [name, y] : {std::pair{"OppositeSideMoneyLabel", kPartnerGridY + 34}, std::pair{"OwnSideMoneyLabel", kOwnGridY + 36}})
+    m.push_back({"GeStaticText", name, form.name, {kGridW + 30, y, kMoneyLabelW - 4, 20}, {label, {"Text", "银两"}}});
   return m;
 }
 

@@ -119,6 +119,8 @@ inline Node EquipPage() {
   return p;
 }
 
+// The attribute grid's names, each this wide before its value.
+inline constexpr int kAttrNameW = 30;
 inline Node AttrPanel() {
   Node a = Box("PlayerAttrPanel", 0, 462, kFormW, 98);
   const char* names[] = {"stPowerPoint", "stPatiencePoint", "stIntellgencePoint", "stEnergyPoint", "stLuckyPoint",
@@ -127,7 +129,15 @@ inline Node AttrPanel() {
                          "stMgkHurtPoint", "stMgkResistPoint", "stPhysicalPoint", "stVigorPoint", "stPenetration",
                          "stToughness", "stPhyAttackStrength", "stPhyAttackResist", "stMagAttackStrength",
                          "stMagAttackResist"};
-  for (int i = 0; i < 24; ++i) a.children.push_back(Text(names[i], 4 + (i % 6) * 82, 4 + (i / 6) * 20, 80));
+  // Each value after its name.
+  const char* labels[] = {"力量", "耐力", "智力", "精力", "幸运", "暴击", "杀气", "声望", "魅力", "成长", "封印", "上限",
+                          "咒伤", "咒抗", "法伤", "法抗", "体质", "活力", "穿透", "韧性", "物攻", "物防", "法攻", "法防"};
+  for (int i = 0; i < 24; ++i) {
+    const int x = 4 + (i % 6) * 82, y = 4 + (i / 6) * 20;
+    a.children.push_back({"GeStaticText", std::string(names[i]) + "Name", x, y, kAttrNameW - 2, 18,
+                          {{"Style", "V5_Glob_TextLabel_Left"}, {"Text", labels[i]}}, {}});
+    a.children.push_back(Text(names[i], x + kAttrNameW, y, 80 - kAttrNameW));
+  }
   a.children.push_back(Box("ServerLevelLimitGroup", 4, 4, 80, 80));
   a.children.push_back(Button("AttrContainerClose", 420, 82, 76, 16));
   return a;

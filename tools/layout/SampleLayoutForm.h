@@ -1,6 +1,7 @@
-// The scripts' layout sample "SampleLayout.fcf": on the skin's framed panel ("Frame.Panel"),
-// a canvas window holding a horizontal box of three containers showing the skin's list lines
-// (the first customized, 40 wide, with margins of 4), and a grip at the form's lower left corner
+// The scripts' layout sample "SampleLayout.fcf", a goods row: on the skin's framed panel
+// ("Frame.Panel"), a canvas window holding a horizontal box of three containers showing the skin's
+// list lines, each with its caption at its top (the kind, the goods' name and its price; the first
+// customized, 40 wide, with margins of 4), and a grip at the form's lower left corner
 // that widens the form leftwards. Every window but the grip follows the form's size by its anchor
 // flags. It stands in the lower right corner, clear of the ferryman and the other sample forms;
 // the scripts load it a second into the world.
@@ -23,6 +24,9 @@ inline constexpr int kCustomWidth = 40;
 inline constexpr int kMargin = 4;
 // The three containers' images, left to right.
 inline constexpr const char* kImages[3] = {"Frame.LineEven", "Frame.LineOdd", "Frame.LineSelect"};
+// Their captions, 4 pixels inside their top left corner, as wide as the container less 8.
+inline constexpr const char* kCaptions[3] = {"剑", "青锋剑", "120文"};
+inline constexpr int kCaptionInset = 4, kCaptionHeight = 16;
 
 // The containers' rects in the box (x, y, w, h) when the form is formWidth wide: the first keeps its
 // width inside its margins, the other two share the rest.
@@ -66,6 +70,17 @@ inline layoutmanifest::Manifest Manifest() {
     m.push_back(box);
     m.push_back(anchored(Control{"GeStaticImage", "SampleLayoutSwatch" + std::to_string(i), cell, {0, 0, r.w, r.h},
                                  {{"Image", kImages[i]}}}));
+    Control caption{"GeStaticText",
+                    "SampleLayoutCaption" + std::to_string(i),
+                    cell,
+                    {kCaptionInset, kCaptionInset, r.w - 2 * kCaptionInset, kCaptionHeight},
+                    {{"AnchorAtTop", "true"},
+                     {"AnchorAtBottom", "false"},
+                     {"AnchorAtLeft", "true"},
+                     {"AnchorAtRight", "true"},
+                     {"Style", "V5_Glob_TextLabel_Left"},
+                     {"Text", kCaptions[i]}}};
+    m.push_back(caption);
   }
   m.push_back(Control{"GeSizableLocator",
                       kGrip,

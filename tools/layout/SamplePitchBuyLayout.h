@@ -24,7 +24,8 @@ inline layoutmanifest::Manifest Manifest() {
   Control frame{"GeStaticImage", "SamplePitchBuyFrame", kForm, {0, 0, kFormRect.w, kFormRect.h}, {{"Image", "Frame.Tooltip"}}};
   Control title{"GeStaticText", kTitle, kForm, kTitleRect, {}};
   Control close{"CommonButton", kClose, kForm, kCloseRect, {{"Text", "X"}}};
-  Control goods{"GeRichText", kGoods, kForm, kGoodsRect, {}};
+  // the purchase log's lines wrap at the form's width
+  Control goods{"GeRichText", kGoods, kForm, kGoodsRect, {{"AutoWrap", "true"}}};
   return {form, frame, title, close, goods};
 }
 

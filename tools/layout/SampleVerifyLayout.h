@@ -1,5 +1,5 @@
 // The picture check's form "SampleVerify.fcf" (a script panel): framed by the skin's tooltip
-// frame, its caption, the picture ("Dynamics.verify", twice its size), the edit box the code is
+// frame, its caption, the picture ("Dynamics.verify", at its own size), the edit box the code is
 // typed into, the commit button and the close button. Its messages go to "SampleVerify_OnMsg".
 #pragma once
 #include "tools/layout/LayoutManifest.h"
@@ -14,7 +14,7 @@ inline constexpr layoutmanifest::Rect kFormRect = {16, 300, 208, 112};
 inline constexpr layoutmanifest::Rect kCaptionRect = {12, 6, 160, 20};
 inline constexpr const char* kClose = "SampleVerifyClose";
 inline constexpr layoutmanifest::Rect kCloseRect = {178, 4, 24, 22};
-inline constexpr layoutmanifest::Rect kPictureRect = {12, 30, 64, 32};  // the 32 x 16 picture doubled
+inline constexpr layoutmanifest::Rect kPictureRect = {12, 30, 64, 32};  // the 64 x 32 picture at its size
 inline constexpr layoutmanifest::Rect kInputRect = {12, 74, 120, 24};
 inline constexpr layoutmanifest::Rect kCommitRect = {140, 74, 56, 24};
 

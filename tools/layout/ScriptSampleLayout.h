@@ -1,7 +1,7 @@
-// The scripts' own sample form "ScriptSample.fcf": one form framed by the skin's panel, left of the
-// quest trace and clear of the other sample forms and the sample hint: the skin's title strip with
-// the form's caption, a line that says what the form is, a line the scripts fill (the form's
-// handle and the messages its handler has had) and the close button. The scripts load it two
+// The scripts' own sample form "ScriptSample.fcf", the post station's letter: one form framed by the
+// skin's panel, left of the quest trace and clear of the other sample forms and the sample hint:
+// the skin's title strip with the form's caption, the letter's line, a line the scripts fill (how
+// many messages its handler has had) and the close button. The scripts load it two
 // seconds into the world (shown with the other sample forms on J); its messages go to
 // "ScriptSample_OnMsg".
 #pragma once
@@ -30,8 +30,8 @@ inline layoutmanifest::Manifest Manifest() {
                 {{"Image", "Frame.Panel"}}};
   Control title{"GeStaticImage", "ScriptSampleTitle", kForm, kTitleRect, {{"Image", "Frame.Title"}}};
   Control caption{"GeStaticText", "ScriptSampleCaption", "ScriptSampleTitle", {0, 0, kTitleRect.w, kTitleRect.h},
-                  {{"Style", "FormCaption"}, {"Text", "脚本窗体"}}};
-  Control about{"GeStaticText", "ScriptSampleAbout", kForm, kAboutRect, {label, {"Text", "由脚本载入，消息归脚本"}}};
+                  {{"Style", "FormCaption"}, {"Text", "驿站来信"}}};
+  Control about{"GeStaticText", "ScriptSampleAbout", kForm, kAboutRect, {label, {"Text", "家书一封，请到渡口取"}}};
   Control info{"GeStaticText", kInfo, kForm, kInfoRect, {label}};
   Control button{"CommonButton", kButton, kForm, kButtonRect, {{"Text", "关闭"}}};
   return {form, frame, title, caption, about, info, button};

@@ -1,12 +1,14 @@
 // The NPC shop's sample layout "winShop.fcf": the form "NPCShopForm" (hidden) with its title,
 // tabs and close button, the goods page (Medicine0..7 with their texts, two a row) and its page
 // buttons and text, the buy-back page (BuyBackItem1..12 and the latest sold BuyBackItem_1, with
-// texts; hidden), the two repair buttons; the batch-buy form, hidden.
+// texts; hidden), the two repair buttons; the batch-buy form under it, hidden. It stands left of
+// the bag.
 #pragma once
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tools/layout/BagLayout.h"
 #include "tools/layout/LayoutManifest.h"
 
 namespace shoplayout {
@@ -15,7 +17,8 @@ inline constexpr const char* kFile = "winShop.fcf";
 inline constexpr int kSlot = 40;
 inline constexpr int kCellW = 170, kCellH = 48;
 inline constexpr int kPageX = 12, kPageY = 70;
-inline constexpr int kFormX = 380, kFormY = 60, kFormW = 2 * kCellW + 24, kFormH = kPageY + 4 * kCellH + 80;
+// Left of the bag (which opens with it at the right), 8 pixels apart.
+inline constexpr int kFormW = 2 * kCellW + 24, kFormX = baglayout::kFormX - 8 - kFormW, kFormY = 60, kFormH = kPageY + 4 * kCellH + 80;
 // The first goods slot's place on the screen.
 inline constexpr int kFirstSlotX = kFormX + kPageX, kFirstSlotY = kFormY + kPageY;
 
@@ -37,7 +40,7 @@ inline const Manifest& Controls() {
       {"GeStaticImage", "ShopBuyBack", "NPCShopForm", {kPageX, kPageY, 2 * kCellW, 4 * kCellH + 30}, {{"Visible", "false"}}},
       {"CommonButton", "RepairOne", "NPCShopForm", {12, kFormH - 40, 80, 26}, {{"Text", "修理"}}},
       {"CommonButton", "RepairAll", "NPCShopForm", {100, kFormH - 40, 80, 26}, {{"Text", "全部修理"}}},
-      {"GeForm", "BatchBuyForm", "", {kFormX + kFormW + 8, kFormY, 240, 220},
+      {"GeForm", "BatchBuyForm", "", {kFormX, kFormY + kFormH + 8, 240, 220},
        {{"Visible", "false"}, {"@GamePanelType", "NormalPanel"}}},
       {"GeStaticText", "BatchBuy_Title_Text", "BatchBuyForm", {12, 6, 180, 22}, {}},
       {"CommonButton", "BatchBuyForm_BN_Close", "BatchBuyForm", {212, 6, 22, 22}, {{"Text", "X"}}},

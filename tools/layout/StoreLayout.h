@@ -21,6 +21,9 @@ inline constexpr int kFormX = 40, kFormY = 40, kFormW = 8 * kRow + 24, kFormH = 
 // The first character slot's place on the screen.
 inline constexpr int kFirstSlotX = kFormX + kPageX, kFirstSlotY = kFormY + kPageY;
 
+// The stored money follows its label, this wide.
+inline constexpr int kMoneyLabelW = 40;
+
 using Control = layoutmanifest::Control;
 using layoutmanifest::Manifest;
 
@@ -48,7 +51,7 @@ inline const Manifest& Controls() {
       {"GeRadioButton", "PageActorButton", "StoreForm", {12, 8, 150, 28}, {{"Checked", "True"}}},
       {"GeRadioButton", "PageAccountButton", "StoreForm", {170, 8, 150, 28}, {}},
       {"CommonButton", "CloseStoreForm", "StoreForm", {kFormW - 30, 8, 22, 22}, {{"Text", "X"}}},
-      {"GuiRichText", "StoreMoney_Money_Silver", "StoreForm", {12, 48, 160, 20}, {}},
+      {"GuiRichText", "StoreMoney_Money_Silver", "StoreForm", {12 + kMoneyLabelW, 48, 160 - kMoneyLabelW, 20}, {}},
       {"CommonButton", "DepositMoney", "StoreForm", {kFormW - 84, 44, 36, 26}, {{"Text", "存"}}},
       {"CommonButton", "WithdrawMoney", "StoreForm", {kFormW - 44, 44, 36, 26}, {{"Text", "取"}}},
       {"GeForm", "StoreDepositMoneyForm", "", {400, 300, 220, 100}, {{"Visible", "false"}, {"@GamePanelType", "NormalPanel"}}},
@@ -112,6 +115,10 @@ inline Manifest FileManifest() {
     m.push_back(c);
     m.push_back({"GeStaticImage", "Frame", c.name, {0, 0, c.rect.w, c.rect.h}, {{"Image", "Frame.Panel"}}});
     detail::AddChildren(m, c.name);
+    // The stored money after its label.
+    if (c.name == "StoreForm")
+      m.push_back({"GeStaticText", "StoreMoneyLabel", c.name, {12, 50, kMoneyLabelW - 4, 16},
+                   {{"Style", "V5_Glob_TextLabel_Left"}, {"Text", "银两"}}});
   }
   return m;
 }

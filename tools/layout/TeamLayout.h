@@ -53,10 +53,20 @@ inline layoutmanifest::Manifest Manifest() {
   inCard("GeStaticImage", "TeammateSel%d", {0, 0, kCardW, kCardH});
   inCard("GeStaticText", "TeammateLoad%d", {4, 90, 92, 18}, {label, text("离线"), hidden});
   inCard("GeStaticText", "TeammateName%d", {4, 190, 92, 18}, {label});
-  inCard("GeStaticText", "TeammateJob%d", {4, 210, 92, 18}, {label});
-  inCard("GeStaticText", "TeammateLv%d", {4, 230, 92, 18}, {label});
-  inCard("GeStaticText", "TeammatePos%d", {4, 250, 92, 18}, {label});
-  inCard("GeStaticText", "TeammateGS%d", {4, 270, 92, 18}, {label});
+  // Each value after its label.
+  const struct {
+    const char* value;
+    const char* label;
+    const char* text;
+    int y;
+  } cardRows[] = {{"TeammateJob%d", "TeammateJobLabel%d", "职业", 210},
+                  {"TeammateLv%d", "TeammateLvLabel%d", "等级", 230},
+                  {"TeammatePos%d", "TeammatePosLabel%d", "位置", 250},
+                  {"TeammateGS%d", "TeammateGSLabel%d", "战力", 270}};
+  for (const auto& row : cardRows) {
+    inCard("GeStaticText", row.label, {4, row.y, 34, 18}, {label, text(row.text)});
+    inCard("GeStaticText", row.value, {40, row.y, 56, 18}, {label});
+  }
   const int buttonsY = kCardY + kCardH + 10;
   m.push_back(Control{"GeStaticImage", "TeamLeaderIcon01", "TeamListBG", {10, buttonsY, 20, 20}, {frame("CastBar")}});
   m.push_back(Control{"GeStaticImage", "TeamLeaderIcon02", "TeamListBG", {10, buttonsY, 20, 20}, {hidden}});
@@ -106,9 +116,13 @@ inline layoutmanifest::Manifest Manifest() {
   inJoiner("GeStaticImage", "TeamJoinerSel%d", {0, 0, kCardW, kCardH});
   inJoiner("GeStaticText", "TeamJoinerLoad%d", {4, 90, 92, 18}, {label, hidden});
   inJoiner("GeStaticText", "TeamJoinerName%d", {4, 190, 92, 18}, {label});
-  inJoiner("GeStaticText", "TeamJoinerJob%d", {4, 210, 92, 18}, {label});
-  inJoiner("GeStaticText", "TeamJoinerLv%d", {4, 230, 92, 18}, {label});
-  inJoiner("GeStaticText", "TeamJoinerGS%d", {4, 250, 92, 18}, {label});
+  for (const auto& row : cardRows) {
+    if (row.y == 250) continue;  // a joiner has no position
+    const std::string value = std::string("TeamJoiner") + (row.value + 8), name = std::string("TeamJoiner") + (row.label + 8);
+    const int y = row.y == 270 ? 250 : row.y;
+    inJoiner("GeStaticText", name.c_str(), {4, y, 34, 18}, {label, text(row.text)});
+    inJoiner("GeStaticText", value.c_str(), {40, y, 56, 18}, {label});
+  }
   m.push_back(Control{"CommonButton", "btnTeamJoinPageUp", "TeamJoinBG", {10, buttonsY, 60, 24}, {text("上页")}});
   m.push_back(Control{"GeStaticText", "TeamJoinPageNum", "TeamJoinBG", {80, buttonsY, 60, 24}, {label}});
   m.push_back(Control{"CommonButton", "btnTeamJoinPageDown", "TeamJoinBG", {150, buttonsY, 60, 24}, {text("下页")}});

@@ -174,12 +174,12 @@ inline layoutmanifest::Manifest ChatManifest() {
                                       {{"Visible", "false"}, {"ShowBG", "true"}, {"MaxLength", "60"}}});
   return m;
 }
-// The teammate heads ("winTeammateHead.fcf"): four head forms at the right, below the quest trace
-// and clear of the ferryman and the pond, hidden until a mate takes the place. Each head: the skin's
+// The teammate heads ("winTeammateHead.fcf"): four head forms in a column at the left under the
+// player's head frame and the follow's status line, hidden until a mate takes the place. Each head: the skin's
 // panel behind the portrait frame, name, level and career, the life and mana bars (fills 2 pixels
 // inside their backs) with their hidden value texts, the thin soul bar, and to its right the buff
 // form with a row of eight buffs over eight debuffs. The platform's agreement form is hidden.
-inline constexpr int kMateHeadX = 708, kMateHeadY = 470, kMateHeadStep = 56, kMateHeadW = 300, kMateHeadH = 52;
+inline constexpr int kMateHeadX = 16, kMateHeadY = 112, kMateHeadStep = 56, kMateHeadW = 300, kMateHeadH = 52;
 inline constexpr ChildRect kMatePanel = {0, 0, 160, 52};
 inline constexpr ChildRect kMatePortraitFrame = {4, 6, 40, 40};
 inline constexpr ChildRect kMatePortrait = {8, 10, 32, 32};
@@ -401,7 +401,8 @@ inline layoutmanifest::Manifest HelpTipManifest() {
 // The NPC list ("winNpcList.fcf"), hidden: the column headers, the list of three rows, the six
 // tabs, the search input with its button and its drop-down (the suggestion list inside a framed
 // image), the walk button; and the route-description form with its text, close and switch buttons.
-inline constexpr Layout kNpcList = {"winNpcList.fcf", "NpcListForm", 312, 160, 400, 360, false};
+// At the left under the mate's head, beside the world map's middle and the passport's forms.
+inline constexpr Layout kNpcList = {"winNpcList.fcf", "NpcListForm", 16, 172, 400, 360, false};
 inline constexpr Layout kNpcListPath = {"winNpcList.fcf", "NpcListPathForm", 728, 200, 280, 160, false};
 inline constexpr ChildRect kNpcListView = {12, 32, 376, 60};
 inline constexpr int kNpcListRowHeight = 20;
@@ -462,7 +463,7 @@ inline layoutmanifest::Manifest QszInfoManifest() {
 
 // The instance info panel ("winInstanceInfo.fcf") and the point panel ("winInstancePoint.fcf"),
 // hidden: left of the shikigami frame below the quest trace, the remaining time on
-// the first line, the point counter (76) on the second, the effect beside the time, the fold-out
+// the first line, the point counter (76) after its caption on the second, the effect beside the time, the fold-out
 // area with its show and hide buttons.
 inline constexpr Layout kInstanceInfo = {"winInstanceInfo.fcf", "InstanceInfoForm", 716, 298, 220, 84, false};
 inline constexpr Layout kInstancePoint = {"winInstancePoint.fcf", "InstancePointForm", 716, 298, 220, 84, false};
@@ -476,7 +477,10 @@ inline layoutmanifest::Manifest InstanceInfoManifest(bool withPoint) {
                       {12, 8, 84, 24}, {label, {"Text", "剩余时间"}}});
   m.push_back(Control{"GeStaticText", withPoint ? "InstancePoint_Timer" : "InstanceInfo_Timer", l.form, {96, 8, 96, 24}, {label}});
   m.push_back(Control{"GeStaticImage", withPoint ? "InstancePoint_Effect" : "InstanceInfo_Effect", l.form, {192, 10, 20, 20}});
-  if (withPoint) m.push_back(Control{"GeStaticText", "InstancePoint_Point", l.form, {12, 34, 180, 20}, {label}});
+  if (withPoint) {
+    m.push_back(Control{"GeStaticText", "InstancePoint_PointCaption", l.form, {12, 34, 84, 20}, {label, {"Text", "副本积分"}}});
+    m.push_back(Control{"GeStaticText", "InstancePoint_Point", l.form, {96, 34, 96, 20}, {label}});
+  }
   m.push_back(Control{"GeStaticImage", withPoint ? "InstancePointInterForm" : "InsInfoForm", l.form, {12, 56, 140, 22}, {hidden}});
   m.push_back(Control{"CommonButton", p + "ShowBtn", l.form, {160, 56, 52, 22}, {{"Text", "展开"}}});
   m.push_back(Control{"CommonButton", p + "HideBtn", l.form, {160, 56, 52, 22}, {{"Text", "收起"}, hidden}});
@@ -541,14 +545,15 @@ inline layoutmanifest::Manifest ShikigamiManifest() {
   m.push_back(Control{"GeProgress", "SKGMExpBar", "SKGMGroup", {8, 142, 40, 6},
                       {{"Background", "Frame.BarBack"}, {"Image", "Frame.ExpBar"}}});
   m.push_back(Control{"GeStaticImage", "SKGMExpBarLock", "SKGMGroup", {50, 140, 10, 10}, {{"Image", "Frame.CheckOff"}, hidden}});
-  m.push_back(Control{"GeStaticText", "SKGMLoaded", "SKGMGroup", {6, 150, 54, 14}, {label, {"Text", "已载入"}, hidden}});
-  m.push_back(Control{"GeStaticText", "SKGMUnload", "SKGMGroup", {6, 150, 54, 14}, {label, {"Text", "未载入"}}});
+  m.push_back(Control{"GeStaticText", "SKGMLoaded", "SKGMGroup", {6, 150, 54, 14}, {label, {"Text", "弑神已载"}, hidden}});
+  m.push_back(Control{"GeStaticText", "SKGMUnload", "SKGMGroup", {6, 150, 54, 14}, {label, {"Text", "未载弑神"}}});
   m.push_back(Control{"CommonButton", "SKGMShow", form, {4, 120, 24, 18}, {{"Text", "召"}, hidden}});
   return m;
 }
 
-// The tower panel ("winTower.fcf"): five hidden dialogs in one place, each its texts in rows, its
-// effect image behind them and its buttons along the bottom.
+// The tower panel ("winTower.fcf"): five hidden dialogs in one place, each its title at the top,
+// its values in rows (each after its label), its effect image behind them and its buttons along
+// the bottom.
 inline constexpr Layout kTowerDialogs[] = {
     {"winTower.fcf", "TTTChallengeSuccessForm", 362, 256, 300, 260, false},
     {"winTower.fcf", "TTTChallengeFailForm", 362, 256, 300, 260, false},
@@ -561,6 +566,25 @@ struct TowerDialogWindows {
   std::vector<const char*> texts;
   std::vector<const char*> buttons;
 };
+// The dialogs' titles, in their order.
+inline constexpr const char* kTowerTitles[] = {"挑战成功", "挑战失败", "通天塔已通关", "刷新纪录", "无法进入下一层"};
+// The label of a value text by its name's end (the first whose end it has).
+inline const char* TowerLabel(const std::string& name) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"OldBossHp", "最佳纪录"},       {"BossHp", "首领剩余血量"},   {"OldActorHp", "最佳剩余血量"},
+      {"ActorHp", "剩余血量"},         {"OldTime", "最佳用时"},       {"Time", "本次用时"},
+      {"CD", "自动离开"},              {"SelfPower", "我的战力"},     {"MonsterPower", "守关战力"},
+      {"ExpReward", "经验奖励"},       {"ItemReward", "物品奖励"},    {"LevelTitle", "已通关"},
+      {"LevelContent", "最高层数"},    {"TextTitle", "提示"},         {"Info", "原因"},
+      {"Level", "下一层"},             {"RetryCost", "再次挑战花费"},
+  };
+  for (const auto& [end, label] : kLabels) {
+    const std::string e(end);
+    if (name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0) return label;
+  }
+  return "";
+}
+inline constexpr int kTowerTitleH = 24, kTowerLabelW = 104;
 inline std::vector<TowerDialogWindows> TowerDialogContents() {
   return {
       {"TTTChallengeSuccessBGEffect",
@@ -592,14 +616,23 @@ inline layoutmanifest::Manifest TowerManifest() {
     const Layout& l = kTowerDialogs[d];
     for (const Control& c : FormManifest(l, "NormalPanel", "Panel")) m.push_back(c);
     if (contents[d].effect) m.push_back(Control{"GeStaticImage", contents[d].effect, l.form, {0, 0, l.w, 24}});
-    int y = 8;
+    const std::string form(l.form);
+    m.push_back(Control{"GeStaticImage", form + "TitleStrip", l.form, {8, 6, l.w - 16, kTowerTitleH}, {{"Image", "Frame.Title"}}});
+    m.push_back(Control{"GeStaticText", form + "Title", form + "TitleStrip", {0, 0, l.w - 16, kTowerTitleH},
+                        {{"Style", "FormCaption"}, {"Text", kTowerTitles[d]}}});
+    int y = 8 + kTowerTitleH + 4;
+    const int valueX = 12 + kTowerLabelW + 4, valueW = l.w - valueX - 12;
     for (const char* text : contents[d].texts) {
-      m.push_back(Control{"GeStaticText", text, l.form, {12, y, l.w - 24, 18}, {label}});
+      m.push_back(Control{"GeStaticText", std::string(text) + "Label", l.form, {12, y, kTowerLabelW, 18},
+                          {label, {"Text", TowerLabel(text)}}});
+      m.push_back(Control{"GeStaticText", text, l.form, {valueX, y, valueW, 18}, {label}});
       y += 20;
     }
     if (d == 1) {  // the retry cost in its group
       m.push_back(Control{"GeStaticImage", "TTTFailCostGroup", l.form, {12, y, l.w - 24, 20}, {{"Visible", "false"}}});
-      m.push_back(Control{"GeStaticText", "TTTFailRetryCost", "TTTFailCostGroup", {0, 0, l.w - 24, 18}, {label}});
+      m.push_back(Control{"GeStaticText", "TTTFailRetryCostLabel", "TTTFailCostGroup", {0, 0, kTowerLabelW, 18},
+                          {label, {"Text", TowerLabel("TTTFailRetryCost")}}});
+      m.push_back(Control{"GeStaticText", "TTTFailRetryCost", "TTTFailCostGroup", {valueX - 12, 0, valueW, 18}, {label}});
     }
     int x = 12;
     for (const char* button : contents[d].buttons) {

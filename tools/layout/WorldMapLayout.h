@@ -85,7 +85,9 @@ inline layoutmanifest::Manifest Manifest() {
   const auto side = [](int y, int h) { return layoutmanifest::Rect{kSideX, y, kSideW, h}; };
   m.push_back(Control{"GeStaticText", "stPlayerMapName", kForm, side(36, 20), {{"Style", "FormCaption"}}});
   m.push_back(Control{"GeStaticText", "stPlayerPosition", kForm, side(60, 18), {label}});
-  m.push_back(Control{"GeStaticText", "stMapBravery", kForm, side(80, 18), {label}});
+  // The map's mount bravery after its label.
+  m.push_back(Control{"GeStaticText", "stMapBraveryLabel", kForm, {kSideX, 80, 68, 18}, {label, text("坐骑勇气")}});
+  m.push_back(Control{"GeStaticText", "stMapBravery", kForm, {kSideX + 72, 80, kSideW - 72, 18}, {label}});
   m.push_back(Control{"CommonButton", "btnGotoWorldMap", kForm, {kSideX, 104, 82, 24}, {text("世界地图")}});
   m.push_back(Control{"CommonButton", "btnGotoNormalMap", kForm, {kSideX + 90, 104, 82, 24}, {text("地图")}});
   m.push_back(Control{"GeRichText", "WorldMapCheckList", kForm, side(136, 120), {}});

@@ -198,33 +198,174 @@ float GroundBeforePond(float x, float y) {
 
 namespace {
 
-// The pond's two flat frames and the blades' texture: blade shapes of one colour, alpha-tested.
-bool WritePondAndBladeTextures(const std::string& dataDir, std::string& error) {
-  const uint8_t greys[2] = {255, 248};
-  for (int f = 0; f < 2; ++f) {
-    texgen::Image frame(16, 16);
-    for (size_t i = 0; i < frame.rgba.size(); ++i) frame.rgba[i] = (i % 4 == 3) ? 255 : greys[f];
-    const std::string name = f == 0 ? "Scene/Terrain/pond0.dds" : "Scene/Terrain/pond1.dds";
-    if (!WriteDataFile(dataDir + name, texgen::DdsOfLevels(texgen::MipChain(frame)), error)) return false;
-  }
-  texgen::Image blade(64, 64);
-  // Three tapering blades from the bottom row (the blade's foot) to their tips.
-  const float blades[3][3] = {{20.0f, 6.0f, 4.0f}, {34.0f, 7.0f, 0.0f}, {46.0f, 5.0f, 12.0f}};  // x, half width, tip row
-  for (uint32_t y = 0; y < 64; ++y)
-    for (uint32_t x = 0; x < 64; ++x) {
-      uint8_t* p = blade.At(x, y);
-      p[0] = kSampleBladeColour[0], p[1] = kSampleBladeColour[1], p[2] = kSampleBladeColour[2], p[3] = 0;
-      for (const auto& b : blades) {
-        if (float(y) < b[2]) continue;
-        const float half = b[1] * (float(y) - b[2]) / (63.0f - b[2]);
-        const float lean = (b[0] - 32.0f) * 0.25f * (63.0f - float(y)) / 63.0f;
-        if (std::fabs(float(x) - (b[0] + lean)) <= half + 0.5f) p[3] = 255;
-      }
-    }
-  return WriteDataFile(dataDir + "Scene/Terrain/blade.dds", texgen::DdsOfLevels(texgen::MipChain(blade)), error);
+// A number in [0, 1) from the integers.
+float Hash01(uint32_t a, uint32_t b) {
+  uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+  h ^= h >> 15, h *= 0x2C1B3C6Du, h ^= h >> 12, h *= 0x297A2D39u, h ^= h >> 15;
+  return float(h >> 8) / float(1u << 24);
 }
 
-// The pond's water type: its colour, full opacity, one layer of the two frames at two a second.
+// One blade of the texture: its foot's column, half width there, tip row, the tip's sideways
+// lean and its tint.
+struct BladeShape {
+  float foot, half, tip, lean, tint[3];
+};
+
+BladeShape BladeOf(uint32_t i) {
+  const float side = float(kSampleBladeSide);
+  BladeShape b;
+  b.foot = side * (0.12f + 0.76f * (float(i) + 0.5f * Hash01(i, 1)) / float(kSampleBladeCount));
+  b.half = 1.2f + 0.9f * Hash01(i, 2);
+  b.tip = side * (0.02f + 0.3f * Hash01(i, 3));
+  b.lean = side * 0.22f * (Hash01(i, 4) - 0.5f) + (b.foot - 0.5f * side) * 0.2f;
+  const float warm = 0.1f * (Hash01(i, 5) - 0.5f), light = 0.12f * (Hash01(i, 6) - 0.5f);
+  b.tint[0] = 1.0f + light + warm, b.tint[1] = 1.0f + light, b.tint[2] = 1.0f + light - warm;
+  return b;
+}
+
+// The blade's height fraction (0 at the foot, 1 at the tip) and its centre column at a row.
+void BladeAt(const BladeShape& b, float row, float& t, float& centre) {
+  const float foot = float(kSampleBladeSide) - 1.0f;
+  t = std::clamp((foot - row) / (foot - b.tip), 0.0f, 1.0f);
+  centre = b.foot + b.lean * t * t;
+}
+
+}  // namespace
+
+std::array<uint8_t, 4> SampleBladeTexel(uint32_t x, uint32_t y) {
+  // The blade that covers the texel (the later one in front), else the nearest one.
+  int covering = -1, nearest = 0;
+  float nearestGap = 1e9f, coverT = 0.0f, nearT = 0.0f;
+  for (uint32_t i = 0; i < kSampleBladeCount; ++i) {
+    const BladeShape b = BladeOf(i);
+    float t = 0.0f, centre = 0.0f;
+    BladeAt(b, float(y), t, centre);
+    const float half = float(y) < b.tip ? -1.0f : b.half * (1.0f - t) + 0.45f;
+    const float gap = std::fabs(float(x) + 0.5f - centre) - half;
+    if (gap <= 0.0f) covering = int(i), coverT = t;
+    if (gap < nearestGap) nearestGap = gap, nearest = int(i), nearT = t;
+  }
+  const int which = covering >= 0 ? covering : nearest;
+  const float t = covering >= 0 ? coverT : nearT;
+  const BladeShape b = BladeOf(uint32_t(which));
+  std::array<uint8_t, 4> texel{};
+  for (int c = 0; c < 3; ++c) {
+    const float colour = (float(kSampleBladeRoot[c]) + (float(kSampleBladeTip[c]) - float(kSampleBladeRoot[c])) * t) * b.tint[c];
+    texel[size_t(c)] = uint8_t(std::lround(std::clamp(colour, 0.0f, 255.0f)));
+  }
+  texel[3] = covering >= 0 ? 255 : 0;
+  return texel;
+}
+
+uint8_t SamplePondRipple(uint32_t layer, uint32_t x, uint32_t y) {
+  constexpr float kTau = 6.2831853f;
+  const float n = float(kSampleRippleSide), u = float(x % kSampleRippleSide), v = float(y % kSampleRippleSide);
+  // Crossing wave trains bent by tiling noise: bright crests on a darker swell.
+  const float warp = 2.4f * texgen::TilingFbm(u, v, kSampleRippleSide, 3, 11 + layer);
+  const int k = layer == 0 ? 3 : 2;
+  const float a = std::sin(kTau * (float(k) * u + 2.0f * v) / n + warp);
+  const float b = std::sin(kTau * (-2.0f * u + float(k + 2) * v) / n + 1.7f * warp + 1.0f);
+  const float crest = std::pow(0.25f * (a + b) + 0.5f, 1.6f);
+  return uint8_t(std::lround(float(kSampleRippleLow) + (255.0f - float(kSampleRippleLow)) * std::clamp(crest, 0.0f, 1.0f)));
+}
+
+namespace {
+
+// A texture's levels whose colours are the covered texels' average and whose alpha keeps the
+// share of texels that pass the grass root's alpha test (kSampleBladeAlphaRef) the top level's:
+// each level's averaged alpha is scaled until as many of its texels pass, so the blades neither
+// melt into quads nor vanish as they shrink.
+std::vector<texgen::Image> CoverageMipChain(const texgen::Image& top) {
+  const auto passing = [](const texgen::Image& image, float scale) {
+    size_t n = 0;
+    for (size_t i = 3; i < image.rgba.size(); i += 4) n += float(image.rgba[i]) * scale >= float(kSampleBladeAlphaRef);
+    return double(n) / double(image.rgba.size() / 4);
+  };
+  const double coverage = passing(top, 1.0f);
+  std::vector<texgen::Image> levels{top};
+  while (levels.back().width > 1 || levels.back().height > 1) {
+    const texgen::Image& from = levels.back();
+    texgen::Image next(std::max(1u, from.width / 2), std::max(1u, from.height / 2));
+    for (uint32_t y = 0; y < next.height; ++y)
+      for (uint32_t x = 0; x < next.width; ++x) {
+        float sum[4] = {}, weight = 0.0f, plain[3] = {};
+        for (uint32_t dy = 0; dy < 2; ++dy)
+          for (uint32_t dx = 0; dx < 2; ++dx) {
+            const uint8_t* p = from.At(std::min(from.width - 1, 2 * x + dx), std::min(from.height - 1, 2 * y + dy));
+            const float w = float(p[3]) / 255.0f;
+            for (int c = 0; c < 3; ++c) sum[c] += w * float(p[c]), plain[c] += float(p[c]) / 4.0f;
+            sum[3] += float(p[3]) / 4.0f;
+            weight += w;
+          }
+        uint8_t* q = next.At(x, y);
+        for (int c = 0; c < 3; ++c) q[c] = uint8_t(std::lround(weight > 0.0f ? sum[c] / weight : plain[c]));
+        q[3] = uint8_t(std::lround(sum[3]));
+      }
+    // The scale whose passing share comes nearest the top level's (a bisection: the share grows
+    // with the scale).
+    float low = 0.0f, high = 16.0f;
+    for (int step = 0; step < 24; ++step) {
+      const float mid = 0.5f * (low + high);
+      (passing(next, mid) < coverage ? low : high) = mid;
+    }
+    for (size_t i = 3; i < next.rgba.size(); i += 4)
+      next.rgba[i] = uint8_t(std::lround(std::min(255.0f, float(next.rgba[i]) * high)));
+    levels.push_back(std::move(next));
+  }
+  return levels;
+}
+
+}  // namespace
+
+std::vector<texgen::Image> SampleBladeLevels() {
+  texgen::Image blade(kSampleBladeSide, kSampleBladeSide);
+  for (uint32_t y = 0; y < kSampleBladeSide; ++y)
+    for (uint32_t x = 0; x < kSampleBladeSide; ++x) {
+      const std::array<uint8_t, 4> texel = SampleBladeTexel(x, y);
+      std::copy(texel.begin(), texel.end(), blade.At(x, y));
+    }
+  return CoverageMipChain(blade);
+}
+
+namespace {
+
+// The pond's ripple layers and shore map, and the blades' texture.
+bool WritePondAndBladeTextures(const std::string& dataDir, std::string& error) {
+  for (uint32_t f = 0; f < 2; ++f) {
+    texgen::Image ripple(kSampleRippleSide, kSampleRippleSide);
+    for (uint32_t y = 0; y < kSampleRippleSide; ++y)
+      for (uint32_t x = 0; x < kSampleRippleSide; ++x) {
+        uint8_t* p = ripple.At(x, y);
+        p[0] = p[1] = p[2] = SamplePondRipple(f, x, y);
+        p[3] = 255;
+      }
+    const std::string name = f == 0 ? "Scene/Terrain/pond0.dds" : "Scene/Terrain/pond1.dds";
+    if (!WriteDataFile(dataDir + name, texgen::DdsOfLevels(texgen::MipChain(ripple)), error)) return false;
+  }
+  // The shore map: one tile of the pond's square, its alpha the shallowness of the texel's point
+  // (the texel that a world point reaches through the wrapping tile).
+  constexpr uint32_t kShoreSide = 128;
+  const float tile = 2.0f * kSamplePondRadius, level = SamplePondLevel();
+  const float x0 = kSamplePond[0] - kSamplePondRadius, y0 = kSamplePond[1] - kSamplePondRadius;
+  texgen::Image shore(kShoreSide, kShoreSide);
+  for (uint32_t j = 0; j < kShoreSide; ++j)
+    for (uint32_t i = 0; i < kShoreSide; ++i) {
+      const auto world = [tile](float origin, uint32_t texel) {
+        float w = tile * (std::floor(origin / tile) + (float(texel) + 0.5f) / float(kShoreSide));
+        return w < origin ? w + tile : w;
+      };
+      const float depth = level - SampleWorldHeight(world(x0, i), world(y0, j));
+      const float shallow = 1.0f - Smoothstep(0.0f, kSampleShoreDepth, depth);
+      uint8_t* p = shore.At(i, j);
+      p[0] = p[1] = p[2] = 255;
+      p[3] = uint8_t(std::lround(255.0f * kSampleShoreStrength * std::clamp(shallow, 0.0f, 1.0f)));
+    }
+  if (!WriteDataFile(dataDir + "Scene/Terrain/pondshore.dds", texgen::DdsOfLevels(texgen::MipChain(shore)), error))
+    return false;
+  return WriteDataFile(dataDir + "Scene/Terrain/blade.dds", texgen::DdsOfLevels(SampleBladeLevels()), error);
+}
+
+// The pond's water type: its colour, full opacity, two drifting ripple layers and the shore map.
 gmcfwrite::WaterTypeDesc PondWaterType() {
   gmcfwrite::WaterTypeDesc t;
   t.id = 1;
@@ -235,9 +376,11 @@ gmcfwrite::WaterTypeDesc PondWaterType() {
   t.values[13] = kSamplePondColour[2];  // blue before green
   t.values[14] = kSamplePondColour[1];
   t.envWater = 1;
-  for (gmcfwrite::WaterLayerDesc& l : t.layers) l.scaleX = l.scaleY = 200.0f;
-  t.layers[0].names = {kSamplePondFrames[0], kSamplePondFrames[1]};
-  t.layers[0].frameRate = 2.0f;
+  for (gmcfwrite::WaterLayerDesc& l : t.layers) l.scaleX = l.scaleY = kSampleRippleTile;
+  t.layers[0].names = {kSamplePondLayers[0]};
+  t.layers[1].names = {kSamplePondLayers[1]};
+  t.layers[3].names = {kSamplePondShore};
+  t.layers[3].scaleX = t.layers[3].scaleY = 2.0f * kSamplePondRadius;
   return t;
 }
 
@@ -258,7 +401,8 @@ chunkwrite::WaterPatch PondPatch() {
   return p;
 }
 
-// A clump of blades: two on every blade cell of the chunk within the clump's radius.
+// A clump of grass: on every blade cell of the chunk within the clump's radius a tuft of crossed
+// quads, turned and sized a little differently from cell to cell.
 gmcfwrite::Bytes GrassClump(uint32_t column, uint32_t row, const float centre[2]) {
   const float side = kSampleWorldSize / kChunksPerRow, cell = side / 64.0f;
   const float originX = float(column) * side, originY = float(row) * side;
@@ -268,10 +412,11 @@ gmcfwrite::Bytes GrassClump(uint32_t column, uint32_t row, const float centre[2]
     for (int c = 0; c < 64; ++c) {
       const float x = originX + float(c) * cell, y = originY + float(r) * cell;
       if (std::hypot(x - centre[0], y - centre[1]) > kSampleGrassRadius) continue;
-      const float turn = float((r * 37 + c * 11) % 31) * 0.2f;
-      for (int k = 0; k < 2; ++k)
-        batch.blades.push_back({turn + 1.3f * float(k), float(r) + float(c) / 100.0f, SampleWorldHeight(x, y) - 3.0f,
-                                0.45f + 0.05f * float((r + c + k) % 3)});
+      const float turn = 6.2831853f * Hash01(uint32_t(r), uint32_t(c));
+      for (uint32_t k = 0; k < kSampleTuftQuads; ++k)
+        batch.blades.push_back({turn + 3.14159265f * float(k) / float(kSampleTuftQuads), float(r) + float(c) / 100.0f,
+                                SampleWorldHeight(x, y) - 3.0f,
+                                kSampleTuftScale * (0.9f + 0.2f * Hash01(uint32_t(r * 64 + c), k))});
     }
   return chunkwrite::GrassBladesPayload(originX, originY, {batch});
 }

@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "tools/image/ProceduralTextures.h"
 
 namespace mapgen {
 
@@ -57,19 +60,51 @@ constexpr float kSampleFerryHandStart[2] = {3050.0f, 3200.0f};
 constexpr float kSampleFerryHandGoal[2] = {3200.0f, 3200.0f};
 
 // The pond in a hollow left of the spawn point as the world camera sees it: its centre, the
-// hollow's radius and depth, its water type's colour constants and the two frames of its layer
-// (under the data folder; white and a light grey, multiplied into the colour).
+// hollow's radius and depth and its water type's colour constants. Its first two layers are
+// ripple maps (greys from kSampleRippleLow to 255, multiplied into the colour, tiled every
+// kSampleRippleTile world units) that the water drifts over the surface, the first along +x and the
+// second along -y, kSampleRippleDrift[layer] tiles every second of map time (rates of no small
+// ratio, so the pair seldom comes back to a look it had); its fourth layer is the
+// shore map, one tile over the pond's square, whose alpha lightens the water towards
+// kSamplePondRim (at most by kSampleShoreStrength) where the hollow is shallower than
+// kSampleShoreDepth.
 constexpr float kSamplePond[2] = {3350.0f, 2700.0f};
 constexpr float kSamplePondRadius = 380.0f;
 constexpr float kSamplePondDepth = 100.0f;
 constexpr float kSamplePondColour[3] = {0.2f, 0.45f, 0.6f};
-constexpr const char* kSamplePondFrames[] = {"data\\scene\\terrain\\pond0.dds", "data\\scene\\terrain\\pond1.dds"};
-// Two clumps of grass blades (on two chunks), their radius, and the blades' texture colour
-// (alpha-tested blade shapes of one colour).
+constexpr float kSamplePondRim[3] = {0.62f, 0.78f, 0.82f};
+constexpr uint8_t kSampleRippleLow = 196;
+constexpr float kSampleRippleTile = 200.0f;
+constexpr float kSampleRippleDrift[2] = {0.15f, 0.11f};
+constexpr float kSampleShoreDepth = 18.0f;
+constexpr float kSampleShoreStrength = 0.6f;
+constexpr uint32_t kSampleRippleSide = 64;
+constexpr const char* kSamplePondLayers[] = {"data\\scene\\terrain\\pond0.dds", "data\\scene\\terrain\\pond1.dds"};
+constexpr const char* kSamplePondShore = "data\\scene\\terrain\\pondshore.dds";
+// A texel of ripple layer 0 or 1 (x, y from 0 to kSampleRippleSide - 1): its grey.
+uint8_t SamplePondRipple(uint32_t layer, uint32_t x, uint32_t y);
+// Two clumps of grass (on two chunks) and their radius: tufts of kSampleTuftQuads crossed quads
+// of knee height (kSampleTuftScale x 160 units, +- a tenth) on the blade cells within it. The
+// blade texture (kSampleBladeSide a side) holds kSampleBladeCount thin blades, each from the dark
+// kSampleBladeRoot at the foot to the light kSampleBladeTip at its tip, times its own tint.
 constexpr float kSampleGrassClumps[2][2] = {{3800.0f, 3650.0f}, {3600.0f, 2900.0f}};
 constexpr float kSampleGrassRadius = 110.0f;
-constexpr uint8_t kSampleBladeColour[3] = {196, 214, 72};
+constexpr uint32_t kSampleTuftQuads = 3;
+constexpr float kSampleTuftScale = 0.32f;
+constexpr uint32_t kSampleBladeSide = 64;
+constexpr uint32_t kSampleBladeCount = 7;
+constexpr uint8_t kSampleBladeRoot[3] = {46, 78, 26};
+constexpr uint8_t kSampleBladeTip[3] = {182, 210, 96};
 constexpr char kSampleBladeTexture[] = "data\\scene\\terrain\\blade.dds";
+// The grass root's alpha test passes texels of at least this alpha.
+constexpr uint8_t kSampleBladeAlphaRef = 160;
+// A texel of the blade texture's top level (x, y from 0 to kSampleBladeSide - 1, y down from the
+// tips' edge): RGBA, alpha 255 on a blade and 0 between them (whose colour is the nearest
+// blade's, so that filtering keeps the blades' colours).
+std::array<uint8_t, 4> SampleBladeTexel(uint32_t x, uint32_t y);
+// The blade texture's levels as written: SampleBladeTexel's at the top, then halves whose alpha
+// keeps the top's share of texels passing kSampleBladeAlphaRef.
+std::vector<texgen::Image> SampleBladeLevels();
 // The pond's water level: below the lowest ground around the hollow.
 float SamplePondLevel();
 

@@ -81,8 +81,10 @@ inline std::string Common() {
 // The ground is opaque: its passes write over what lies behind without blending.
 inline const char* const kOpaque = "    AlphaBlendEnable = false;\n";
 
-inline std::string Technique(const std::string& name, const std::string& pixelShader, const std::string& states) {
-  return "technique " + name + " {\n  pass P0 {\n    VertexShader = compile vs_2_0 GroundVS();\n    PixelShader = compile ps_2_0 " +
+inline std::string Technique(const std::string& name, const std::string& pixelShader, const std::string& states,
+                             const std::string& vertexShader = "GroundVS") {
+  return "technique " + name + " {\n  pass P0 {\n    VertexShader = compile vs_2_0 " + vertexShader +
+         "();\n    PixelShader = compile ps_2_0 " +
          pixelShader + "();\n    CullMode = None;\n" + states + "  }\n}\n";
 }
 
@@ -119,6 +121,77 @@ inline std::string Effect(const std::string& name) {
          "  return float4(lerp(Lit(c, blend.a), FogColor.rgb, i.fog), 1.0);\n"
          "}\n\n" +
          Technique(name, "GroundPS", kOpaque);
+}
+
+// The layered names whose ground a chunk may compose once into a texture of its own: "<name>Compose"
+// draws the layers mixed and the blend map's shade (in alpha) over the chunk's whole square into
+// that texture, and "<name>Composed" then lights and fogs the ground from it, one texture read a
+// pixel instead of four.
+constexpr const char* kComposeSuffix = "Compose";
+constexpr const char* kComposedSuffix = "Composed";
+
+inline std::string ComposeEffect(const std::string& name) {
+  const std::string inset = Number(float(kBlendSide - 1) / float(kBlendSide));
+  const std::string half = Number(0.5f / float(kBlendSide));
+  // The layers are read from their top level: a texel of the chunk's texture is about two of theirs,
+  // so the level a screen pixel of the near ground reads keeps its detail.
+  std::string common = Common();
+  for (size_t at = 0; (at = common.find("MipFilter = Point", at)) != std::string::npos;)
+    common.replace(at, 17, "MipFilter = None");
+  return "// Terrain ground composed into the chunk's texture: layers mixed, the shade in alpha.\n" + common +
+         "GroundOut ComposeVS(float4 pos : POSITION) {\n"
+         "  GroundOut o;\n"
+         "  float2 cell = pos.xy / 16.0;\n"
+         "  float2 world = (g_fOffset.xy * 16.0 + pos.xy) * (" + Number(kChunkSide) + " / 16.0);\n"
+         "  o.pos = float4(cell.x * 2.0 - 1.0, 1.0 - cell.y * 2.0, 0.5, 1.0);\n"
+         "  o.tile = world / " + Number(kLayerTile) + ";\n"
+         "  o.blend = cell * " + inset + " + " + half + ";\n"
+         "  o.fog = 0.0;\n"
+         "  return o;\n"
+         "}\n"
+         "\n"
+         "float4 ComposePS(GroundOut i) : COLOR {\n"
+         "  float4 blend = tex2D(BlendSampler, i.blend);\n"
+         "  float3 c = tex2D(Layer0Sampler, i.tile).rgb;\n"
+         "  c = lerp(c, tex2D(Layer1Sampler, i.tile).rgb, blend.r);\n"
+         "  c = lerp(c, tex2D(Layer2Sampler, i.tile).rgb, blend.g);\n"
+         "  return float4(c, blend.a);\n"
+         "}\n\n" +
+         Technique(name + kComposeSuffix, "ComposePS",
+                   std::string("    ZEnable = false;\n    ZWriteEnable = false;\n") + kOpaque, "ComposeVS");
+}
+
+inline std::string ComposedEffect(const std::string& name) {
+  return "// Terrain ground from the chunk's composed texture: lit by its shade and fogged.\n"
+         "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
+         "float4 Eye : EyePos;\n"
+         "float3 g_fOffset : ATTRIBUTE;\n"
+         "float3 SunColor : GLOBAL = {0.8, 0.78, 0.7};\n"
+         "float3 SunAmbient : GLOBAL = {0.5, 0.5, 0.55};\n"
+         "float4 FogColor : GLOBAL = {0.6, 0.7, 0.8, 1.0};\n"
+         "float4 DepthFogParam : GLOBAL = {4000.0, 0.0001, 1.0, 1.0};\n"
+         "texture Composed < string NTM = \"shader\"; int NTMIndex = 7; >;\n"
+         "sampler2D ComposedSampler = sampler_state { Texture = <Composed>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = None; AddressU = Clamp; AddressV = Clamp; };\n"
+         "\n"
+         "struct ComposedOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float fog : TEXCOORD1; };\n"
+         "\n"
+         "ComposedOut ComposedVS(float4 pos : POSITION) {\n"
+         "  ComposedOut o;\n"
+         "  float2 world = (g_fOffset.xy * 16.0 + pos.xy) * (" + Number(kChunkSide) + " / 16.0);\n"
+         "  o.pos = mul(float4(world, pos.z, 1.0), WorldViewProj);\n"
+         "  o.uv = pos.xy / 16.0;\n"
+         "  float distance = length(float3(world, pos.z) - Eye.xyz);\n"
+         "  o.fog = saturate((distance - DepthFogParam.x) * DepthFogParam.y) * DepthFogParam.z;\n"
+         "  return o;\n"
+         "}\n"
+         "\n"
+         "float4 ComposedPS(ComposedOut i) : COLOR {\n"
+         "  float4 t = tex2D(ComposedSampler, i.uv);\n"
+         "  float3 c = t.rgb * saturate(2.0 * (SunAmbient + SunColor * t.a));\n"
+         "  return float4(lerp(c, FogColor.rgb, i.fog), 1.0);\n"
+         "}\n\n" +
+         Technique(name + kComposedSuffix, "ComposedPS", kOpaque, "ComposedVS");
 }
 
 // The decals' own materials ("TerrainDecalShader", and "TerrainDecalShaderWithEmi" with the

@@ -1,14 +1,22 @@
 // Writes the sample's water and grass effect sources. Water patches lie in world coordinates and
 // draw their type's colour constants ("SCWaterColorRed/Green/Blue", opacity "SCWaterMaxOpcity")
-// times the flip-book layer in shader map 0, tiled by "SCWaterBaseScaleX/Y" world units; the pass
+// times the mean of its first two layers (shader maps 0 and 4), tiled by "SCWaterBaseScaleX/Y"
+// world units and drifting with the water time "SCWaterTime" (the first along +x, the second
+// along -y, each at its sample drift every 1/10 of it), then lightened towards the pond's rim
+// colour by the alpha of its fourth layer (shader map 1, the shore map, tiled by
+// "SCWaterNormalScaleX/Y"); the pass
 // writes depth, because the water is drawn before the opaque ground (the accumulator keeps that in
 // its bucket until the actors' batch), whose part under the surface must then fail the depth
-// test. Grass draws its base map unlit (alpha-tested by the grass root), standing still (the sway
-// by the map time "NDL_UpdateTime" is weighted 0, so frames compare pixel for pixel), and bent
-// away from "interactivePoint" by "GrassPs". Both fog as the ground and the models do: towards the
-// environment's "FogColor" by the eye distance as "DepthFogParam" says (start, 1 / range, density).
+// test. Grass draws its base map unlit (alpha-tested by the grass root's property, which its
+// technique takes), standing still (the sway by the map time "NDL_UpdateTime" is weighted 0, so
+// frames compare pixel for pixel), and bent away from "interactivePoint" by "GrassPs". Both fog as
+// the ground and the models do: towards the environment's "FogColor" by the eye distance as
+// "DepthFogParam" says (start, 1 / range, density).
 #pragma once
+#include <cstdio>
 #include <string>
+
+#include "tools/map/SampleWorldMap.h"
 
 namespace waterfx {
 
@@ -31,32 +39,50 @@ constexpr const char* kWaterNames[] = {"BumpWater",        "LowestBumpWater",  "
 constexpr const char* kGrassNames[] = {"Grass", "GrassPs"};
 
 inline std::string Water(const std::string& name) {
-  return std::string("// Water: the type's colour times its layer, fogged.\n") +
+  const float* shore = mapgen::kSamplePondRim;
+  char drift[96], colour[96];
+  std::snprintf(drift, sizeof drift, "float2(%.6f, %.6f)", 10.0f * mapgen::kSampleRippleDrift[0],
+                10.0f * mapgen::kSampleRippleDrift[1]);
+  std::snprintf(colour, sizeof colour, "float3(%.6f, %.6f, %.6f)", shore[0], shore[1], shore[2]);
+  return std::string("// Water: the type's colour times its drifting ripples, lightened at the shore, fogged.\n") +
          "float4x4 WorldViewProj : WORLDVIEWPROJECTION;\n"
          "float SCWaterColorRed : ATTRIBUTE;\n"
          "float SCWaterColorGreen : ATTRIBUTE;\n"
          "float SCWaterColorBlue : ATTRIBUTE;\n"
          "float SCWaterMaxOpcity : ATTRIBUTE;\n"
          "float SCWaterBaseScaleX : ATTRIBUTE;\n"
-         "float SCWaterBaseScaleY : ATTRIBUTE;\n" +
-         FogGlobals() +
+         "float SCWaterBaseScaleY : ATTRIBUTE;\n"
+         "float SCWaterNormalScaleX : ATTRIBUTE;\n"
+         "float SCWaterNormalScaleY : ATTRIBUTE;\n"
+         "float SCWaterTime : GLOBAL = 0.0;\n" + FogGlobals() +
          "texture Layer0 < string NTM = \"shader\"; int NTMIndex = 0; >;\n"
          "sampler2D Layer0Sampler = sampler_state { Texture = <Layer0>; MinFilter = Linear; MagFilter = Linear; "
          "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
+         "texture Layer1 < string NTM = \"shader\"; int NTMIndex = 4; >;\n"
+         "sampler2D Layer1Sampler = sampler_state { Texture = <Layer1>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
+         "texture Shore < string NTM = \"shader\"; int NTMIndex = 1; >;\n"
+         "sampler2D ShoreSampler = sampler_state { Texture = <Shore>; MinFilter = Linear; MagFilter = Linear; "
+         "MipFilter = Linear; AddressU = Wrap; AddressV = Wrap; };\n"
          "\n"
-         "struct WaterOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float fog : TEXCOORD1; };\n"
+         "struct WaterOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float fog : TEXCOORD1; float2 shore : TEXCOORD2; };\n"
          "\n"
          "WaterOut WaterVS(float4 pos : POSITION) {\n"
          "  WaterOut o;\n"
          "  o.pos = mul(pos, WorldViewProj);\n"
          "  o.uv = pos.xy / max(float2(SCWaterBaseScaleX, SCWaterBaseScaleY), float2(1.0, 1.0));\n"
+         "  o.shore = pos.xy / max(float2(SCWaterNormalScaleX, SCWaterNormalScaleY), float2(1.0, 1.0));\n"
          "  o.fog = FogOf(pos);\n"
          "  return o;\n"
          "}\n"
          "\n"
          "float4 WaterPS(WaterOut i) : COLOR {\n"
          "  float3 c = float3(SCWaterColorRed, SCWaterColorGreen, SCWaterColorBlue);\n"
-         "  return float4(lerp(c * tex2D(Layer0Sampler, i.uv).rgb, FogColor.rgb, i.fog), SCWaterMaxOpcity);\n"
+         "  float2 drift = SCWaterTime * " + drift + ";\n"
+         "  float3 ripple = 0.5 * (tex2D(Layer0Sampler, i.uv + float2(drift.x, 0.0)).rgb +\n"
+         "                         tex2D(Layer1Sampler, i.uv + float2(0.0, -drift.y)).rgb);\n"
+         "  float3 water = lerp(c * ripple, " + colour + ", tex2D(ShoreSampler, i.shore).a);\n"
+         "  return float4(lerp(water, FogColor.rgb, i.fog), SCWaterMaxOpcity);\n"
          "}\n"
          "\n"
          "technique " + name + " {\n"
@@ -104,7 +130,7 @@ inline std::string Grass(const std::string& name) {
          "  return float4(lerp(c.rgb, FogColor.rgb, i.fog), c.a);\n"
          "}\n"
          "\n"
-         "technique " + name + " {\n"
+         "technique " + name + " < bool UsesNiRenderState = true; > {\n"
          "  pass P0 {\n"
          "    VertexShader = compile vs_2_0 GrassVS();\n"
          "    PixelShader = compile ps_2_0 GrassPS();\n"

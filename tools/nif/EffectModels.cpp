@@ -12,6 +12,7 @@
 #include "scenegraph/animation/NiAnimationData.h"
 #include "scenegraph/animation/NiInterpController.h"
 #include "scenegraph/animation/NiKeyBasedInterpolators.h"
+#include "scenegraph/animation/NiPropertyControllers.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
 #include "scenegraph/core/render/NiPixelData.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
@@ -63,6 +64,39 @@ NiSourceTexture* HeldTexture(NiPixelData* pixels) {
   auto* texture = new NiSourceTexture;
   texture->SetSourcePixelData(pixels);
   return texture;
+}
+
+void AddSparkGlowLook(NiAVObject* object, const float colour[3], bool inOrder) {
+  auto* material = new NiMaterialProperty;
+  material->SetAmbientColor(NiColor{0, 0, 0});
+  material->SetDiffuseColor(NiColor{0, 0, 0});
+  material->SetSpecularColor(NiColor{0, 0, 0});
+  material->SetEmittance(NiColor{1, 1, 1});
+  object->AddProperty(material);
+  auto* blend = new NiAlphaProperty;
+  blend->SetAlphaBlending(true);
+  blend->SetSrcBlendMode(NiAlphaProperty::ALPHA_ONE);
+  blend->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+  blend->SetNoSorter(inOrder);
+  object->AddProperty(blend);
+  auto* depth = new NiZBufferProperty;
+  depth->SetZBufferTest(true);
+  depth->SetZBufferWrite(false);
+  object->AddProperty(depth);
+  auto* fog = new NiFogProperty;
+  fog->SetFog(false);
+  object->AddProperty(fog);
+  NiPointer<NiPixelData> pixels = new NiPixelData(kSparkGlowSide, kSparkGlowSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t y = 0; y < kSparkGlowSide; ++y)
+    for (uint32_t x = 0; x < kSparkGlowSide; ++x, p += 4) {
+      const std::array<uint8_t, 4> texel = SparkGlowTexel(x, y, colour);
+      std::copy(texel.begin(), texel.end(), p);
+    }
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+  object->AddProperty(texturing);
 }
 
 NiPointer<NiNode> BuildShadowModel() {
@@ -267,8 +301,43 @@ NiPointer<NiNode> BuildPickMarkModel() {
   NiPointer<NiNode> root = new NiNode;
   root->SetName("PickMark");
   const float h = kPickMarkHalf;
-  root->AttachChild(GlowQuad("PickMarkQuad", {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}}, GePoint3{0, 0, 1},
-                             NiColor{kPickMarkColour[0], kPickMarkColour[1], kPickMarkColour[2]}, 1.0f));
+  const std::vector<GePoint3> corners = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+  const std::vector<NiTexCoord> uvs = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  const std::vector<GePoint3> normals(4, GePoint3{0, 0, 1});
+  const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+  auto* data = new NiTriShapeData(4, EngineArray(corners), EngineArray(normals), nullptr, EngineArray(uvs), 1, 0,
+                                  uint16_t(triangles.size() / 3), EngineArray(triangles));
+  auto* quad = new NiTriShape(data);
+  quad->SetName("PickMarkQuad");
+  AddLook(quad, NiColor{1.0f, 1.0f, 1.0f}, 1.0f);
+  auto* material = static_cast<NiMaterialProperty*>(quad->GetProperty(NiProperty::MATERIAL));
+  material->SetAmbientColor(NiColor{0.0f, 0.0f, 0.0f});
+  material->SetDiffuseColor(NiColor{0.0f, 0.0f, 0.0f});
+  NiPointer<NiPixelData> pixels = new NiPixelData(kPickMarkSide, kPickMarkSide, NiPixelFormatDesc::RGBA32);
+  uint8_t* p = pixels->GetPixels();
+  for (uint32_t y = 0; y < kPickMarkSide; ++y)
+    for (uint32_t x = 0; x < kPickMarkSide; ++x, p += 4) {
+      const PickMarkColour texel = PickMarkTexel(x, y);
+      std::copy(texel.rgba, texel.rgba + 4, p);
+    }
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);
+  quad->AddProperty(texturing);
+  // The fade from each placement: opaque to clear, then held clear.
+  auto* keys = static_cast<FloatKey*>(NiKeyKindTable::Get(AnimKey::FLOATCONTENT, AnimKey::LINKEY).CreateKeyArray(2));
+  keys[0].m_fTime = 0.0f, keys[0].m_fValue = 1.0f;
+  keys[1].m_fTime = kPickMarkSeconds, keys[1].m_fValue = 0.0f;
+  auto* fadeData = new NiFloatData;
+  fadeData->ReplaceKeys(keys, 2, AnimKey::LINKEY);
+  auto* fade = new NiAlphaController;
+  fade->SetInterpolator(new NiFloatInterpolator(fadeData));
+  fade->SetBeginKeyTime(0.0f);
+  fade->SetEndKeyTime(kPickMarkSeconds);
+  fade->SetCycleType(NiTimeController::CLAMP);
+  fade->SetAnimType(NiTimeController::APP_INIT);  // its time counts from each start
+  fade->SetTarget(material);
+  root->AttachChild(quad);
   root->Update(0.0f, false);
   return root;
 }
@@ -376,44 +445,36 @@ NiTriShape* SwordSparkBlade(NiNode* root, NiNode* base, NiNode* tip) {
   return blade;
 }
 
-// One spark: a cube of six one-sided emissive faces round its origin.
+// One spark: three crossed squares of the glowing sprite round its origin, one in each axis
+// plane, each seen from both sides.
 NiPointer<NiNode> SwordSparkCube() {
   NiPointer<NiNode> cube = new NiNode;
   cube->SetName("SparkCube");
-  const float h = kSwordSparkCubeHalf;
+  const float h = kSwordSparkHalf;
   std::vector<GePoint3> points, normals;
+  std::vector<NiTexCoord> uvs;
   std::vector<uint16_t> triangles;
-  for (int axis = 0; axis < 3; ++axis)
-    for (float side : {-1.0f, 1.0f}) {
-      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-      const uint16_t first = uint16_t(points.size());
-      for (int k = 0; k < 4; ++k) {
-        float c[3];
-        c[axis] = side * h;
-        c[u] = (k == 1 || k == 2) ? h : -h;
-        c[v] = k >= 2 ? h : -h;
-        points.push_back(GePoint3{c[0], c[1], c[2]});
-        float n[3] = {0, 0, 0};
-        n[axis] = side;
-        normals.push_back(GePoint3{n[0], n[1], n[2]});
-      }
-      // Counter-clockwise seen from outside.
-      if (side > 0)
-        triangles.insert(triangles.end(), {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2),
-                                           uint16_t(first + 3)});
-      else
-        triangles.insert(triangles.end(), {first, uint16_t(first + 2), uint16_t(first + 1), first, uint16_t(first + 3),
-                                           uint16_t(first + 2)});
+  for (int axis = 0; axis < 3; ++axis) {
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    const uint16_t first = uint16_t(points.size());
+    for (int k = 0; k < 4; ++k) {
+      float c[3] = {0, 0, 0}, n[3] = {0, 0, 0};
+      c[u] = (k == 1 || k == 2) ? h : -h;
+      c[v] = k >= 2 ? h : -h;
+      n[axis] = 1.0f;
+      points.push_back(GePoint3{c[0], c[1], c[2]});
+      normals.push_back(GePoint3{n[0], n[1], n[2]});
+      uvs.push_back(NiTexCoord{(k == 1 || k == 2) ? 1.0f : 0.0f, k >= 2 ? 0.0f : 1.0f});
     }
-  NiTriShape* faces = Shape("SparkCubeFaces", points, normals, triangles);
-  const NiColor colour{kSwordSparkCubeColour[0], kSwordSparkCubeColour[1], kSwordSparkCubeColour[2]};
-  AddLook(faces, colour, 1.0f);
-  auto* material = static_cast<NiMaterialProperty*>(faces->GetProperty(NiProperty::MATERIAL));
-  material->SetAmbientColor(NiColor{0.0f, 0.0f, 0.0f});
-  material->SetDiffuseColor(NiColor{0.0f, 0.0f, 0.0f});
-  auto* fog = new NiFogProperty;
-  fog->SetFog(false);
-  faces->AddProperty(fog);
+    triangles.insert(triangles.end(), {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2),
+                                       uint16_t(first + 3), first, uint16_t(first + 2), uint16_t(first + 1), first,
+                                       uint16_t(first + 3), uint16_t(first + 2)});
+  }
+  auto* data = new NiTriShapeData(uint16_t(points.size()), EngineArray(points), EngineArray(normals), nullptr,
+                                  EngineArray(uvs), 1, 0, uint16_t(triangles.size() / 3), EngineArray(triangles));
+  auto* faces = new NiTriShape(data);
+  faces->SetName("SparkCubeFaces");
+  AddSparkGlowLook(faces, kSwordSparkColour);
   cube->AttachChild(faces);
   return cube;
 }

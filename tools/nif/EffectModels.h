@@ -3,6 +3,8 @@
 // showcase's spinning quad ("Showcase.nif" in "Effect"), the models that spell flights follow
 // (a line, a keyframed marker), the click-to-move mark, the spell glow and the sample sword.
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -77,10 +79,38 @@ T* EngineArray(const std::vector<T>& values) {
 // The sample's effect models below are lit by their emissive colour alone, so that they show it
 // flat; the colours are none the interface draws (its test card's pure ones included).
 // The click-to-move mark ("Marks\PickMark.nif"): a flat square of side 2 kPickMarkHalf in the
-// ground plane, opaque emissive pink.
+// ground plane, its texture a gold ring round four vermilion arrows pointing at the middle
+// (PickMarkTexel), blended by the texture's alpha; an alpha controller takes its material from
+// opaque to clear over kPickMarkSeconds from each placement and holds it clear.
 NiPointer<NiNode> BuildPickMarkModel();
-constexpr float kPickMarkHalf = 20.0f;
-constexpr float kPickMarkColour[3] = {0.94f, 0.22f, 0.70f};
+constexpr float kPickMarkHalf = 24.0f;
+constexpr float kPickMarkSeconds = 2.0f;
+constexpr uint32_t kPickMarkSide = 64;
+constexpr float kPickMarkRing[3] = {1.0f, 0.8f, 0.28f};
+constexpr float kPickMarkArrow[3] = {0.86f, 0.2f, 0.1f};
+// The texture's texel (x right, y down; 0 to kPickMarkSide - 1): red, green, blue, alpha.
+struct PickMarkColour {
+  uint8_t rgba[4];
+};
+inline PickMarkColour PickMarkTexel(uint32_t x, uint32_t y) {
+  const float half = 0.5f * float(kPickMarkSide);
+  const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+  const float r = std::sqrt(dx * dx + dy * dy);
+  // The ring, its edges softened over a texel and a half.
+  const float soft = 1.5f / half;
+  const float ring = std::clamp(std::min(r - 0.7f, 0.94f - r) / soft + 0.5f, 0.0f, 1.0f);
+  // The arrows on the diagonals: triangles from 0.62 (their base) in to 0.26 (their tips).
+  const float along = (std::fabs(dx) + std::fabs(dy)) / 1.41421356f, across = std::fabs(std::fabs(dx) - std::fabs(dy)) / 1.41421356f;
+  const float width = 0.2f * (along - 0.26f) / 0.36f;
+  const bool arrow = along >= 0.26f && along <= 0.62f && across <= width;
+  PickMarkColour out{};
+  const float* colour = arrow ? kPickMarkArrow : kPickMarkRing;
+  // A darker rim on the ring's inner and outer edges.
+  const float shade = arrow ? 1.0f : 0.78f + 0.22f * std::clamp(std::min(r - 0.7f, 0.94f - r) / (3.0f * soft), 0.0f, 1.0f);
+  for (int c = 0; c < 3; ++c) out.rgba[c] = uint8_t(std::lround(255.0f * colour[c] * shade));
+  out.rgba[3] = uint8_t(std::lround(255.0f * (arrow ? 1.0f : ring)));
+  return out;
+}
 // The spell glow ("SpellGlow.nif"): two crossed upright quads kSpellGlowHeight high, opaque
 // emissive gold, and above them the sparkle "GlowSparkle" of "EffectLODLevel" 2.
 NiPointer<NiNode> BuildSpellGlowModel();
@@ -112,19 +142,44 @@ constexpr float kQuestArrowLift = 30.0f;
 constexpr float kQuestArrowStart = 50.0f, kQuestArrowHead = 110.0f, kQuestArrowTip = 150.0f;
 constexpr float kQuestArrowShaftHalf = 8.0f, kQuestArrowHeadHalf = 24.0f;
 constexpr float kQuestArrowColour[3] = {0.75f, 1.0f, 0.15f};
+// A spark's glowing sprite, kSparkGlowSide texels a side: within kSparkGlowCore of its middle (a
+// fraction of the half side) the hot core, opaque in the spark's colour; around it a halo of that
+// colour fading to nothing at the edge, clear, so that it adds to what lies behind. The sparks
+// draw it premultiplied (the source whole, the destination kept by the texel's clearness): the
+// core covers, the halo glows.
+constexpr uint32_t kSparkGlowSide = 32;
+constexpr float kSparkGlowCore = 0.45f;
+inline std::array<uint8_t, 4> SparkGlowTexel(uint32_t x, uint32_t y, const float colour[3]) {
+  const float half = 0.5f * float(kSparkGlowSide);
+  const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+  const float r = std::sqrt(dx * dx + dy * dy);
+  const bool core = r <= kSparkGlowCore;
+  const float fade = std::clamp(1.0f - (r - kSparkGlowCore) / (1.0f - kSparkGlowCore), 0.0f, 1.0f);
+  const float glow = core ? 1.0f : 0.7f * fade * fade;
+  std::array<uint8_t, 4> texel{};
+  for (int c = 0; c < 3; ++c) texel[size_t(c)] = uint8_t(std::lround(255.0f * colour[c] * glow));
+  texel[3] = core ? 255 : 0;
+  return texel;
+}
+class NiAVObject;
+// The spark look on the object: the glowing sprite of the colour replacing the light, drawn
+// premultiplied, writing no depth, unfogged; `inOrder` draws it where it stands among the opaque
+// objects rather than sorted among the blended ones.
+void AddSparkGlowLook(NiAVObject* object, const float colour[3], bool inOrder = false);
 // The sword sparks ("SwordSparks.nif"): a blade of its own skinned to two bones ("SparkBladeBase"
 // at the root, "SparkBladeTip" kSwordSparkBladeLength above; its middle row on both at 0.5/0.5),
 // standing upright kSwordSparkBladeSide to the side of the root from kSwordSparkBladeLow, opaque
-// emissive steel blue like the sword; a mesh particle system sprays small cubes (side
-// 2 kSwordSparkCubeHalf, opaque emissive kSwordSparkCubeColour) from its faces along their normals
-// at kSwordSparkRate a second, each living kSwordSparkLife seconds. Unlit, unfogged.
+// emissive steel blue like the sword; a mesh particle system sprays sparks from its faces along
+// their normals at kSwordSparkRate a second, each living kSwordSparkLife seconds: three crossed
+// squares (side 2 kSwordSparkHalf, one in each axis plane, seen from both sides) of the glowing
+// sprite in kSwordSparkColour, writing no depth. Unlit, unfogged.
 NiPointer<NiNode> BuildSwordSparksModel();
 constexpr const char* kSwordSparksModel = "SwordSparks.nif";
 constexpr float kSwordSparkBladeLength = 70.0f, kSwordSparkBladeLow = 70.0f, kSwordSparkBladeSide = 30.0f;
-constexpr float kSwordSparkCubeHalf = 3.0f, kSwordSparkSpeed = 30.0f, kSwordSparkRate = 30.0f;
+constexpr float kSwordSparkHalf = 6.0f, kSwordSparkSpeed = 30.0f, kSwordSparkRate = 30.0f;
 constexpr float kSwordSparkLife = 1.0f;
 constexpr uint16_t kSwordSparkCapacity = 48;
-constexpr float kSwordSparkCubeColour[3] = {1.0f, 0.2f, 0.55f};
+constexpr float kSwordSparkColour[3] = {1.0f, 0.75f, 0.3f};
 // The sample wheel (tools/nif/SampleWheel.h): its board ("Monster\Wheel.nif"), a flat opaque
 // emissive 18-gon, and a lamp of its rings: a flat square of side 2 `half` in the plane `lift`
 // above the root, opaque emissive `colour` (the ring cinematics place it at its slot).

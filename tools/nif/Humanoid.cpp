@@ -56,6 +56,14 @@ enum : uint32_t {
 
 using SkinnedMesh = SkinnedMeshOf<uint32_t>;
 
+// The torso's half widths at the hips, the waist and the shoulders, the arms' and the head's
+// scale.
+struct HumanoidBuild {
+  float hips, waist, shoulders, arm, head;
+};
+constexpr HumanoidBuild kMaleBuild{16.5f, 14.5f, 19.5f, 1.0f, 1.0f};
+constexpr HumanoidBuild kFemaleBuild{17.5f, 11.5f, 15.0f, 0.8f, 0.92f};
+
 // Weights along a limb of two bones (upper from its joint down to the lower joint at zJoint, the
 // lower below): both share the ring band 6 units around the joint; the upper bone's top shares
 // with its parent.
@@ -123,7 +131,7 @@ NiTriShape* CollisionSphere(const char* name, const GePoint3& centre, float radi
 
 }  // namespace
 
-NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
+NiPointer<NiNode> BuildHumanoid(const float clothes[3], bool female) {
   NiPointer<NiNode> scene = new NiNode;
   scene->SetName("Scene");
   NiNode* nodes[kHumanoidBones] = {};
@@ -140,12 +148,15 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
 
   // The clothes: the torso (pelvis, spine, chest, shoulders) and the sleeves.
   SkinnedMesh body;
+  // A woman's torso: wider hips, a narrow waist, narrower shoulders; a man's: straight hips, a
+  // broad chest and shoulders.
+  const HumanoidBuild build = female ? kFemaleBuild : kMaleBuild;
   SkinnedTube(body, 0, 0, 84.0f, 152.0f, 0.62f, 10,
-       [](float z) {
-         if (z < 100.0f) return 16.5f;
-         if (z < 118.0f) return 16.5f - 2.0f * (z - 100.0f) / 18.0f;
-         if (z < 144.0f) return 14.5f + 5.0f * (z - 118.0f) / 26.0f;
-         return 19.5f - 11.0f * (z - 144.0f) / 8.0f;
+       [build](float z) {
+         if (z < 100.0f) return build.hips;
+         if (z < 118.0f) return build.hips + (build.waist - build.hips) * (z - 100.0f) / 18.0f;
+         if (z < 144.0f) return build.waist + (build.shoulders - build.waist) * (z - 118.0f) / 26.0f;
+         return build.shoulders - (build.shoulders - 8.5f) * (z - 144.0f) / 8.0f;
        },
        [](float z) {
          std::vector<std::pair<uint32_t, float>> w;
@@ -158,9 +169,13 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
   for (int side = 0; side < 2; ++side) {
     const uint32_t upper = side ? RUPPER : LUPPER, fore = side ? RFORE : LFORE;
     const float x = kBones[upper].world.x;
-    SkinnedTube(body, x, 0, 148.0f, 100.0f, 1.0f, 8, [](float z) { return z > 118.0f ? 5.8f : 4.6f; },
+    SkinnedTube(body, x, 0, 148.0f, 100.0f, 1.0f, 8, [build](float z) { return build.arm * (z > 118.0f ? 5.8f : 4.6f); },
          [=](float z) { return LimbWeights(z, 146.0f, 118.0f, SPINE1, upper, fore); });
   }
+  // A woman's skirt over her hips, flaring to above the knees.
+  if (female)
+    SkinnedTube(body, 0, 0, 100.0f, 66.0f, 0.62f, 10, [build](float z) { return build.hips + 0.32f * (100.0f - z); },
+                [](float) { return std::vector<std::pair<uint32_t, float>>{{PELVIS, 1.0f}}; });
   // The trousers and boots.
   SkinnedMesh legs;
   for (int side = 0; side < 2; ++side) {
@@ -180,7 +195,7 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3]) {
          return std::vector<std::pair<uint32_t, float>>{{NECK, 1.0f - SmoothRamp(152.0f, 160.0f, z)},
                                                         {HEAD, SmoothRamp(152.0f, 160.0f, z)}};
        });
-  SkinnedBlob<uint32_t>(skin, GePoint3{0, -1.0f, 168.0f}, 10.5f, 11.5f, 13.0f, HEAD);
+  SkinnedBlob<uint32_t>(skin, GePoint3{0, -1.0f, 168.0f}, 10.5f * build.head, 11.5f * build.head, 13.0f * build.head, HEAD);
   SkinnedBlob<uint32_t>(skin, GePoint3{21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, LHAND);
   SkinnedBlob<uint32_t>(skin, GePoint3{-21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, RHAND);
 

@@ -21,8 +21,10 @@ constexpr float kHumanoidHeight = 178.0f;
 // The clips by event code.
 enum HumanoidClip : uint32_t { kClipIdle = 100, kClipWalk = 200, kClipRun = 300 };
 
-// The body in the colours of its clothes (red, green, blue, 0 to 1); the character faces -y.
-NiPointer<NiNode> BuildHumanoid(const float clothes[3]);
+// The body in the colours of its clothes (red, green, blue, 0 to 1); the character faces -y. A
+// woman's (`female`) on the same bones: wider hips under a skirt, a narrow waist, narrower
+// shoulders, slimmer arms and a smaller head.
+NiPointer<NiNode> BuildHumanoid(const float clothes[3], bool female = false);
 // The looping clip of the code (idle, walk, run; any other code a selection pose).
 NiPointer<NiControllerSequence> BuildHumanoidClip(uint32_t code);
 // The length of the clip of the code, in seconds.

@@ -129,9 +129,9 @@ bool WriteCharacterFiles(const std::string& folder, const std::string& name, NiN
 }  // namespace
 
 bool WriteSampleCharacter(const std::string& folder, const std::string& name, float red, float green, float blue,
-                          const std::vector<uint32_t>& codes, const std::vector<std::string>& extraKfms) {
+                          const std::vector<uint32_t>& codes, const std::vector<std::string>& extraKfms, bool female) {
   const float clothes[3] = {red, green, blue};
-  return WriteCharacterFiles(folder, name, BuildHumanoid(clothes), codes, extraKfms);
+  return WriteCharacterFiles(folder, name, BuildHumanoid(clothes, female), codes, extraKfms);
 }
 
 bool WriteSampleCharacterAt(const std::string& folder, const std::string& name, const float clothes[3],

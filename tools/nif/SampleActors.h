@@ -31,11 +31,12 @@ NiPointer<NiControllerSequence> BuildSampleClip(uint32_t code, float length, flo
 // The text KFM: the model (a file beside it) with root "Bip01" and one clip file per code,
 // "<name>_<code>.kf".
 std::string SampleKfmText(const std::string& name, const std::string& model, const std::vector<uint32_t>& codes);
-// Writes name.nif (the skinned humanoid in clothes of the colour), its clips and the KFM files into
-// the folder ("name.KFM" and each extra KFM name with the same content); false when a file cannot
-// be written.
+// Writes name.nif (the skinned humanoid in clothes of the colour, a woman's body when `female`),
+// its clips and the KFM files into the folder ("name.KFM" and each extra KFM name with the same
+// content); false when a file cannot be written.
 bool WriteSampleCharacter(const std::string& folder, const std::string& name, float red, float green, float blue,
-                          const std::vector<uint32_t>& codes, const std::vector<std::string>& extraKfms);
+                          const std::vector<uint32_t>& codes, const std::vector<std::string>& extraKfms,
+                          bool female = false);
 // The sample companion ("Monster\M001.kfm" in the actor folder): a gold figure whose body stands
 // 90 units beside the model's origin (its x axis), so that it keeps beside its owner.
 constexpr float kSampleCompanionClothes[3] = {0.95f, 0.8f, 0.05f};

@@ -260,7 +260,8 @@ bool WriteSampleArmour(const std::string& avatarFolder, const std::string& effec
       const Part& part = kParts[i];
       const ArmorAtlasRect r = kArmorAtlasLayouts[kCareerLayouts[career]][SlotIndex(part.slot)];
       const std::string base = folder + "/" + part.file;
-      if (!WriteNifFile(models[i], base + ".nif") || !WriteTexture(base + ".dds", r.width, r.height, part.colour))
+      if (!WriteNifFile(models[i], base + ".nif") ||
+          !WriteTexture(base + ".dds", r.width, r.height, kCareerPartColours[career][i]))
         return false;
     }
   }

@@ -5,6 +5,7 @@
 // "FX" entry, in the "Effect" folder.
 #pragma once
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace samplearmour {
@@ -12,7 +13,7 @@ namespace samplearmour {
 struct Part {
   const char* slot;   // the armour slot, and the object that holds the part's geometry
   const char* file;   // "<career folder>\<file>.nif" and ".dds" under "Avatar"
-  float colour[3];    // the texture's one colour, 0 to 1
+  float colour[3];    // the texture's one colour, 0 to 1 (career 0's; kCareerPartColours)
   const char* bone;   // the bone the part follows most
   float probe[3];     // a point of the part in the bind pose, from the feet (the character faces -y)
 };
@@ -25,6 +26,17 @@ constexpr Part kParts[] = {
 
 // The atlas layout of careers 0 to 4 (the game's part-set kind of each career).
 constexpr uint32_t kCareerLayouts[] = {3, 1, 2, 0, 4};
+// Each career's colours of the four parts (as kParts orders them), so that the careers look apart:
+// the warrior (0) the parts' own, the assassin black over dark crimson, the archer a green hood
+// over leather, the mage deep blue and indigo, the healer white and jade.
+constexpr float kCareerPartColours[5][4][3] = {
+    {{0.85f, 0.12f, 0.12f}, {0.95f, 0.75f, 0.1f}, {0.55f, 0.15f, 0.8f}, {0.1f, 0.7f, 0.65f}},
+    {{0.12f, 0.12f, 0.15f}, {0.45f, 0.08f, 0.12f}, {0.2f, 0.2f, 0.22f}, {0.08f, 0.08f, 0.1f}},
+    {{0.2f, 0.5f, 0.2f}, {0.55f, 0.35f, 0.18f}, {0.4f, 0.42f, 0.2f}, {0.35f, 0.22f, 0.12f}},
+    {{0.15f, 0.2f, 0.6f}, {0.3f, 0.2f, 0.65f}, {0.7f, 0.75f, 0.9f}, {0.1f, 0.12f, 0.35f}},
+    {{0.9f, 0.9f, 0.85f}, {0.3f, 0.7f, 0.55f}, {0.85f, 0.8f, 0.65f}, {0.2f, 0.45f, 0.3f}},
+};
+static_assert(std::size(kCareerPartColours) == std::size(kCareerLayouts));
 
 // The breastplate's effect: a band of this radius and half height round "Bip01 Spine1", its middle
 // kGlowLift above the bone, lit by its own colour alone.

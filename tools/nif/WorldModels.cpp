@@ -416,54 +416,95 @@ NiPointer<NiNode> BuildMoneyModel() {
   return root;
 }
 
-NiPointer<NiNode> BuildSteleModel() {
-  constexpr uint32_t kSide = 4;
-  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
-  uint8_t* p = pixels->GetPixels();
-  for (uint32_t i = 0; i < kSide * kSide; ++i, p += 4) {
-    for (int c = 0; c < 3; ++c) p[c] = kSteleColour[c];
-    p[3] = 255;
+namespace {
+
+// The image with its box-filtered levels, carried in the file.
+NiSourceTexture* ImageTexture(const texgen::Image& image) {
+  const std::vector<texgen::Image> levels = texgen::MipChain(image);
+  NiPointer<NiPixelData> pixels =
+      new NiPixelData(image.width, image.height, NiPixelFormatDesc::RGBA32, uint32_t(levels.size()));
+  for (uint32_t level = 0; level < levels.size() && level < pixels->GetNumMipmapLevels(); ++level) {
+    uint8_t* to = pixels->GetPixels(level);
+    const std::vector<uint8_t>& from = levels[level].rgba;
+    if (to && pixels->GetSizeInBytes(level) == from.size()) std::copy(from.begin(), from.end(), to);
   }
+  return HeldTexture(pixels);
+}
+
+// The shape with its texture replacing the light, unfogged.
+NiTriShape* PropShape(const MeshBuilder& mesh, const char* name, Prop prop) {
+  NiTriShape* shape = mesh.Build(name, nullptr);
+  shape->AddProperty(NoFog());
+  auto* texturing = new NiTexturingProperty;
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX,
+                    new NiTexturingProperty::Map(ImageTexture(PropTexture(prop)), 0));
+  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
+  shape->AddProperty(texturing);
+  return shape;
+}
+
+// A plank board along x from -w to w (its ends pointing), `thick` deep, z0 to z1, turned by `turn`
+// about the vertical axis.
+void PointedBoard(MeshBuilder& m, float w, float thick, float z0, float z1, float turn) {
+  const float c = std::cos(turn), s = std::sin(turn), mid = 0.5f * (z0 + z1), tip = w + 0.5f * (z1 - z0);
+  const auto at = [&](float x, float y, float z) { return GePoint3{c * x - s * y, s * x + c * y, z}; };
+  const float uv = 1.0f / 90.0f;
+  for (const float side : {-1.0f, 1.0f}) {
+    const float y = side * 0.5f * thick;
+    const GePoint3 n = at(0.0f, side, 0.0f);
+    // The face, a hexagon: the body and a point at each end.
+    const GePoint3 corners[6] = {at(-w, y, z0), at(w, y, z0), at(tip, y, mid), at(w, y, z1), at(-w, y, z1), at(-tip, y, mid)};
+    uint16_t v[6];
+    for (int k = 0; k < 6; ++k) {
+      const float x = (k == 2 ? tip : k == 5 ? -tip : (k == 1 || k == 3) ? w : -w);
+      v[k] = m.Vertex(corners[k], n, (x + tip) * uv, (z1 - corners[k].z) * uv);
+    }
+    const int order[4][3] = {{0, 1, 3}, {0, 3, 4}, {1, 2, 3}, {4, 5, 0}};
+    for (const auto& t : order) {
+      if (side > 0) {
+        m.Triangle(v[t[0]], v[t[2]], v[t[1]]);
+      } else {
+        m.Triangle(v[t[0]], v[t[1]], v[t[2]]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+NiPointer<NiNode> BuildSteleModel() {
   NiPointer<NiNode> root = Named("Scene Root");
   MeshBuilder block;
-  constexpr float h = kSteleHalfSide;
-  Box(block, -h, -h, 0.0f, h, h, kSteleHeight, 0.0f);
+  constexpr float h = kSteleHalfSide, uv = 1.0f / 80.0f;
+  Box(block, -h - 10.0f, -h - 10.0f, -5.0f, h + 10.0f, h + 10.0f, 12.0f, uv);
+  Box(block, -h, -h, 12.0f, h, h, kSteleHeight, uv);
+  // The cap: four faces sloping up to a ridge along x.
+  const GePoint3 a{-h, -h, kSteleHeight}, b{h, -h, kSteleHeight}, c{h, h, kSteleHeight}, d{-h, h, kSteleHeight};
+  const GePoint3 r0{-h, 0.0f, kSteleHeight + 18.0f}, r1{h, 0.0f, kSteleHeight + 18.0f};
+  block.Quad(a, b, r1, r0, 1.0f, 0.3f);
+  block.Quad(c, d, r0, r1, 1.0f, 0.3f);
+  const uint16_t e0 = block.Vertex(b, GePoint3{1, 0, 0}, 0, 0), e1 = block.Vertex(c, GePoint3{1, 0, 0}, 1, 0),
+                 e2 = block.Vertex(r1, GePoint3{1, 0, 0}, 0.5f, 0.3f);
+  block.Triangle(e0, e1, e2);
+  const uint16_t w0 = block.Vertex(d, GePoint3{-1, 0, 0}, 0, 0), w1 = block.Vertex(a, GePoint3{-1, 0, 0}, 1, 0),
+                 w2 = block.Vertex(r0, GePoint3{-1, 0, 0}, 0.5f, 0.3f);
+  block.Triangle(w0, w1, w2);
   // "effect_" in the name keeps the model shading off it, so the file's own shader draws it.
-  NiTriShape* shape = block.Build("Stele_effect_tint", HeldTexture(pixels));
+  NiTriShape* shape = block.Build("Stele_effect_tint", ImageTexture(PropTexture(Prop::Stele)));
   shape->ApplyMaterial(NiSingleShaderMaterial::GetOrCreateByName(kSteleShader, false));
   root->AttachChild(shape);
   root->Update(0.0f, false);
   return root;
 }
 
-namespace {
-// The shape textured with one solid colour that replaces the light, unfogged.
-NiTriShape* SolidShape(const MeshBuilder& mesh, const char* name, const uint8_t colour[3]) {
-  constexpr uint32_t kSide = 4;
-  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
-  uint8_t* p = pixels->GetPixels();
-  for (uint32_t i = 0; i < kSide * kSide; ++i, p += 4) {
-    for (int c = 0; c < 3; ++c) p[c] = colour[c];
-    p[3] = 255;
-  }
-  NiTriShape* shape = mesh.Build(name, nullptr);
-  shape->AddProperty(NoFog());
-  auto* texturing = new NiTexturingProperty;
-  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
-  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
-  shape->AddProperty(texturing);
-  return shape;
-}
-}  // namespace
-
 NiPointer<NiNode> BuildSignpostModel() {
   NiPointer<NiNode> root = Named("Scene Root");
   MeshBuilder post;
-  Box(post, -6.0f, -6.0f, 0.0f, 6.0f, 6.0f, kSignpostBoardTop + 10.0f, 0.0f);
-  constexpr float w = kSignpostHalfWidth;
-  // A square board, so that it shows alike from every side.
-  Box(post, -w, -w, kSignpostBoardBottom, w, w, kSignpostBoardTop, 0.0f);
-  root->AttachChild(SolidShape(post, "Signpost", kSignpostColour));
+  Box(post, -6.0f, -6.0f, 0.0f, 6.0f, 6.0f, kSignpostBoardTop + 10.0f, 1.0f / 90.0f);
+  // Two crossed boards, so that it shows alike from every side.
+  PointedBoard(post, kSignpostHalfWidth, 8.0f, kSignpostBoardBottom, kSignpostBoardTop, 0.0f);
+  PointedBoard(post, kSignpostHalfWidth, 8.0f, kSignpostBoardBottom, kSignpostBoardTop, 0.5f * kPi);
+  root->AttachChild(PropShape(post, "Signpost", Prop::Signpost));
   root->Update(0.0f, false);
   return root;
 }
@@ -471,16 +512,28 @@ NiPointer<NiNode> BuildSignpostModel() {
 NiPointer<NiNode> BuildBarrelModel() {
   NiPointer<NiNode> root = Named("Scene Root");
   MeshBuilder barrel;
-  Cylinder(barrel, 0.0f, 0.0f, 0.0f, kBarrelHeight, kBarrelRadius, kBarrelRadius, 16, 1.0f, 1.0f);
+  // The staves in four bands, bulging to the middle.
+  constexpr int kBands = 4;
+  for (int i = 0; i < kBands; ++i) {
+    const float t0 = float(i) / kBands, t1 = float(i + 1) / kBands;
+    const auto radius = [](float t) { return kBarrelRadius + (kBarrelBulge - kBarrelRadius) * std::sin(kPi * t); };
+    const uint16_t first = uint16_t(barrel.VertexCount());
+    Cylinder(barrel, 0.0f, 0.0f, kBarrelHeight * t0, kBarrelHeight * t1, radius(t0), radius(t1), 16, 2.0f, 1.0f);
+    // Each band's share of the texture's height, from the top down.
+    for (uint32_t k = first; k < barrel.VertexCount(); ++k) {
+      float& v = barrel.m_uvs[2 * k + 1];
+      v = 1.0f - (t0 + (t1 - t0) * (1.0f - v));
+    }
+  }
   // The lid.
   const uint16_t centre = barrel.Vertex(GePoint3{0.0f, 0.0f, kBarrelHeight}, GePoint3{0.0f, 0.0f, 1.0f}, 0.5f, 0.5f);
   for (uint32_t i = 0; i <= 16; ++i) {
     const float a = 2.0f * kPi * float(i % 16) / 16.0f;
     const uint16_t v = barrel.Vertex(GePoint3{kBarrelRadius * std::cos(a), kBarrelRadius * std::sin(a), kBarrelHeight},
-                                     GePoint3{0.0f, 0.0f, 1.0f}, 0.5f, 0.5f);
+                                     GePoint3{0.0f, 0.0f, 1.0f}, 0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
     if (i > 0) barrel.Triangle(centre, uint16_t(v - 1), v);
   }
-  root->AttachChild(SolidShape(barrel, "Barrel", kBarrelColour));
+  root->AttachChild(PropShape(barrel, "Barrel", Prop::Barrel));
   root->Update(0.0f, false);
   return root;
 }
@@ -653,28 +706,6 @@ NiPointer<NiNode> BuildKiteModel() {
 
 namespace {
 
-// Unlit, unfogged particles of one solid texture colour.
-void SolidSparkLook(NiParticleSystem* system, const uint8_t colour[3]) {
-  auto* material = new NiMaterialProperty;
-  material->SetAmbientColor(NiColor{1, 1, 1});
-  material->SetDiffuseColor(NiColor{1, 1, 1});
-  material->SetSpecularColor(NiColor{0, 0, 0});
-  material->SetEmittance(NiColor{1, 1, 1});
-  system->AddProperty(material);
-  system->AddProperty(NoFog());
-  constexpr uint32_t kSide = 4;
-  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
-  uint8_t* p = pixels->GetPixels();
-  for (uint32_t k = 0; k < kSide * kSide; ++k, p += 4) {
-    for (int c = 0; c < 3; ++c) p[c] = colour[c];
-    p[3] = 255;
-  }
-  auto* texturing = new NiTexturingProperty;
-  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
-  texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
-  system->AddProperty(texturing);
-}
-
 // The fountain's own system: a box at its origin, the emitter controller at kFountainRate
 // (timed from its first update, as the update controller), deaths spawning one child each;
 // gravity, the colour ramp and grow/fade shape them. Drawn in the vertex colours, unlit.
@@ -764,7 +795,8 @@ NiPointer<NiNode> BuildSparksModel() {
   system->SetName("SparkSystem");
   system->AddModifier(new NiPSysPositionModifier("SparkMove", 1));
   system->AddModifier(new NiPSysBoundUpdateModifier("SparkBound", 2, NiPSysBoundUpdateModifier::AUTOMATIC_SKIP));
-  SolidSparkLook(system, kSparkColour);
+  const float colour[3] = {kSparkColour[0] / 255.0f, kSparkColour[1] / 255.0f, kSparkColour[2] / 255.0f};
+  AddSparkGlowLook(system, colour, true);
   // Its time is the time since its first update.
   auto* update = new NiPSysUpdateCtlr;
   update->SetAnimType(NiTimeController::APP_INIT);

@@ -72,26 +72,56 @@ constexpr float kHouseHalfLength = 300.0f, kHouseHalfWidth = 220.0f;
 NiPointer<NiNode> BuildMoneyModel();
 constexpr float kMoneyHalfSide = 16.0f, kMoneyHeight = 16.0f;
 constexpr float kMoneyColour[3] = {0.95f, 0.75f, 0.1f};
-// A stele ("stele.nif"): an upright block kSteleHalfSide across its half and kSteleHeight tall on
-// its origin, one flat texture of kSteleColour (RGB bytes), drawn by the binary shader
-// kSteleShader (the sample's base map times a constant colour); its geometry's name holds
-// "effect_", which the model shading leaves to its own material.
+// A stele ("stele.nif"): on a plinth a little wider than it, an upright block kSteleHalfSide
+// across its half and kSteleHeight tall on its origin under a sloped cap, its stone texture
+// (PropTexture(Prop::Stele)) drawn by the binary shader kSteleShader (the sample's base map times a
+// constant colour); its geometry's name holds "effect_", which the model shading leaves to its
+// own material.
 NiPointer<NiNode> BuildSteleModel();
 constexpr float kSteleHalfSide = 40.0f, kSteleHeight = 160.0f;
-constexpr uint8_t kSteleColour[3] = {240, 240, 240};
 constexpr const char* kSteleShader = "SampleTint";
 // The map models the sample's artist logic file places as entities (under the actor folder,
-// kMapModelFolder): a signpost ("signpost.nif": a post and a square board kSignpostBoardBottom to
-// kSignpostBoardTop above its origin, 2 * kSignpostHalfWidth a side) and a barrel ("barrel.nif": a
-// closed cylinder of kBarrelRadius, kBarrelHeight tall). Each is one solid texture of its colour
-// replacing the light, unfogged, so that it shows exactly that colour.
+// kMapModelFolder): a signpost ("signpost.nif": a post and two crossed plank boards
+// kSignpostBoardBottom to kSignpostBoardTop above its origin, 2 * kSignpostHalfWidth long, their
+// ends pointing) and a barrel ("barrel.nif": staves bulging from kBarrelRadius at its ends to
+// kBarrelBulge at its middle, kBarrelHeight tall, with a lid). Each carries its texture of its
+// kind (PropTexture) replacing the light, unfogged, so that it shows those colours.
 NiPointer<NiNode> BuildSignpostModel();
 NiPointer<NiNode> BuildBarrelModel();
 constexpr char kMapModelFolder[] = "MapModel";
 constexpr float kSignpostHalfWidth = 45.0f, kSignpostBoardBottom = 110.0f, kSignpostBoardTop = 170.0f;
-constexpr uint8_t kSignpostColour[3] = {20, 210, 200};
-constexpr float kBarrelRadius = 35.0f, kBarrelHeight = 90.0f;
-constexpr uint8_t kBarrelColour[3] = {200, 30, 60};
+constexpr float kBarrelRadius = 35.0f, kBarrelBulge = 41.0f, kBarrelHeight = 90.0f;
+// The props' textures, kPropTextureSide a side: the signpost's planks, the barrel's staves bound by
+// two iron hoops, the stele's stone.
+enum class Prop { Signpost, Barrel, Stele };
+constexpr uint32_t kPropTextureSide = 64;
+inline texgen::Image PropTexture(Prop prop) {
+  constexpr uint32_t side = kPropTextureSide;
+  switch (prop) {
+    case Prop::Signpost:
+      return texgen::Make(texgen::Kind::Wood, side);
+    case Prop::Stele:
+      return texgen::Make(texgen::Kind::Stone, side);
+    case Prop::Barrel:
+      break;
+  }
+  // Staves: the planks turned upright, a dark seam between each two; two iron hoops across.
+  const texgen::Image wood = texgen::Make(texgen::Kind::Wood, side);
+  texgen::Image staves(side, side);
+  for (uint32_t y = 0; y < side; ++y)
+    for (uint32_t x = 0; x < side; ++x) {
+      uint8_t* to = staves.At(x, y);
+      const uint32_t row = y % side;
+      const bool hoop = (row >= side / 8 && row < side / 8 + 5) || (row >= side - side / 8 - 5 && row < side - side / 8);
+      if (hoop) {
+        const uint8_t grey = uint8_t(62 + (x * 7 + y * 3) % 9);
+        to[0] = grey, to[1] = grey, to[2] = uint8_t(grey + 6), to[3] = 255;
+        continue;
+      }
+      std::copy_n(wood.At(y, x), 4, to);
+    }
+  return staves;
+}
 // The sky dome: a half sphere of radius 1000 above the ground plane (its normals point inwards)
 // with a cloud map as its base texture.
 NiPointer<NiNode> BuildSkyModel();
@@ -115,8 +145,8 @@ constexpr uint8_t kKiteColour[3] = {250, 60, 190};
 constexpr float kBannerSeconds = 4.0f;
 constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f, kBannerDrop = 80.0f;
 // Sparks ("sparks.nif") beside the house: a particle system "SparkSystem" in the model's own frame
-// (not world space), each particle a camera-facing square in one solid texture of kSparkColour
-// (unlit, unfogged). kSparkCount of them, of radius kSparkRadius, are saved live at SparkStart(i)
+// (not world space), each particle a camera-facing square of the glowing sprite (SparkGlowTexel)
+// in kSparkColour (unlit, unfogged). kSparkCount of them, of radius kSparkRadius, are saved live at SparkStart(i)
 // with the upward velocity SparkVelocity(i), last updated at 0, and never end: they rise out of
 // sight. A position modifier moves them, an automatic bound follows them, and the update
 // controller (its time starting at 0 on its first update, as the emitter controller's) steps the

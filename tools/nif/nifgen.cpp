@@ -246,16 +246,18 @@ int main(int argc, char** argv) {
     if (ok && argc >= 5) {
       // Each career's folder and model ("Hero\Hero.KFM", its login pose set "Hero_Login.KFM"; the
       // other careers "Hero1" to "Hero4", as the character script names them) in its own clothes,
-      // and the sample monster.
-      for (size_t career = 0; ok && career < std::size(kCareerClothes); ++career) {
-        const std::string name = career == 0 ? "Hero" : "Hero" + std::to_string(career);
-        const std::string folder = std::string(argv[3]) + "/" + name;
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        const float* c = kCareerClothes[career];
-        ok = !ec && WriteSampleCharacter(folder, name, c[0], c[1], c[2], {100, 200, 300, 2000, 2100, 2200, 2300, 2400},
-                                         {name + "_Login.KFM"});
-      }
+      // its women's beside it ("HeroF" …, a woman's body), and the sample monster.
+      for (size_t career = 0; ok && career < std::size(kCareerClothes); ++career)
+        for (const bool female : {false, true}) {
+          const std::string name = (career == 0 ? "Hero" : "Hero" + std::to_string(career)) + (female ? "F" : "");
+          const std::string folder = std::string(argv[3]) + "/" + name;
+          std::error_code ec;
+          std::filesystem::create_directories(folder, ec);
+          const float* c = kCareerClothes[career];
+          ok = ok && !ec &&
+               WriteSampleCharacter(folder, name, c[0], c[1], c[2], {100, 200, 300, 2000, 2100, 2200, 2300, 2400},
+                                    {name + "_Login.KFM"}, female);
+        }
       ok = ok && WriteSampleCharacter(argv[4], "M001", 0.35f, 0.6f, 0.3f, {100, 200, 300}, {});
       // The sample KFM name is lower-case "M001.kfm".
       if (ok) std::rename((std::string(argv[4]) + "/M001.KFM").c_str(), (std::string(argv[4]) + "/M001.kfm").c_str());

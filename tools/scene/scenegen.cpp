@@ -65,8 +65,13 @@ mapgen::GroundStyle SelectionStyle() {
 bool WriteEffects(const std::string& root) {
   for (const char* level : {"Shader1D", "Shader2D", "Shader3D"}) {
     const std::string folder = root + "/Shader/" + level + "/";
-    for (const char* name : terrainfx::kNames)
+    for (const char* name : terrainfx::kNames) {
       if (!WriteText(folder + name + ".fxo", terrainfx::Effect(name))) return false;
+      if (std::string(name).find("Lod") != std::string::npos) continue;
+      if (!WriteText(folder + name + terrainfx::kComposeSuffix + ".fxo", terrainfx::ComposeEffect(name)) ||
+          !WriteText(folder + name + terrainfx::kComposedSuffix + ".fxo", terrainfx::ComposedEffect(name)))
+        return false;
+    }
     for (const char* name : terrainfx::kLowestNames)
       if (!WriteText(folder + name + ".fxo", terrainfx::Effect(name))) return false;
     for (const char* name : terrainfx::kProjectedDecalNames)

@@ -20,7 +20,7 @@ GE_DEFINE_WINDOW_FACTORY(GeMultiEditbox)
 
 namespace meb {
 
-constexpr uint32_t kMsgCtrlEnter = 1902;
+constexpr uint32_t kMsgEnter = 1902;
 constexpr uint32_t kMsgScrolled = 1403;
 constexpr float kBlinkSeconds = 0.7f;
 constexpr float kDragSeconds = 0.03f;
@@ -461,7 +461,7 @@ void GeMultiEditbox::OnKeyDown(GeKeyArgs& args) {
   const GeWindowRef self = GetRef();
   if (args.bControlKeyDown) {
     switch (args.eKey) {
-      case VK_RETURN: PostUIMessage(meb::kMsgCtrlEnter, 0, 0, 0, 0); return;
+      case VK_RETURN: PostUIMessage(meb::kMsgEnter, 0, 0, 0, 0); return;
       case 'C': {
         if (m_kText.empty() || m_iSelectionLength == 0) return;
         const int64_t n = TextLength();
@@ -512,6 +512,11 @@ void GeMultiEditbox::OnKeyDown(GeKeyArgs& args) {
       }
       break;
     case VK_RETURN:
+      // A box of one line takes no line feed: Enter sends it, as Ctrl+Enter does.
+      if (m_iMaxLine == 1) {
+        PostUIMessage(meb::kMsgEnter, 0, 0, 0, 0);
+        return;
+      }
       DeleteSelection();
       if (!IsStillRegistered(this, self)) return;
       if (m_iMaxLine < 1 || GetLineCount() < m_iMaxLine) InsertText("\n");

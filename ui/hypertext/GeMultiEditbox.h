@@ -1,7 +1,7 @@
 // The multi-line plain-text box: edits the window text (GBK) with the caret as a byte offset,
 // wraps it at the box's width and at line feeds, scrolls by whole lines with an optional built-in
 // scroll bar and limits the text by bytes ("MaxLenght") and lines ("MaxLine"). Posts 1902 on
-// Ctrl+Enter.
+// Ctrl+Enter, and on Enter in a box of one line.
 #pragma once
 #include <cstdint>
 #include <string>

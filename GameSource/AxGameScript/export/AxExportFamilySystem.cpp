@@ -79,13 +79,14 @@ bool ZQFamilySystem::CheckSName(const char* flagName) { return GetFamilySystem()
 bool ZQFamilySystem::FamilyApplicationListReq(int32_t needSearch, int32_t career, int32_t minLevel, int32_t maxLevel, int32_t firstIndex) { return GetFamilySystem()->FamilyApplicationListReq(needSearch, career, minLevel, maxLevel, firstIndex); }
 bool ZQFamilySystem::KickOutMember(AxIdType memberId) { return GetFamilySystem()->KickOutMember(memberId.ToValue()); }
 bool ZQFamilySystem::ChangeMemberDuty(AxIdType memberId, int32_t duty) { return GetFamilySystem()->ChangeMemberDuty(memberId.ToValue(), duty); }
-bool ZQFamilySystem::FamilyReviveNpcReq(int32_t index) { return GetFamilySystem()->FamilyReviveNpcReq(index - 1); }
+bool ZQFamilySystem::FamilyReviveNpcReq(int32_t index) { return GetFamilySystem()->FamilyReviveNpcReq(FamilyEntryIndex(index)); }
 bool ZQFamilySystem::SendTotemActive(AxIdType npcId) { return GetFamilySystem()->SendTotemActive(npcId.ToValue()); }
 bool ZQFamilySystem::SendFortQualifyingInfoReq(int32_t a, int32_t b) { return GetFamilySystem()->SendFortQualifyingInfoReq(a, b); }
 bool ZQFamilySystem::SendFortQualifyingSignReq(int32_t a, int32_t b) { return GetFamilySystem()->SendFortQualifyingSignReq(a, b); }
 bool ZQFamilySystem::SendFortQualifyingExChangeReq(int32_t a) { return GetFamilySystem()->SendFortQualifyingExChangeReq(a); }
 bool ZQFamilySystem::SendFortQualifyingEnterReq(int32_t mapId, int32_t value) { return GetFamilySystem()->SendFortQualifyingEnterReq(mapId, value); }
-bool ZQFamilySystem::RequestCreateList(int32_t page) { return GetFamilySystem()->RequestCreateList(page - 1); }
+// Pages count from 1: a page below 1 is asked for by nobody.
+bool ZQFamilySystem::RequestCreateList(int32_t page) { return page >= 1 && GetFamilySystem()->RequestCreateList(page - 1); }
 bool ZQFamilySystem::RequestCreateFamilyInfo(AxIdType familyId) { return GetFamilySystem()->RequestCreateFamilyInfo(familyId.ToValue()); }
 bool ZQFamilySystem::RequestResponseCreate(AxIdType familyId) { return GetFamilySystem()->RequestResponseCreate(familyId.ToValue()); }
 bool ZQFamilySystem::RequestRefuseResponseCreate(AxIdType familyId) { return GetFamilySystem()->RequestRefuseResponseCreate(familyId.ToValue()); }
@@ -103,9 +104,9 @@ bool ZQFamilySystem::GetFamilyFriendValid(int32_t position, int32_t view, bool a
 FAMILY_FRIEND_STRUCT ZQFamilySystem::GetFamilyEnemy(int32_t position, int32_t view, bool ascending) { return view > 2 ? FAMILY_FRIEND_STRUCT() : FamilySystem::GetFamilyEnemy(position, view, ascending); }
 bool ZQFamilySystem::GetFamilyEnemyValid(int32_t position, int32_t view, bool ascending) { return FamilySystem::GetFamilyEnemyValid(position, view, ascending); }
 int32_t ZQFamilySystem::GetNpcReviveListNum() { return FamilySystem::GetNpcReviveListNum(); }
-std::string ZQFamilySystem::GetNpcReviveName(int32_t index) { return FamilySystem::GetNpcReviveName(index - 1); }
-std::string ZQFamilySystem::GetNpcReviveTitle(int32_t index) { return FamilySystem::GetNpcReviveTitle(index - 1); }
-int32_t ZQFamilySystem::GetNpcReviveTime(int32_t index) { return FamilySystem::GetNpcReviveTime(index - 1); }
+std::string ZQFamilySystem::GetNpcReviveName(int32_t index) { return FamilySystem::GetNpcReviveName(FamilyEntryIndex(index)); }
+std::string ZQFamilySystem::GetNpcReviveTitle(int32_t index) { return FamilySystem::GetNpcReviveTitle(FamilyEntryIndex(index)); }
+int32_t ZQFamilySystem::GetNpcReviveTime(int32_t index) { return FamilySystem::GetNpcReviveTime(FamilyEntryIndex(index)); }
 std::string ZQFamilySystem::GetChallengeFamilyName() { return FamilySystem::GetChallengeFamilyName(true); }
 std::string ZQFamilySystem::GetChallengedFamilyName() { return FamilySystem::GetChallengeFamilyName(false); }
 bool ZQFamilySystem::IsChallengeTargetNpcDead() { return FamilySystem::IsChallengeTargetNpcDead(); }
@@ -117,9 +118,9 @@ const char* ZQFamilySystem::GetFamilyOldName() { return FamilySystem::GetFamilyO
 int32_t ZQFamilySystem::GetFamilyJoinLevel() { return FamilySystem::GetFamilyJoinLevel(); }
 int32_t ZQFamilySystem::GetCurrentPZGroupId() { return FamilySystem::GetCurrentPZGroupId(); }
 int32_t ZQFamilySystem::GetMemberDuty(const char* name) { return MemberDutyOf(FamilySystem::FindMemberByName(name)); }
-bool ZQFamilySystem::GetFamilyServerPermission(int32_t duty, int32_t item) { return FamilySystem::GetFamilyServerPermission(duty, item - 1); }
+bool ZQFamilySystem::GetFamilyServerPermission(int32_t duty, int32_t item) { return FamilySystem::GetFamilyServerPermission(duty, FamilyEntryIndex(item)); }
 void ZQFamilySystem::InitTempFamilyPermission() { GetFamilySystem()->InitTempFamilyPermission(); }
-void ZQFamilySystem::SetTempFamilyPermission(int32_t duty, int32_t item, int32_t on) { GetFamilySystem()->SetTempFamilyPermission(duty, item - 1, on); }
+void ZQFamilySystem::SetTempFamilyPermission(int32_t duty, int32_t item, int32_t on) { GetFamilySystem()->SetTempFamilyPermission(duty, FamilyEntryIndex(item), on); }
 void ZQFamilySystem::NotifyOcpdCapitol() { FamilySystem::NotifyOcpdCapitol(); }
 void ZQFamilySystem::SetCanTranslate(bool flag, int32_t funcId) { SetTranslate(flag, funcId); }
 bool ZQFamilySystem::CanTranslate() { return GetFamilySystem()->GetSearchLists().bCanTranslate != 0; }
@@ -320,19 +321,19 @@ FAMILY_FORT_INFO_STRUCT ZQFamilySystem::GetFort(int32_t index) {
 }
 
 int32_t ZQFamilySystem::GetFamilyPermissionNum() { return FamilySystem::GetFamilyPermissionNum(); }
-std::string ZQFamilySystem::GetFamilyPermissionName(int32_t permission) { return FamilySystem::GetFamilyPermissionName(permission - 1); }
+std::string ZQFamilySystem::GetFamilyPermissionName(int32_t permission) { return FamilySystem::GetFamilyPermissionName(FamilyEntryIndex(permission)); }
 const char* ZQFamilySystem::GetFamilyPermissionType(int32_t permission) {
   static std::string held;
-  const char* type = FamilySystem::GetFamilyPermissionType(permission - 1);
+  const char* type = FamilySystem::GetFamilyPermissionType(FamilyEntryIndex(permission));
   if (!type) return nullptr;
   held = type;
   return held.c_str();
 }
 bool ZQFamilySystem::GetFamilyPermissionEnable(int32_t duty, int32_t permission) {
-  return FamilySystem::GetFamilyPermissionEnable(duty, permission - 1);
+  return FamilySystem::GetFamilyPermissionEnable(duty, FamilyEntryIndex(permission));
 }
 bool ZQFamilySystem::GetFamilyPermissionDefault(int32_t duty, int32_t permission) {
-  return FamilySystem::GetFamilyPermissionDefault(duty, permission - 1);
+  return FamilySystem::GetFamilyPermissionDefault(duty, FamilyEntryIndex(permission));
 }
 bool ZQFamilySystem::IsFamilyCustomConValid(int32_t condition, int32_t kind, int32_t value) {
   const int64_t stored = FamilySystem::IsFamilyCustomConValid(condition);

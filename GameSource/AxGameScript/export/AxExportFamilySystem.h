@@ -10,6 +10,10 @@
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
+// A script's entry counted from 1 as an index of its list: an entry below 1 is -1, outside every
+// list, so nothing is computed from it.
+inline int32_t FamilyEntryIndex(int32_t entry) { return entry >= 1 ? entry - 1 : -1; }
+
 // One of the family's two totems as the scripts read it.
 struct FAMILY_TOTEM_STRUCT {
   int32_t iMap_id = 0;

@@ -22,8 +22,10 @@ public:
   static MailInfoStruct GetMail(AxIdType mail) { return GetMailSystem()->GetMail(mail.ToValue()); }
   static MailInfoStruct GetMail(int32_t index) { return GetMailSystem()->GetMailAt(index); }
   static int32_t ReadMail(AxIdType mail) { return GetMailSystem()->ReadMail(mail.ToValue()) ? 1 : 0; }
-  // The money and the attachment (index from 0) into the bag place (0 any).
+  // The money and the attachment (index from 0, -1 the money alone) into the bag place (0 any); 0
+  // for an attachment index outside the mail's five, which sends nothing.
   static int32_t UpdateMail(AxIdType mail, AxIdType money, int32_t acceIndex, int32_t bagIndex) {
+    if (acceIndex < -1 || acceIndex >= MailSystem::kAcceCount) return 0;
     GetMailSystem()->UpdateMail(mail.ToValue(), money.ToValue(), acceIndex, bagIndex);
     return 1;
   }

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -26,13 +27,6 @@ static_assert(sizeof(SCENE_ACTOR_REVIVE_REQ) == 12, "revive request");
 namespace {
 
 enum : uint32_t { kAliveButtonClick = 401, kAliveMsgBoxAnswer = 10003 };
-
-GeWindow* FindAliveWindow(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* found = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!found) MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", name, MB_OK);
-  return found;
-}
 
 int32_t WholeAliveSeconds(float seconds) { return seconds > 0.0f ? static_cast<int32_t>(seconds) : 0; }
 
@@ -83,11 +77,11 @@ void AxAliveSelectPanel::InPlaceCost(int32_t level, int32_t reviveCount, int32_t
 bool AxAliveSelectPanel::CanPay(int32_t kind, int64_t amount) { return HoldingFor(kind) >= amount; }
 
 void AxAliveSelectPanel::OnInit() {
-  m_form = FindAliveWindow(kFormName);
-  m_cemetery = FindAliveWindow(kCemeteryButton);
-  m_inPlace = FindAliveWindow(kInPlaceButton);
-  m_castle = FindAliveWindow(kCastleButton);
-  m_textWindow = FindAliveWindow(kTextName);
+  m_form = AxFindLayoutWindow(kFormName);
+  m_cemetery = AxFindLayoutWindow(kCemeteryButton);
+  m_inPlace = AxFindLayoutWindow(kInPlaceButton);
+  m_castle = AxFindLayoutWindow(kCastleButton);
+  m_textWindow = AxFindLayoutWindow(kTextName);
   for (GeWindow* b : {m_cemetery.Get(), m_inPlace.Get(), m_castle.Get()})
     if (b) b->SetVisible(true);
 }

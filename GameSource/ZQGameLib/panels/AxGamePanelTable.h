@@ -63,6 +63,13 @@ private:
   std::string m_className;
 };
 
+// A layout window a panel looks for and does not find: the load-failure box, captioned with the
+// window's name.
+inline constexpr char kLayoutWindowMissingText[] = "载入数据失败，游戏数据文件不完整。";
+void AxShowLayoutWindowMissing(const char* name);
+// The interface's window of the name; a missing one shows the load-failure box and gives null.
+GeWindow* AxFindLayoutWindow(const char* name);
+
 // The chat setting panel (id 71): its messages go to the scripts' "AxChatSetting_RecvUIMsg" and
 // pass on whatever it answers.
 class AxUIPanelChatSetting : public AxNamedPanel {

@@ -1,7 +1,5 @@
 #include "GameSource/ZQGameLib/panels/AxPanelWindows.h"
 
-#include <windows.h>
-
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "ui/framework/GeContainer.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -24,13 +22,6 @@ GeContainer* ContainerOf(uint32_t handle) {
   GeWindow* w = GetUIWindowByHandle(handle);
   if (auto* c = dynamic_cast<GeContainer*>(w)) return c;
   return dynamic_cast<GeContainer*>(w ? w->GetParent() : nullptr);
-}
-
-GeWindow* FindNamedWindow(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* w = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!w) MessageBoxA(nullptr, kMissingData, name, MB_OK);
-  return w;
 }
 
 }  // namespace axpanelwindows

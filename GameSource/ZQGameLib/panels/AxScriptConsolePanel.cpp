@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "engine/modules/GeLuaCall.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/hypertext/GeMultiEditbox.h"
@@ -27,7 +28,7 @@ GeWindow* FindConsoleWindow(const char* name, const GeWindowClass* kind) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   GeWindow* found = ui ? ui->FindWindow(name, "") : nullptr;
   if (found && kind && !GeWindowIsOfType(kind, found)) found = nullptr;
-  if (!found) MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", name, MB_OK);
+  if (!found) AxShowLayoutWindowMissing(name);
   return found;
 }
 
@@ -189,5 +190,8 @@ void AxScriptConsolePanel::Show() {
 void AxScriptConsolePanel::Hide() {
   m_slide = kSlidingOut;
   if (!m_form.Get()) m_slide = kResting;
+  // A console going away keeps no keyboard: the next keys are the game's again.
+  if (GeWindow* input = m_input)
+    if (GeUIModuleImpl* ui = GeUIModuleImpl::Peek(); ui && ui->GetFocusHandle() == input->GetHandle()) ui->SetFocusWindow(0);
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "DebugConsoleVisible", false);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/SceneResourceSupport.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
@@ -18,21 +19,14 @@ static_assert(sizeof(TRANSFER_REGION_REQ) == 12, "transfer region request");
 
 namespace {
 
-GeWindow* FindTransCountWindow(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* found = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!found) MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", name, MB_OK);
-  return found;
-}
-
 // Whole seconds of the count, never below 0.
 int32_t WholeSeconds(float seconds) { return seconds > 0.0f ? static_cast<int32_t>(seconds) : 0; }
 
 }  // namespace
 
 void AxTransCountPanel::OnInit() {
-  FindTransCountWindow(kFormName);  // shown and hidden as the panel's main form
-  m_textWindow = FindTransCountWindow(kTextName);
+  AxFindLayoutWindow(kFormName);  // shown and hidden as the panel's main form
+  m_textWindow = AxFindLayoutWindow(kTextName);
 }
 
 void AxTransCountPanel::StartCountdown(const TRANSFER_REGION_NOTIFY& notice, float seconds) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeLuaCall.h"
@@ -34,7 +35,7 @@ GeWindowLink FindAchWindow(const char* format, int32_t group) {
   std::snprintf(name, sizeof name, format, group);
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   GeWindow* window = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!window) MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", name, MB_OK);
+  if (!window) AxShowLayoutWindowMissing(name);
   return GeWindowLink(window);
 }
 

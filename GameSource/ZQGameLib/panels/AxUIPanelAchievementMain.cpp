@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
 #include "platform/win32/winuser.h"
@@ -18,7 +19,7 @@ constexpr uint32_t kBookButtonClick = 401;
 GeWindowLink FindBookWindow(const std::string& name) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   GeWindow* window = ui ? ui->FindWindow(name.c_str(), "") : nullptr;
-  if (!window) MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", name.c_str(), MB_OK);
+  if (!window) AxShowLayoutWindowMissing(name.c_str());
   return GeWindowLink(window);
 }
 

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/items/AxNameRules.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/social/WarManager.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr uint32_t kCapButtonClick = 401;   // UIMSG_BUTTON_CLICK
 constexpr uint32_t kCapLButtonUp = 103;     // UIMSG_LBUTTONUP
 constexpr uint32_t kCapScrollNotify = 1403;  // UIMSG_SCROLLBAR_NOTIFY
-constexpr const char* kCapMissingData = "载入数据失败，游戏数据文件不完整。";
 constexpr int32_t kCellUnits = 104;
 
 const char* const kCapitolWindows[] = {
@@ -64,7 +64,7 @@ void LookUpWarPanelWindows(std::map<std::string, GeWindowLink>& windows, const c
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   for (size_t i = 0; i < count; ++i) {
     GeWindow* w = ui ? ui->FindWindow(names[i], "") : nullptr;
-    if (!w) MessageBoxA(nullptr, kCapMissingData, names[i], MB_OK);
+    if (!w) AxShowLayoutWindowMissing(names[i]);
     windows[names[i]] = w;
   }
 }

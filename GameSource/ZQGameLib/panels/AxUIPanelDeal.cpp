@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -142,7 +143,7 @@ void AxUIPanelDeal::OnInit() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   auto find = [&](const char* name) -> GeWindow* {
     GeWindow* w = ui ? ui->FindWindow(name, "") : nullptr;
-    if (!w) MessageBoxA(nullptr, kMissingText, name, MB_OK);
+    if (!w) AxShowLayoutWindowMissing(name);
     return w;
   };
   find("DealForm");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
@@ -33,7 +34,7 @@ public:
   static constexpr int32_t kSlots = 15;
   static constexpr float kInviteSeconds = 15.0f;
   static constexpr float kMaxDistance = 3000.0f;
-  static constexpr const char* kMissingText = "载入数据失败，游戏数据文件不完整。";
+  static constexpr const char* kMissingText = kLayoutWindowMissingText;
   enum Control : int32_t {
     kCloseButton, kPartnerName, kOwnName, kPartnerLevel, kOwnLevel, kPartnerFamily, kOwnFamily, kPartnerLock,
     kOwnLock, kPartnerMask, kOwnMask, kOwnMaskCover, kConfirmButton, kCancelButton, kPartnerMoney, kOwnMoney,

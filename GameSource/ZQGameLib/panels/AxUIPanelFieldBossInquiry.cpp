@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/quests/AxHdbzInfo.h"
 #include "GameSource/ZQGameLib/quests/AxInstanceManager.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -10,13 +11,6 @@
 namespace {
 
 constexpr uint32_t kInquiryClick = 401;
-
-GeWindow* FindInquiryWindow(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* found = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!found) MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", name, MB_OK);
-  return found;
-}
 
 bool IsWindow(const GeWindowLink& link, uint32_t handle) {
   GeWindow* w = link;
@@ -26,11 +20,11 @@ bool IsWindow(const GeWindowLink& link, uint32_t handle) {
 }  // namespace
 
 void AxUIPanelFieldBossInquiry::OnInit() {
-  m_form = FindInquiryWindow("winFieldBossInquiry");
-  m_goodbye = FindInquiryWindow("btnBossInquiryGoodbye");
-  m_inquire = FindInquiryWindow("btnBossInquiryCha");
-  m_demonMaps = FindInquiryWindow("FieldBossInquiryYMMaps");
-  m_kingMaps = FindInquiryWindow("FieldBossInquiryYWMaps");
+  m_form = AxFindLayoutWindow("winFieldBossInquiry");
+  m_goodbye = AxFindLayoutWindow("btnBossInquiryGoodbye");
+  m_inquire = AxFindLayoutWindow("btnBossInquiryCha");
+  m_demonMaps = AxFindLayoutWindow("FieldBossInquiryYMMaps");
+  m_kingMaps = AxFindLayoutWindow("FieldBossInquiryYWMaps");
 }
 
 void AxUIPanelFieldBossInquiry::OnSwitch(uint32_t, bool shown) {

@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxPanelWindows.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
@@ -92,7 +93,7 @@ GeInfoDataBase* AxUIPanelHorseBreed::PlayerContainer() const {
 void AxUIPanelHorseBreed::OnInit() {
   // 1.
   for (int32_t i = 0; i < kControlCount; ++i) {
-    m_controls[size_t(i)] = axpanelwindows::FindNamedWindow(kNames[i]);
+    m_controls[size_t(i)] = AxFindLayoutWindow(kNames[i]);
   }
   // 2.-4.
   Bind();

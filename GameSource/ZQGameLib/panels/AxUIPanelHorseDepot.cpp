@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxPanelWindows.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelPlayer.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -78,7 +79,7 @@ GeInfoDataBase* AxUIPanelHorseDepot::Stable() const {
 
 void AxUIPanelHorseDepot::OnInit() {
   for (int32_t i = 0; i < kControlCount; ++i) {
-    m_controls[size_t(i)] = axpanelwindows::FindNamedWindow(kNames[i]);
+    m_controls[size_t(i)] = AxFindLayoutWindow(kNames[i]);
   }
   Bind();
   ClearDetails(false);

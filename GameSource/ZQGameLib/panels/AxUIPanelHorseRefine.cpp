@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/items/AxMountGoods.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxPanelWindows.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
@@ -128,7 +129,7 @@ void AxUIPanelHorseRefine::OnInit() {
   // 1.
   const std::vector<std::string>& names = ControlNames();
   for (int32_t i = 0; i < kControlCount; ++i) {
-    m_controls[size_t(i)] = axpanelwindows::FindNamedWindow(names[size_t(i)].c_str());
+    m_controls[size_t(i)] = AxFindLayoutWindow(names[size_t(i)].c_str());
   }
   // 2.
   BindStones(FindContainerData(GetMainPlayerId()));

@@ -7,6 +7,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/quests/AxInstanceManager.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr uint32_t kInstButtonClick = 401;
 constexpr uint32_t kInstBoxAnswer = ZQUIPanelMsgBox::kAnswerMessage;
-constexpr const char* kInstMissingData = "载入数据失败，游戏数据文件不完整。";
 // Client strings of the cannot-enter dialog: its two titles and the entry text's format.
 constexpr int32_t kCannotEnterTitle = 208, kCannotEnterOtherTitle = 209, kCannotEnterInfo = 210;
 
@@ -43,7 +43,7 @@ GeWindow* FindInstanceControl(const char* name, const std::vector<uint32_t>& for
 // Each missing control is named in a box once.
 GeWindow* LookUpInstanceControl(const char* name, const std::vector<uint32_t>& forms) {
   GeWindow* found = FindInstanceControl(name, forms);
-  if (!found) MessageBoxA(nullptr, kInstMissingData, name, MB_OK);
+  if (!found) AxShowLayoutWindowMissing(name);
   return found;
 }
 

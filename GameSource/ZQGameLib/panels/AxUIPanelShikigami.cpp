@@ -8,6 +8,7 @@
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
 #include "GameSource/ZQGameLib/shortcuts/GameShortcutServices.h"
 #include "GameSource/ZQGameLib/tables/AxSpellTables.h"
@@ -36,16 +37,8 @@ enum : uint32_t {
   kGoodsExchange = 508,
 };
 
-constexpr const char* kMissingText = "载入数据失败，游戏数据文件不完整。";
 
 uint32_t Now() { return uint32_t(GetTickCount()); }
-
-GeWindow* FindTop(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* found = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!found) MessageBoxA(nullptr, kMissingText, name, MB_OK);
-  return found;
-}
 
 // The shortcut slot of a goods button's container; -1 when the handle is no such button.
 int32_t SlotOfButton(uint32_t handle) {
@@ -112,8 +105,8 @@ IShortcutSlotView* AxUIPanelShikigami::ViewOf(GeContainer* container) {
 }
 
 void AxUIPanelShikigami::FindWindows() {
-  m_main = FindTop(kMainForm);
-  m_show = FindTop(kShowButton);
+  m_main = AxFindLayoutWindow(kMainForm);
+  m_show = AxFindLayoutWindow(kShowButton);
 }
 
 void AxUIPanelShikigami::BindSlots() {

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -160,7 +161,7 @@ void AxUIPanelStore::OnInit() {
     GeWindow* w = ui ? ui->FindWindow(kControlNames[i], "") : nullptr;
     m_controls[i] = w ? w->GetHandle() : 0;
     if (!w) {
-      MessageBoxA(nullptr, kMissingText, kControlNames[i], MB_OK);
+      AxShowLayoutWindowMissing(kControlNames[i]);
       continue;
     }
     m_controlIndex[w->GetHandle()] = i;
@@ -175,7 +176,7 @@ void AxUIPanelStore::OnInit() {
     else if (slot < kExtensionFirst) std::snprintf(name, sizeof name, "AccountStoreContainer%d", slot - kAccountFirst + 1);
     else std::snprintf(name, sizeof name, "StoreExtSlotBox%d", slot - kExtensionFirst + 1);
     auto* w = dynamic_cast<GeContainer*>(find(name));
-    if (!w) MessageBoxA(nullptr, kMissingText, name, MB_OK);
+    if (!w) AxShowLayoutWindowMissing(name);
     else w->SetSlotIndex(slot);
     m_slots[slot] = w ? w->GetRef() : GeWindowRef{};
     windows.push_back(w);
@@ -183,11 +184,11 @@ void AxUIPanelStore::OnInit() {
   for (int32_t i = 0; i < kExtensionSlots; ++i) {
     std::snprintf(name, sizeof name, "StoreExtSlotBoxTips%d", i + 1);
     GeWindow* tip = find(name);
-    if (!tip) MessageBoxA(nullptr, kMissingText, name, MB_OK);
+    if (!tip) AxShowLayoutWindowMissing(name);
     m_extTips[i] = tip ? tip->GetRef() : GeWindowRef{};
     std::snprintf(name, sizeof name, "StoreExtSlotBox_BG0%d", i + 1);
     GeWindow* back = find(name);
-    if (!back) MessageBoxA(nullptr, kMissingText, name, MB_OK);
+    if (!back) AxShowLayoutWindowMissing(name);
     m_extBacks[i] = back ? back->GetRef() : GeWindowRef{};
   }
   m_group.Bind(windows, Store(), AX_TIPS_CONTAINER_NORMAL);

@@ -47,7 +47,7 @@ public:
   static constexpr int32_t kAccountFirst = 112, kAccountSlots = 32;
   static constexpr int32_t kExtensionFirst = 144, kExtensionSlots = 6;
   static constexpr int32_t kSlotCount = 150;
-  static constexpr const char* kMissingText = "载入数据失败，游戏数据文件不完整。";
+  static constexpr const char* kMissingText = kLayoutWindowMissingText;
   static constexpr const char* kDepositPrompt = "请输入要存入的银币数量";
   // Goods use type of a warehouse extension bag.
   static constexpr int32_t kUseExtendsWarehouse = 8;

@@ -8,19 +8,23 @@
 GeContainerSlotView::GeContainerSlotView(GeContainer* container)
     : m_container(container), m_sweep(container) {}
 
+GeContainer* GeContainerSlotView::GetContainer() const { return static_cast<GeContainer*>(m_container.Get()); }
+
 GeGoodsButtonAccess* GeContainerSlotView::Button() const {
-  return m_container ? dynamic_cast<GeGoodsButtonAccess*>(m_container->GetGoodsButton()) : nullptr;
+  GeContainer* container = GetContainer();
+  return container ? dynamic_cast<GeGoodsButtonAccess*>(container->GetGoodsButton()) : nullptr;
 }
 
 bool GeContainerSlotView::HasButton() const { return Button() != nullptr; }
 
 void GeContainerSlotView::ShowGoods(uint64_t id, const std::string& icon, int32_t count, int32_t flags) {
-  if (m_container) m_container->SetGoods(id, icon.c_str(), count, flags);
+  if (GeContainer* container = GetContainer()) container->SetGoods(id, icon.c_str(), count, flags);
 }
 
 void GeContainerSlotView::Empty() {
-  if (!m_container) return;
-  m_container->SetGoods(0, "", 0, 0);
+  GeContainer* container = GetContainer();
+  if (!container) return;
+  container->SetGoods(0, "", 0, 0);
   m_sweep.Clear();
 }
 
@@ -46,29 +50,29 @@ uint32_t GeContainerSlotView::GetStateFlags() const {
 }
 
 void GeContainerSlotView::SetTooltipText(const std::string& text) {
-  if (m_container) m_container->SetGoodsTooltipText(text.c_str());
+  if (GeContainer* container = GetContainer()) container->SetGoodsTooltipText(text.c_str());
 }
 
 void GeContainerSlotView::SetTipsScript(const std::string& script) {
-  if (m_container) m_container->SetGoodsDynamicTooltip(script.c_str());
+  if (GeContainer* container = GetContainer()) container->SetGoodsDynamicTooltip(script.c_str());
 }
 
 // The learn effect plays as an animation of its own name over the button.
 void GeContainerSlotView::ShowEffect(const char* name, bool newMark) {
   m_effect = newMark;
-  AxShowNamedGoodsAni(name, m_container, newMark, name, 0);
+  AxShowNamedGoodsAni(name, GetContainer(), newMark, name, 0);
 }
 
 void GeContainerSlotView::SetAnimation(const char* name, bool on) {
   m_animation = on;
-  AxShowGoodsAni(m_container, on, name);
+  AxShowGoodsAni(GetContainer(), on, name);
 }
 
 bool GeContainerSlotView::ShowSpellSweep(int32_t spellId) { return ShowSpellCooldown(m_sweep, spellId); }
 bool GeContainerSlotView::ShowGoodsSweep(int32_t cooldownKey) { return ShowItemCooldown(m_sweep, cooldownKey); }
 
 void GeContainerSlotView::SetSlotIndex(int32_t index) {
-  if (m_container) m_container->SetSlotIndex(index);
+  if (GeContainer* container = GetContainer()) container->SetSlotIndex(index);
 }
 
 void GeContainerSlotView::SetDragLocked(bool locked) {

@@ -1,8 +1,10 @@
 // A shortcut slot drawn into a goods container window and its goods button, with the slot's
-// cool-down sweep (the button's "Cooldown" component).
+// cool-down sweep (the button's "Cooldown" component). The window is held by its registered
+// reference: once a script destroyed it, the slot draws nothing.
 #pragma once
 #include "GameSource/ZQGameLib/shortcuts/ShortcutServices.h"
 #include "GameSource/ZQGameLib/panels/AxItemOverlays.h"
+#include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
 class GeContainer;
 class GeGoodsButtonAccess;
@@ -10,7 +12,8 @@ class GeGoodsButtonAccess;
 class GeContainerSlotView : public IShortcutSlotView {
 public:
   explicit GeContainerSlotView(GeContainer* container);
-  GeContainer* GetContainer() const { return m_container; }
+  // The live container, null once it is gone.
+  GeContainer* GetContainer() const;
   const AxContainerCooldownView& GetSweep() const { return m_sweep; }
   bool IsAnimationOn() const { return m_animation; }
   bool IsEffectOn() const { return m_effect; }
@@ -35,7 +38,7 @@ public:
 private:
   GeGoodsButtonAccess* Button() const;
 
-  GeContainer* m_container;
+  GeWindowLink m_container;
   AxContainerCooldownView m_sweep;
   bool m_animation = false;
   bool m_effect = false;

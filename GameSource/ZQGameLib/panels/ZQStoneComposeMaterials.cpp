@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/items/ItemTables.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 #include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
@@ -58,18 +59,10 @@ int32_t MvCostLimit(const GeFightData& fight, const tagCRAFT_RECIPE_RES& recipe)
   return limit;
 }
 
-constexpr const char* MvkMissingLayoutText = "载入数据失败，游戏数据文件不完整。";
 constexpr int32_t MvkReasonProduct = 45;
 constexpr int32_t MvkMountGoodsKind = 4;
 
 GeWindowRef MvRefOf(const GeWindow* w) { return w ? w->GetRef() : GeWindowRef{}; }
-
-GeWindow* MvFindOrComplain(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* w = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!w) MessageBoxA(nullptr, MvkMissingLayoutText, name, MB_OK);
-  return w;
-}
 
 void MvShow(const GeWindowRef& ref, bool shown) {
   if (GeWindow* w = GeWindow::Resolve(ref)) w->SetVisible(shown);
@@ -92,7 +85,7 @@ void ZQStoneComposeMaterialView::Init() {
   for (int i = 0; i < kPlanes; ++i) m_planes[i] = Plane{};
   for (int i = 0; i < kPlanes; ++i) {
     std::snprintf(name, sizeof name, "StoneCompose_StuffPlane%02d", i + 1);
-    GeWindow* plane = MvFindOrComplain(name);
+    GeWindow* plane = AxFindLayoutWindow(name);
     if (!plane) return;
     GeWindow* container = plane->FindChild("StoneCompose_StuffContainer");
     GeWindow* num = plane->FindChild("StoneCompose_StuffNum");
@@ -100,19 +93,19 @@ void ZQStoneComposeMaterialView::Init() {
     if (!container || !num || !text) return;
     m_planes[i] = Plane{plane->GetRef(), container->GetRef(), num->GetRef(), text->GetRef()};
   }
-  m_area = MvRefOf(MvFindOrComplain("StoneCompose_StuffConent"));
-  m_target = MvRefOf(MvFindOrComplain("StoneCompose_TargetContainer"));
-  m_targetName = MvRefOf(MvFindOrComplain("StoneCompose_TargetName"));
-  m_money = MvRefOf(MvFindOrComplain("StoneCompose_NeedMoney"));
+  m_area = MvRefOf(AxFindLayoutWindow("StoneCompose_StuffConent"));
+  m_target = MvRefOf(AxFindLayoutWindow("StoneCompose_TargetContainer"));
+  m_targetName = MvRefOf(AxFindLayoutWindow("StoneCompose_TargetName"));
+  m_money = MvRefOf(AxFindLayoutWindow("StoneCompose_NeedMoney"));
   const char* const costs[2][2] = {{"StoneCompose_NeedEngTitle", "StoneCompose_NeedEngValue"},
                                    {"StoneCompose_NeedPhyTitle", "StoneCompose_NeedPhyValue"}};
   for (int i = 0; i < 2; ++i) {
-    GeWindow* title = MvFindOrComplain(costs[i][0]);
+    GeWindow* title = AxFindLayoutWindow(costs[i][0]);
     m_costTitle[i] = MvRefOf(title);
-    m_costValue[i] = MvRefOf(MvFindOrComplain(costs[i][1]));
+    m_costValue[i] = MvRefOf(AxFindLayoutWindow(costs[i][1]));
     (i == 0 ? m_engTitle : m_phyTitle) = title ? title->GetText() : std::string();
   }
-  m_targetPlane = MvRefOf(MvFindOrComplain("StoneCompose_TargetPlane"));
+  m_targetPlane = MvRefOf(AxFindLayoutWindow("StoneCompose_TargetPlane"));
 }
 
 void ZQStoneComposeMaterialView::Clear() {

@@ -6,6 +6,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/items/AxNameRules.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxWindowProxy.h"
 #include "GameSource/ZQGameLib/panels/ZQUILoginLayers.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
@@ -27,7 +28,6 @@ constexpr uint32_t kCreMouseDown = 101, kCreMouseUp = 103, kCreMouseMove = 106, 
                    kCreKeyDown = 201, kCreActivate = 302, kCreButtonClick = 401, kCreEditEnter = 1902;
 constexpr uint32_t kCreEscape = 27;
 constexpr int32_t kCreTurnSpeed = 120;
-constexpr char kCreMissingData[] = "载入数据失败，游戏数据文件不完整。";
 
 CharacterSceneGroups* SceneGroups() {
   CharacterSceneController* scene = GetCharacterSceneController();
@@ -77,7 +77,7 @@ void ZQUIPanelCreateCharacter::OnInit() {
   auto find = [ui](const char* name, GeWindowRef& ref) {
     GeWindow* window = ui ? ui->FindWindow(name, "") : nullptr;
     if (window) ref = window->GetRef();
-    else MessageBoxA(nullptr, kCreMissingData, name, MB_OK);
+    else AxShowLayoutWindowMissing(name);
   };
   for (int32_t i = 0; i < kControlCount; ++i) find(kControlNames[i], m_controls[i]);
   find("btnCreateChaTurnLeft", m_turnLeft);

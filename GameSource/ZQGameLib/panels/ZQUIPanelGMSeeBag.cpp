@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "GameSource/ZQGameLib/items/ZQItem.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxUcGoodsAni.h"
 #include "GameSource/ZQGameLib/tables/GeItemContainerData.h"
 #include "engine/util/GeFormat.h"
@@ -34,13 +35,6 @@ constexpr NameRun kStoreRuns[] = {
     {"GM.ActorStoreContainer%d", 1, 112}, {"GM.AccountStoreContainer%d", 1, 32}, {"GM.MountStoreContainer%d", 1, 15}};
 
 // A window of the layout by name; a missing one shows the incomplete-data box captioned with it.
-GeWindow* FindGMWindow(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* found = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!found) MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", name, MB_OK);
-  return found;
-}
-
 template <size_t N>
 void FindContainers(const NameRun (&runs)[N], std::vector<GeWindowLink>& out) {
   out.clear();
@@ -48,9 +42,9 @@ void FindContainers(const NameRun (&runs)[N], std::vector<GeWindowLink>& out) {
   for (const NameRun& run : runs)
     for (int32_t i = run.first; i <= run.last; ++i) {
       std::snprintf(name, sizeof name, run.format, i);
-      GeWindow* window = FindGMWindow(name);
+      GeWindow* window = AxFindLayoutWindow(name);
       if (auto* container = dynamic_cast<GeContainer*>(window)) out.push_back(container);
-      else if (window) MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", name, MB_OK);
+      else if (window) AxShowLayoutWindowMissing(name);
     }
 }
 
@@ -70,11 +64,11 @@ std::string Number(long long value) {
 }  // namespace
 
 void ZQUIPanelGMSeeBag::OnInit() {
-  for (int32_t i = 0; i < kControlCount; ++i) m_controls[size_t(i)] = FindGMWindow(kControlNames[i]);
+  for (int32_t i = 0; i < kControlCount; ++i) m_controls[size_t(i)] = AxFindLayoutWindow(kControlNames[i]);
   char name[32];
   for (int32_t i = 0; i < kHorseCount; ++i) {
     std::snprintf(name, sizeof name, "GM.HorseBreedText%d", i + 1);
-    m_horseBreedTexts[size_t(i)] = FindGMWindow(name);
+    m_horseBreedTexts[size_t(i)] = AxFindLayoutWindow(name);
     if (GeWindow* mark = m_horseBreedTexts[size_t(i)]) mark->SetVisible(false);
   }
   const auto text = [this](int32_t which) {

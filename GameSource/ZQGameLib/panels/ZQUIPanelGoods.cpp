@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/AxLocalGoods.h"
 #include "GameSource/ZQGameLib/items/AxTipsServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 #include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
@@ -149,7 +150,7 @@ void AxGoodsPanelCountLimitChangeObserver::OnChanged() {
 
 GeBagInfoData* ZQUIPanelGoods::Bag() const { return dynamic_cast<GeBagInfoData*>(FindContainerData(GetMainPlayerId())); }
 
-void ZQUIPanelGoods::Missing(const char* name) const { MessageBoxA(nullptr, kMissingText, name, MB_OK); }
+void ZQUIPanelGoods::Missing(const char* name) const { AxShowLayoutWindowMissing(name); }
 
 GeWindow* ZQUIPanelGoods::GetControl(int32_t index) const {
   return index >= 0 && index < kControlCount && m_controls[index] ? GetUIWindowByHandle(m_controls[index]) : nullptr;

@@ -70,7 +70,7 @@ public:
   static constexpr int32_t kGroupSlots = 140, kBagSlots = 169;
   static constexpr int32_t kItemFirst = 20, kItemMax = 96, kMatsFirst = 116, kMatsMax = 40;
   static constexpr int32_t kItemExtFirst = 162, kItemExtMax = 3, kMatsExt = 165, kMatsExtMax = 1;
-  static constexpr const char* kMissingText = "载入数据失败，游戏数据文件不完整。";
+  static constexpr const char* kMissingText = kLayoutWindowMissingText;
   static constexpr const char* kLockedGoodsNotice = "该物品已锁定,无法操作";
 
   // What the panel reads of the game; replaceable for tests (null members: the game's).

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
@@ -124,7 +125,6 @@ constexpr const char* kHeadFixedNames[] = {
     "PlayerPKSelFormBg", "PlayerPKSelForm"};
 static_assert(sizeof kHeadFixedNames / sizeof *kHeadFixedNames == kPlayerPKModelBox1);
 
-constexpr char kHeadMissingText[] = "载入数据失败，游戏数据文件不完整。";
 constexpr uint32_t kHeadLButtonDown = 101, kHeadRButtonDown = 102, kHeadLButtonUp = 103, kHeadDbClick = 105;
 constexpr uint32_t kHeadActive = 302, kHeadMsgBox = 10003;
 constexpr int32_t kHeadPkBoxModes[6] = {1, 2, 3, 4, 5, 8};
@@ -235,7 +235,7 @@ void ZQUIPanelHead::OnInit() {
   for (int32_t i = 0; i < kHeadControls; ++i) {
     const std::string name = HeadControlName(i);
     GeWindow* window = ui ? ui->FindWindow(name.c_str(), "") : nullptr;
-    if (!window) MessageBoxA(nullptr, kHeadMissingText, name.c_str(), MB_OK);
+    if (!window) AxShowLayoutWindowMissing(name.c_str());
     m_controls[i] = window;
   }
   for (int32_t i = 0; i < 2; ++i)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/util/GeFormat.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr uint32_t kLoginButtonClick = 401;
 constexpr uint32_t kLoginLinkClick = 2001;
-constexpr char kLoginMissingData[] = "载入数据失败，游戏数据文件不完整。";
 
 GeWindow* FindLoginWindow(const char* name) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
@@ -59,7 +59,7 @@ void ZQUIPanelLoginFail::OnInit() {
   GeWindow* label = FindLoginWindow("LoginFail_Text");
   m_label = label;
   if (!label) {
-    MessageBoxA(nullptr, kLoginMissingData, "LoginFail_Text", MB_OK);
+    AxShowLayoutWindowMissing("LoginFail_Text");
     return;
   }
   if (!m_message.empty()) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "GameSource/ZQGameLib/items/ItemTables.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/modules/GeStringTableText.h"
@@ -67,7 +68,7 @@ void ZQUIPanelLookEquip::OnInit() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   for (int32_t i = 0; i < kControlCount; ++i) {
     GeWindow* window = ui ? ui->FindWindow(kControlNames[i], "") : nullptr;
-    if (!window) MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", kControlNames[i], MB_OK);
+    if (!window) AxShowLayoutWindowMissing(kControlNames[i]);
     m_controls[i] = GeWindowLink(window);
   }
   m_goodsPrefix = "<cursor|value=0,0><fixwidth|value=300><background|margin=10|file=" +

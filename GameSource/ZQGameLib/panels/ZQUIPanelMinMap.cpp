@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/social/AxPassportManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -108,7 +109,7 @@ void ZQUIPanelMinMap::OnInit() {
   for (int32_t i = 0; i < kControlCount; ++i) {
     GeWindow* w = MmFindNamed(kControlNames[i]);
     m_controls[i] = w ? w->GetRef() : GeWindowRef{};
-    if (!w) MessageBoxA(nullptr, kMissingText, kControlNames[i], MB_OK);
+    if (!w) AxShowLayoutWindowMissing(kControlNames[i]);
   }
   const auto sizeOf = [this](Control c) {
     GeWindow* w = GetControl(c);

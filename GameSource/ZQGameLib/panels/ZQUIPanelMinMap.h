@@ -36,7 +36,7 @@ public:
     kNameEffect1, kNameEffect2, kControlCount
   };
   static const char* const kControlNames[kControlCount];
-  static constexpr char kMissingText[] = "载入数据失败，游戏数据文件不完整。";
+  static constexpr const char* kMissingText = kLayoutWindowMissingText;
   // The mini-map picture's folder ("worldMap\%s").
   static constexpr char kPictureFolder[] = "worldMap\\";
   static constexpr int32_t kFilterOption = 43;

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/navigation/CNaviPath.h"
 #include "GameSource/ZQGameLib/navigation/GbkSearchText.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -33,7 +34,6 @@ constexpr uint32_t kNplMouseDown = 101, kNplDoubleClick = 105, kNplActivate = 30
 constexpr uint32_t kNplSelectRow = 1101, kNplSelectRowQuiet = 1102;
 constexpr uint32_t kNplKeyUp = 38, kNplKeyDown = 40;
 constexpr size_t kNplSortKeyBytes = 511;
-constexpr char kNplMissingData[] = "载入数据失败，游戏数据文件不完整。";
 constexpr char kNplSearchPrompt[] = "查找";
 constexpr char kNplCannotTrackMap[] = "无法追踪【%s】上的目标！";
 constexpr char kNplCannotTrackOther[] = "无法追踪其他地图上的目标！";
@@ -585,7 +585,7 @@ void ZQUIPanelNpcList::OnInit() {
   const auto find = [](const char* name, GeWindowRef& ref) {
     GeWindow* w = NplFindNamed(name);
     if (w) ref = w->GetRef();
-    else MessageBoxA(nullptr, kNplMissingData, name, MB_OK);
+    else AxShowLayoutWindowMissing(name);
   };
   for (int i = 0; i < kPathControlCount; ++i) find(kPathControlNames[i], m_pathControls[i]);
   // The list's own close button; a layout without one closes the list by its key and Escape.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeWindowArgs.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr uint32_t kPassportMsgClick = 401;
 constexpr uint32_t kPassportMsgActivate = 302;
 constexpr uint32_t kPassportMsgEnter = 1902;
-constexpr char kPassportMissingText[] = "载入数据失败，游戏数据文件不完整。";
 
 GeWindow* PassportSource(const GeUIMSG& msg) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
@@ -50,7 +50,7 @@ void ClearPassportInput(GeWindow* input) {
 GeWindow* ZQUIPassportForm::FindControl(const char* name) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   GeWindow* window = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!window) MessageBoxA(nullptr, kPassportMissingText, name, MB_OK);
+  if (!window) AxShowLayoutWindowMissing(name);
   return window;
 }
 

@@ -11,6 +11,7 @@
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/panels/AxBagMergeConfirm.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
@@ -48,7 +49,6 @@ namespace {
 
 ZQUIPanelPlayer* g_playerPanel = nullptr;
 
-constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
 
 enum : uint32_t {
   kMsgLButtonDown = 101, kMsgLButtonUp = 103, kMsgMouseEnter = 107, kMsgMouseWheel = 109, kMsgKeyDown = 201,
@@ -291,7 +291,7 @@ GeWindow* ZQUIPanelPlayer::Control(int32_t index) const {
 
 GeWindow* ZQUIPanelPlayer::FindRequired(const char* name) {
   GeWindow* w = UI() ? UI()->FindWindow(name, "") : nullptr;
-  if (!w) MessageBoxA(nullptr, kMissingData, name, MB_OK);
+  if (!w) AxShowLayoutWindowMissing(name);
   return w;
 }
 
@@ -342,12 +342,12 @@ void ZQUIPanelPlayer::OnInit() {
   for (int32_t i = 0; i < 6; ++i) {
     auto* c = dynamic_cast<GeContainer*>(Control(105 + i));
     if (c) c->SetSlotIndex(GeBagInfoData::ToSlot(4, i));
-    m_mountContainers.push_back(c);
+    m_mountContainers.emplace_back(c);
   }
   for (int32_t i = 0; i < kEquipSlots; ++i) {
     auto* c = dynamic_cast<GeContainer*>(m_equip[size_t(i)].Get());
     if (c) c->SetSlotIndex(i);
-    m_equipContainers.push_back(c);
+    m_equipContainers.emplace_back(c);
   }
   FollowContainerData();
   BindSlotGroups();
@@ -425,8 +425,16 @@ void ZQUIPanelPlayer::FollowContainerData() {
 }
 
 void ZQUIPanelPlayer::BindSlotGroups() {
-  m_mountGroup.Bind(m_mountContainers, m_containerData, 1);
-  m_equipGroup.Bind(m_equipContainers, m_containerData, 2);
+  // A container the layout lacks leaves its group unbound; one a script destroyed since keeps its
+  // slot, which shows nothing.
+  const auto bind = [this](ZQItemSlotGroup& group, const std::vector<GeWindowLink>& containers, uint8_t kind) {
+    const bool complete = std::all_of(containers.begin(), containers.end(),
+                                      [](const GeWindowLink& c) { return c.Ref().handle != 0 || c.Get(); });
+    if (complete) group.BindLinks(containers, m_containerData, kind);
+    else group.Bind({nullptr}, m_containerData, kind);
+  };
+  bind(m_mountGroup, m_mountContainers, 1);
+  bind(m_equipGroup, m_equipContainers, 2);
   m_equipGroup.refreshAll = 1;
   m_equipGroup.skipEquipSound = 1;
 }

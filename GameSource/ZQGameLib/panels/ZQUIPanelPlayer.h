@@ -206,7 +206,7 @@ private:
   std::array<GeWindowLink, kEquipSlots> m_equip{};
   std::array<GeWindowLink, kBadgeIcons> m_badgeIcons{};
   GeInfoDataBase* m_containerData = nullptr;
-  std::vector<GeContainer*> m_mountContainers, m_equipContainers;
+  std::vector<GeWindowLink> m_mountContainers, m_equipContainers;
   PlayerAttrWatch m_attrWatch;
   int32_t m_currentPage = kPageEquip;
   // The mount page.

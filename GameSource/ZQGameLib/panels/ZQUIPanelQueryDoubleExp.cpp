@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "engine/util/GeFormat.h"
@@ -12,20 +13,13 @@ namespace {
 
 constexpr uint32_t kDoubleExpClick = 401;
 
-GeWindow* FindQueryWindow(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* found = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!found) MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", name, MB_OK);
-  return found;
-}
-
 }  // namespace
 
 void ZQUIPanelQueryDoubleExp::OnInit() {
-  m_form = FindQueryWindow("QueryDoubleExpForm");
-  m_text = FindQueryWindow("QueryDoubleExpRichText");
-  m_close = FindQueryWindow("QueryDoubleExpClose");
-  m_button = FindQueryWindow("btnQueryDoubleExp");
+  m_form = AxFindLayoutWindow("QueryDoubleExpForm");
+  m_text = AxFindLayoutWindow("QueryDoubleExpRichText");
+  m_close = AxFindLayoutWindow("QueryDoubleExpClose");
+  m_button = AxFindLayoutWindow("btnQueryDoubleExp");
   if (GeWindow* text = m_text) m_template = text->GetText();
 }
 

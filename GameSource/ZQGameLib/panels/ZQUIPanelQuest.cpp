@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFunc.h"
 #include "GameSource/ZQGameLib/quests/AxNPCFuncExe.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr const char* kQuestMissingData = "载入数据失败，游戏数据文件不完整。";
 
 GeWindow* QuestFindNamed(const char* name) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
@@ -47,7 +47,7 @@ GeWindow* QuestFindNamed(const char* name) {
 // The window, or a box naming it.
 GeWindow* QuestFindRequired(const char* name) {
   GeWindow* w = QuestFindNamed(name);
-  if (!w) MessageBoxA(nullptr, kQuestMissingData, name, MB_OK);
+  if (!w) AxShowLayoutWindowMissing(name);
   return w;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 #include "GameSource/ZQGameLib/panels/ZQUILoginLayers.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
@@ -32,7 +33,6 @@ constexpr uint32_t kSelMouseDown = 101, kSelMouseUp = 103, kSelButtonClick = 401
 constexpr int32_t kSelTurnSpeed = 120;
 constexpr int32_t kSelMaxRows = 8;
 constexpr int32_t kSelDeleteDelayLevel = 20;
-constexpr char kSelMissingData[] = "载入数据失败，游戏数据文件不完整。";
 constexpr const char* kSelCareerNames[] = {"战士", "刺客", "幻弓", "法师", "药师"};
 
 GeWindow* LiveWindow(const GeWindowRef& ref) { return GeWindow::Resolve(ref); }
@@ -70,7 +70,7 @@ void ZQUIPanelSelectCharacter::OnInit() {
   for (const Slot& slot : slots) {
     GeWindow* window = ui ? ui->FindWindow(slot.name, "") : nullptr;
     if (window) *slot.ref = window->GetRef();
-    else MessageBoxA(nullptr, kSelMissingData, slot.name, MB_OK);
+    else AxShowLayoutWindowMissing(slot.name);
   }
   if (GuiListview* list = GetListView()) m_listForm = list->GetFormHandle();
   if (GeWindow* title = LiveWindow(m_title)) m_titleY = title->GetPosition().y;

@@ -12,6 +12,7 @@
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
 #include "GameSource/ZQGameLib/panels/ZQItemSlotGroup.h"
@@ -236,7 +237,7 @@ void ZQUIPanelShop::OnInit() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   const auto find = [&](const char* name) {
     GeWindow* w = ui ? ui->FindWindow(name, "") : nullptr;
-    if (!w) MessageBoxA(nullptr, kMissingText, name, MB_OK);
+    if (!w) AxShowLayoutWindowMissing(name);
     return w;
   };
   m_controlIndex.clear();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 #include "GameSource/ZQGameLib/session/AxObservable.h"
 #include "zqproto.h"
@@ -28,7 +29,7 @@ public:
   static constexpr int32_t kReasonUsable = 40, kReasonOther = 41, kReasonSold = 42, kReasonLink = 43;
   // The game-error category of the shop's answers and texts.
   static constexpr int32_t kErrorCategory = 20;
-  static constexpr const char* kMissingText = "载入数据失败，游戏数据文件不完整。";
+  static constexpr const char* kMissingText = kLayoutWindowMissingText;
   static constexpr const char* kRepairFullText = "装备耐久已满，不用修理";
   static constexpr const char* kBoundNote = "<style|value=V5_Glob_TextValue_Red_Left>注意：所购物品全部为 [已绑定]";
   enum Control : int32_t {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/shortcuts/GameShortcutServices.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
@@ -80,7 +81,7 @@ ZQUIPanelSkill* ZQUIPanelSkill::Get() { return g_skillPanel; }
 GeWindow* ZQUIPanelSkill::Find(const char* name, bool report) const {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   GeWindow* w = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!w && report) MessageBoxA(nullptr, kMissingText, name, MB_OK);
+  if (!w && report) AxShowLayoutWindowMissing(name);
   return w;
 }
 
@@ -130,7 +131,7 @@ void ZQUIPanelSkill::OnInit() {
   if (m_hasData) {
     for (int32_t i = 0; i < 4; ++i) {
       auto* tween = dynamic_cast<GeUIWindowTimeInterpolator*>(Find(kTweenNames[i], false));
-      if (!tween) MessageBoxA(nullptr, kMissingText, kTweenNames[i], MB_OK);
+      if (!tween) AxShowLayoutWindowMissing(kTweenNames[i]);
       m_tweens[i] = tween ? tween->GetRef() : GeWindowRef{};
     }
     for (int32_t i = 0; i < kBarSlots; ++i) m_slotBg[i] = m_slotAcc[i] = GeWindowRef{};
@@ -341,9 +342,13 @@ bool ZQUIPanelSkill::UpperRowsUnchanged(bool dragging) const {
   if (!m_upperValid || dragging != m_upperDragging || m_bar.GetBindCount() != m_upperBinds) return false;
   for (int32_t i = kFirstUpperSlot; i < kBarSlots; ++i) {
     const UpperRow& row = m_upper[i];
-    // Only the panel hides the containers (a finished fade), and it asks for a new pass then.
-    GeContainer* c = row.container;
-    if (!c) continue;
+    // Only the panel hides the containers (a finished fade), and it asks for a new pass then. A
+    // container a script destroyed since asks for one as well.
+    auto* c = static_cast<GeContainer*>(row.container.Get());
+    if (!c) {
+      if (row.container.Ref().handle) return false;
+      continue;
+    }
     const bool shows = c->GetGoodsId() != 0;
     if (shows != row.shows || c->GetControllerDisablerMask() != (shows ? 1u : 0u)) return false;
     if (shows && c->GetAlpha(false) != 1.0f) return false;
@@ -388,13 +393,14 @@ bool ZQUIPanelSkill::IsEligibleDragInProgress() {
   const uint32_t dragged = ui ? ui->GetDraggedGoods() : 0;
   GeWindow* window = ui ? ui->GetWindow(dragged) : nullptr;
   // The same button under the same container as asked about before: the answer stands.
-  if (dragged != 0 && dragged == m_dragged && window == m_draggedWindow && window->GetParent() == m_draggedParent)
+  if (dragged != 0 && dragged == m_dragged && window && window == m_draggedWindow.Get() &&
+      window->GetParent() == m_draggedParent.Get())
     return m_draggedEligible;
   auto* button = dynamic_cast<GeGoodsButton*>(window);
   auto* container = dynamic_cast<GeContainer*>(button ? button->GetParent() : nullptr);
   if (!container) {
     m_dragged = 0;
-    m_draggedWindow = m_draggedParent = nullptr;
+    m_draggedWindow = m_draggedParent = GeWindowLink();
     return false;
   }
   if (dragged == m_dragged) return m_draggedEligible;

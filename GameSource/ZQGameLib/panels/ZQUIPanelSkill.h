@@ -27,7 +27,7 @@ public:
   static constexpr int32_t kLockOption = 53;  // GOT_GAME_LOCK_SKILLPANEL
   static constexpr uint32_t kCastingBit = 16;  // 0x10000
   static constexpr uint32_t kPressedBit = 17;  // 0x20000
-  static constexpr const char* kMissingText = "载入数据失败，游戏数据文件不完整。";
+  static constexpr const char* kMissingText = kLayoutWindowMissingText;
   // The six windows found first, in order.
   static constexpr const char* kControlNames[6] = {"NewObtainForm",     "NewObtainBg",     "NewObtainBg_Center",
                                                    "LockSkillCheckBox", "Lock_Skill_Form", "LockSkillTips"};
@@ -134,11 +134,11 @@ private:
   uint32_t m_seenSettings = 0;
   uint32_t m_dragged = 0;  // the dragged button the answer below is for
   bool m_draggedEligible = false;
-  GeWindow* m_draggedWindow = nullptr;  // the dragged button and its container when asked about
-  GeWindow* m_draggedParent = nullptr;
+  GeWindowLink m_draggedWindow;  // the dragged button and its container when asked about
+  GeWindowLink m_draggedParent;
   // The upper rows as the last pass left them; a reload or a finished fade asks for a new pass.
   struct UpperRow {
-    GeContainer* container = nullptr;
+    GeWindowLink container;
     bool shows = false;
   };
   UpperRow m_upper[kBarSlots];

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelHead.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -35,7 +36,6 @@ constexpr const char* kMateControlNames[ZQUIPanelTeamHead::kHeadControls] = {
     "TeammateHead%dSelArea",  "bgTeammateHead%dBufForm"};
 constexpr const char* kMatePlatformNames[3] = {"TeamPlatformStateForm", "TeamPlatformStateCount_Txt",
                                                "TeamPlatformState_Txt"};
-constexpr char kMateMissingText[] = "载入数据失败，游戏数据文件不完整。";
 constexpr char kMateUnknown[] = "??", kMateUnknownValues[] = "?\?/?\?";
 constexpr uint32_t kMateLButtonDown = 101, kMateRButtonDown = 102, kMateMouseEnter = 107, kMateMouseLeave = 108;
 constexpr int32_t kMateNoticeKind = 3;
@@ -116,7 +116,7 @@ void ZQUIPanelTeamHead::OnInit() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   const auto find = [ui](const std::string& name) {
     GeWindow* window = ui ? ui->FindWindow(name.c_str(), "") : nullptr;
-    if (!window) MessageBoxA(nullptr, kMateMissingText, name.c_str(), MB_OK);
+    if (!window) AxShowLayoutWindowMissing(name.c_str());
     return window;
   };
   char name[64];

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
 constexpr int32_t kSelectionImage = 90;
 ZQUIPanelTeamList* g_teamList = nullptr;
 
@@ -48,12 +47,6 @@ constexpr const char* kJoinRowPatterns[] = {"TeamJoiner%dBG",   "TeamJoinerAvata
                                             "TeamJoinerLoad%d", "TeamJoinerName%d",   "TeamJoinerJob%d",
                                             "TeamJoinerLv%d",   "TeamJoinerGS%d"};
 
-GeWindow* FindControl(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* w = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!w) MessageBoxA(nullptr, kMissingData, name, MB_OK);
-  return w;
-}
 std::string Numbered(const char* pattern, int32_t n) {
   char name[64];
   std::snprintf(name, sizeof name, pattern, n);
@@ -128,10 +121,10 @@ ZQUIPanelTeamJoin::~ZQUIPanelTeamJoin() {
 }
 
 void ZQUIPanelTeamJoin::OnInit() {
-  for (int32_t i = 0; i < kControlCount; ++i) m_controls[size_t(i)] = FindControl(kJoinNames[i]);
+  for (int32_t i = 0; i < kControlCount; ++i) m_controls[size_t(i)] = AxFindLayoutWindow(kJoinNames[i]);
   for (int32_t r = 0; r < kTeamRows; ++r) {
     for (int32_t p = 0; p < kRowControlCount; ++p)
-      m_rows[size_t(r)][size_t(p)] = FindControl(Numbered(kJoinRowPatterns[p], r + 1).c_str());
+      m_rows[size_t(r)][size_t(p)] = AxFindLayoutWindow(Numbered(kJoinRowPatterns[p], r + 1).c_str());
     SetSelectionImage(Row(r, kRowSel), false);
     m_canvases[size_t(r)] = Numbered("TeamJoinerAvatar%d", r + 1);
     RecreateCanvas(m_canvases[size_t(r)], Row(r, kRowAvatar));
@@ -272,12 +265,12 @@ ZQUIPanelTeamList::~ZQUIPanelTeamList() {
 ZQUIPanelTeamList* ZQUIPanelTeamList::Get() { return g_teamList; }
 
 void ZQUIPanelTeamList::OnInit() {
-  for (int32_t i = 0; i < kFormControls; ++i) m_controls[size_t(i)] = FindControl(kFormNames[i]);
-  for (int32_t i = 0; i < kListControls - 1; ++i) m_controls[size_t(kFormControls + i)] = FindControl(kListNames[i]);
+  for (int32_t i = 0; i < kFormControls; ++i) m_controls[size_t(i)] = AxFindLayoutWindow(kFormNames[i]);
+  for (int32_t i = 0; i < kListControls - 1; ++i) m_controls[size_t(kFormControls + i)] = AxFindLayoutWindow(kListNames[i]);
   m_platform.OnInit();
   for (int32_t r = 0; r < kTeamRows; ++r) {
     for (int32_t p = 0; p < kRowControlCount; ++p)
-      m_rows[size_t(r)][size_t(p)] = FindControl(Numbered(kRowPatterns[p], r + 1).c_str());
+      m_rows[size_t(r)][size_t(p)] = AxFindLayoutWindow(Numbered(kRowPatterns[p], r + 1).c_str());
     m_canvases[size_t(r)] = Numbered("TeammateAvatar%d", r + 1);
     RecreateCanvas(m_canvases[size_t(r)], Row(r, kRowAvatar));
     m_shown[size_t(r)] = RowShown();

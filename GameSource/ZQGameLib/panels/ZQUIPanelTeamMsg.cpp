@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
 constexpr const char* kControlNames[] = {"TeamMsgForm",       "TeamMsg_Text",     "TeamMsg_BN_OK",
                                          "TeamMsg_BN_Cancel", "TeamMsg_BN_Close", "TeamMsg_BN_Help",
                                          "TeamMsg_BN_Request"};
@@ -74,7 +73,7 @@ void ZQUIPanelTeamMsg::OnInit() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   for (int32_t i = 0; i < kControlCount; ++i) {
     GeWindow* w = ui ? ui->FindWindow(kControlNames[i], "") : nullptr;
-    if (!w) MessageBoxA(nullptr, kMissingData, kControlNames[i], MB_OK);
+    if (!w) AxShowLayoutWindowMissing(kControlNames[i]);
     m_controls[size_t(i)] = w;
   }
 }

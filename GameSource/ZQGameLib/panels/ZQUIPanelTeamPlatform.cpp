@@ -3,6 +3,7 @@
 
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelTeam.h"
 #include "GameSource/ZQGameLib/session/GameTextHelpers.h"
 #include "GameSource/ZQGameLib/social/AxTeamPlatform.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kMissingData = "载入数据失败，游戏数据文件不完整。";
 constexpr const char* kNone = "（无）";
 constexpr const char* kSmall = "<style|value=KTSmall>";
 constexpr int32_t kLevelObservable = 5;
@@ -90,7 +90,7 @@ void ZQUIPanelTeamPlatform::OnInit() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   for (int32_t i = 0; i < kControlCount; ++i) {
     GeWindow* w = ui ? ui->FindWindow(kControlNames[i], "") : nullptr;
-    if (!w) MessageBoxA(nullptr, kMissingData, kControlNames[i], MB_OK);
+    if (!w) AxShowLayoutWindowMissing(kControlNames[i]);
     m_controls[size_t(i)] = w;
   }
   m_confirmCountFormat = m_controls[kConfirmCount] ? m_controls[kConfirmCount]->GetText() : std::string();

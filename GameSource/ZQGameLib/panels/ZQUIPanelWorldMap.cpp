@@ -8,6 +8,7 @@
 
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/AxInterfaceText.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelGoods.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
@@ -217,7 +218,7 @@ void ZQUIPanelWorldMap::OnInit() {
   m_lyzcHigh = WmLuaInt("GetLYZCMapIDHigh");
   const auto find = [](const char* name) {
     GeWindow* w = WmFind(name);
-    if (!w) MessageBoxA(nullptr, kMissingText, name, MB_OK);
+    if (!w) AxShowLayoutWindowMissing(name);
     return w;
   };
   for (int32_t i = 0; i < ZQUIPanelNpcListProxy::kControlCount; ++i) m_guide[i] = WmRef(find(kGuideNames[i]));

@@ -68,7 +68,7 @@ public:
   };
   static const char* const kControlNames[kControlCount];
   static const char* const kGuideNames[ZQUIPanelNpcListProxy::kControlCount];
-  static constexpr char kMissingText[] = "载入数据失败，游戏数据文件不完整。";
+  static constexpr const char* kMissingText = kLayoutWindowMissingText;
   static constexpr char kMapTitle[] = "地图";
   static constexpr char kWorldTitle[] = "世界地图";
   static constexpr size_t kFamilymates = 50;

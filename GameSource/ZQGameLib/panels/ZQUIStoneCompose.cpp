@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/common/GameInterface.h"
 #include "GameSource/ZQGameLib/handlers/GameErrorTexts.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -39,14 +40,6 @@ constexpr int32_t kScChatChannel = 19;
 constexpr uint32_t kScMsgKeyDown = 201, kScMsgButton = 401, kScMsgTreeClick = 1001, kScMsgCheckBox = 1801,
                    kScMsgComboSelect = 2201;
 constexpr uint32_t kScEscape = 27;
-constexpr const char* kScMissingText = "载入数据失败，游戏数据文件不完整。";
-
-GeWindow* ScFindOrComplain(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* w = ui ? ui->FindWindow(name, "") : nullptr;
-  if (!w) MessageBoxA(nullptr, kScMissingText, name, MB_OK);
-  return w;
-}
 
 bool ScSkillKnown(int32_t skillId) {
   const CraftSkillTable* skills = FindStoredTable<CraftSkillTable>();
@@ -70,7 +63,7 @@ ZQUIStoneComposeBind::~ZQUIStoneComposeBind() {
 void ZQUIStoneComposeBind::OnInit() {
   const char* const names[4] = {"ComposeBind_Bind", "ComposeBind_UnBind", "ComposeBind_Mix", "ComposeBind_Close"};
   for (int i = 0; i < 4; ++i) {
-    GeWindow* w = ScFindOrComplain(names[i]);
+    GeWindow* w = AxFindLayoutWindow(names[i]);
     m_buttons[i] = w ? w->GetRef() : GeWindowRef{};
   }
 }
@@ -159,7 +152,7 @@ const ZQStoneComposeEntry* ZQUIStoneCompose::FindEntry(int32_t id) const {
 void ZQUIStoneCompose::OnInit() {
   m_view.Init();
   for (int32_t i = 0; i < kControlCount; ++i) {
-    GeWindow* w = ScFindOrComplain(kControlNames[i]);
+    GeWindow* w = AxFindLayoutWindow(kControlNames[i]);
     m_controls[i] = w ? w->GetHandle() : 0;
   }
   if (GeUITTreeView* tree = Tree()) tree->SetLayouter(&AxStoneComposeTreeLayout::Shared());

@@ -17,8 +17,9 @@
 
 namespace {
 
-// Rows by handle, so a row a panel destroyed is dropped instead of read.
-std::array<std::vector<uint32_t>, size_t(AxAchWidgetPool::kCount)> g_pools;
+// Rows by their registered references, so a row a panel or script destroyed is dropped instead of
+// read, and a later window that took its handle is never taken for it.
+std::array<std::vector<GeWindowRef>, size_t(AxAchWidgetPool::kCount)> g_pools;
 std::array<std::vector<GeWindow*>, size_t(AxAchWidgetPool::kCount)> g_poolViews;
 
 enum Rect : int32_t {
@@ -47,7 +48,7 @@ enum Resource : int32_t {
   kResDigitFormat = 8,
 };
 
-std::vector<uint32_t>& Pool(AxAchWidgetPool pool) { return g_pools[size_t(pool)]; }
+std::vector<GeWindowRef>& Pool(AxAchWidgetPool pool) { return g_pools[size_t(pool)]; }
 
 GeWindow* Create(const char* type, const char* name) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
@@ -62,7 +63,7 @@ void SetImage(GeWindow* window, const std::string& name) {
 
 GeWindow* Child(GeWindow* root, int index) { return root ? root->GetChild(index) : nullptr; }
 
-void Adopt(AxAchWidgetPool pool, GeWindow* root) { Pool(pool).push_back(root->GetHandle()); }
+void Adopt(AxAchWidgetPool pool, GeWindow* root) { Pool(pool).push_back(root->GetRef()); }
 
 void SetPlace(GeWindow* window, int32_t rect) {
   if (window) window->SetRect(GetAchRequireRect(rect));
@@ -81,11 +82,10 @@ std::string AchIconPath(const std::string& icon) {
 const std::vector<GeWindow*>& GetAchWidgetPool(AxAchWidgetPool pool) {
   std::vector<GeWindow*>& view = g_poolViews[size_t(pool)];
   view.clear();
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  std::vector<uint32_t>& handles = Pool(pool);
-  handles.erase(std::remove_if(handles.begin(), handles.end(), [&](uint32_t h) { return !ui || !ui->GetWindow(h); }),
-                handles.end());
-  for (uint32_t h : handles) view.push_back(ui->GetWindow(h));
+  std::vector<GeWindowRef>& refs = Pool(pool);
+  refs.erase(std::remove_if(refs.begin(), refs.end(), [](const GeWindowRef& r) { return !GeWindow::Resolve(r); }),
+             refs.end());
+  for (const GeWindowRef& r : refs) view.push_back(GeWindow::Resolve(r));
   return view;
 }
 

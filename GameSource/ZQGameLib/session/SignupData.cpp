@@ -82,10 +82,16 @@ const SignupDataItem& SignupDataTable::GetItem(int32_t row, int32_t column) cons
   return m_rows[size_t(row)][size_t(column)];
 }
 
-void SignupDataTable::SetRowCount(int32_t count) { m_rows.resize(size_t(std::max(count, 0))); }
+bool SignupDataTable::SetRowCount(int32_t count) {
+  if (count > kMaxRows) return false;
+  m_rows.resize(size_t(std::max(count, 0)));
+  return true;
+}
 
-void SignupDataTable::SetColCount(int32_t row, int32_t count) {
+bool SignupDataTable::SetColCount(int32_t row, int32_t count) {
+  if (count > kMaxCols) return false;
   if (row >= 0 && size_t(row) < m_rows.size()) m_rows[size_t(row)].resize(size_t(std::max(count, 0)));
+  return true;
 }
 
 void SignupDataTable::SetItem(int32_t row, int32_t column, const SignupDataItem& item) {

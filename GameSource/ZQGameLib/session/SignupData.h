@@ -48,15 +48,18 @@ private:
 class SignupDataTable {
 public:
   using Row = std::vector<SignupDataItem>;
+  // The most a sign-up answer carries: 20 signers of 10 values each.
+  static constexpr int32_t kMaxRows = 20, kMaxCols = 10;
 
   int32_t GetRowCount() const { return int32_t(m_rows.size()); }
   // 0 for a row outside the table.
   int32_t GetColCount(int32_t row) const;
   // The cell, or the default item outside the table.
   const SignupDataItem& GetItem(int32_t row, int32_t column) const;
-  void SetRowCount(int32_t count);
-  // A row outside the table is left alone.
-  void SetColCount(int32_t row, int32_t count);
+  // Counts below 0 leave no rows; a count past kMaxRows is refused (false, the table unchanged).
+  bool SetRowCount(int32_t count);
+  // A row outside the table is left alone; a count past kMaxCols is refused as above.
+  bool SetColCount(int32_t row, int32_t count);
   // Copies the item into a cell inside the table; nothing otherwise.
   void SetItem(int32_t row, int32_t column, const SignupDataItem& item);
   void Clear() { m_rows.clear(); }

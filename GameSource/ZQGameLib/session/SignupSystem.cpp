@@ -15,6 +15,8 @@
 namespace {
 
 using namespace signup_wire;
+static_assert(SignupDataTable::kMaxRows == int32_t(kListUnits) && SignupDataTable::kMaxCols == int32_t(kObjects),
+              "a table holds what a list answer carries");
 
 int32_t CurrentSceneId() {
   const AxSceneManager* scenes = GetSceneManager();

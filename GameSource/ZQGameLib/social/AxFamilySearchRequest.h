@@ -27,22 +27,28 @@ public:
   void AddFilterDead() { Add(kFilterDead); }
   void AddFilterLevel(int level);
   void SetIsAsc(int ascending) { m_ascending = ascending; }
-  void AddSortType(int type) { m_sortTypes.push_back(type); }
-  // The 184-byte record: the counts held, the first 8 filters and the first 2 sort types.
+  void AddSortType(int type);
+  // The 184-byte record: the counts added, the first 8 filters and the first 2 sort types.
   std::array<uint8_t, kRecordSize> BuildRecord() const;
   // Whether the network took the message.
   bool RequestSearch() const;
 
   int GetPageIndex() const { return m_pageIndex; }
   int GetIsAsc() const { return m_ascending; }
+  // The filters and sort types the record can carry (the first 8 and 2); later ones are only
+  // counted.
   const std::vector<Filter>& GetFilters() const { return m_filters; }
   const std::vector<int32_t>& GetSortTypes() const { return m_sortTypes; }
+  uint32_t GetFilterCount() const { return m_filterCount; }
+  uint32_t GetSortTypeCount() const { return m_sortTypeCount; }
 
 private:
-  Filter& Add(int32_t kind);
+  // The kept filter, or null past the first 8.
+  Filter* Add(int32_t kind);
 
   int m_pageIndex = 0;
   std::vector<Filter> m_filters;
   std::vector<int32_t> m_sortTypes;
+  uint32_t m_filterCount = 0, m_sortTypeCount = 0;  // all added, saturating
   int m_ascending = 0;
 };

@@ -306,7 +306,11 @@ bool AxWarSystem::RequestEnterCapitol(int32_t capitolTid) {
   return EnterWar(kEnterCapitolReq, capitolTid, CapitolMapId(capitolTid));
 }
 
-void AxWarSystem::SetFortCount(int32_t count) { m_forts.resize(size_t(std::max(count, 0))); }
+bool AxWarSystem::SetFortCount(int32_t count) {
+  if (count > kMaxFortCount) return false;
+  m_forts.resize(size_t(std::max(count, 0)));
+  return true;
+}
 void AxWarSystem::SetFortInfo(int32_t index, const AxFortInfo& info) {
   if (index >= 0 && index < GetFortCount()) m_forts[size_t(index)] = info;
 }

@@ -128,7 +128,11 @@ public:
   bool RequestEnterCapitol(int32_t capitolTid);
 
   // ---- the lists
-  void SetFortCount(int32_t count);
+  // The scripts fill the fort list from the fort table; no server record counts forts, and 256
+  // is far past a world's forts (the capitol list holds at most 6).
+  static constexpr int32_t kMaxFortCount = 256;
+  // Counts below 0 empty the list; a count past kMaxFortCount is refused (false, list unchanged).
+  bool SetFortCount(int32_t count);
   void SetFortInfo(int32_t index, const AxFortInfo& info);
   void SetFortOwnerInfo(int32_t index, const char* familyName, uint32_t low, uint32_t high);
   void SetFortAssistantInfo(int32_t index, const char* familyName, uint32_t low, uint32_t high);

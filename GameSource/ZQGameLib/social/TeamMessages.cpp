@@ -270,6 +270,7 @@ int32_t TeamSystem::OnBcLeaderChange(const NetMsgBody& body) {
       ShowKey("TEAM_FOLLOW_STOP");
     }
   }
+  ReleaseAllRecords(m_requests);
   m_requests.clear();
   GeLuaCall("AxDelBubble").Invoke(nullptr, nullptr, "Team", 1, 1);
   if (hooks.clearTeamMessages) hooks.clearTeamMessages();

@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
@@ -206,6 +207,7 @@ bool TeamSystem::RemoveQueueEntry(int32_t index) {
   if (found == m_requests.end()) return false;
   for (const auto& entry : m_requests)
     if (entry.second->orderIndex > index) --entry.second->orderIndex;
+  ReleaseRecords(*found->second, m_requests);
   m_requests.erase(found);
   return true;
 }
@@ -320,21 +322,24 @@ int32_t TeamSystem::OnQueueRequest(const NetMsgBody& body, bool invitedByMember)
   const uint64_t targetId = body.U64(kQueueTargetId);
   const std::string memberName = body.Text(kQueueMemberName, kNameSize);
   const std::string targetName = body.Text(kQueueTargetName, kNameSize);
-  if (IsMuted(targetName)) {
+  const auto found = m_requests.find(targetId);
+  // A muted target, or a new one past a full queue, is refused at once.
+  if (IsMuted(targetName) || (found == m_requests.end() && m_requests.size() >= kMaxJoinRequests)) {
     SendJoinAnswer(invitedByMember, -1, m_leaderId, memberId, memberName, targetId, targetName, m_teamId);
     return 1;
   }
   if (invitedByMember && !HasMainLayer()) return 1;
-  const auto found = m_requests.find(targetId);
   TeamMemberEntry* entry = found == m_requests.end() ? nullptr : found->second.get();
   const bool isNew = entry == nullptr;
   if (isNew) {
+    const bool hadRecords = GetDataStorage() && FindBaseInfoData(targetId);
     std::unique_ptr<TeamMemberEntry>& slot = m_requests[targetId];
     slot.reset(new TeamMemberEntry());
     entry = slot.get();
     entry->id = targetId;
     entry->orderIndex = int32_t(m_requests.size()) - 1;
     entry->online = true;
+    entry->madeRecords = GetDataStorage() && !hadRecords;
     entry->memberId = memberId;
     std::memcpy(entry->memberName, memberName.data(), std::min(memberName.size(), kNameSize - 1));
     if (GeBaseInfoData* info = entry->BaseInfo()) info->SetId(targetId);

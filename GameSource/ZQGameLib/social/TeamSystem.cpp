@@ -37,6 +37,9 @@ TeamSystem::TeamSystem() : m_platform(new AxTeamPlatform()) { RegisterCommands()
 
 TeamSystem::~TeamSystem() {
   UnregisterCommands();
+  // At exit the records' store may be gone already: the lists are only emptied.
+  m_requests.clear();
+  m_inspected.clear();
   ClearMembers(true);
   ClearInspectedTeam();
   m_platform.reset();
@@ -101,7 +104,8 @@ AxComboBattleData* TeamMemberEntry::ComboData() const {
 TeamMemberEntry* TeamSystem::FindOrAddIn(MemberMap& map, uint64_t id, uint64_t leaderId, EntryRecords* records) {
   const int32_t index = int32_t(map.size());
   auto it = map.find(id);
-  if (it == map.end()) {
+  const bool isNew = it == map.end();
+  if (isNew) {
     // A team holds at most kMaxMembers: the members already known stay, a new id beyond them is refused.
     if (map.size() >= size_t(team_record::kMaxMembers)) return nullptr;
     if (m_spareNodes.empty()) {
@@ -121,6 +125,7 @@ TeamMemberEntry* TeamSystem::FindOrAddIn(MemberMap& map, uint64_t id, uint64_t l
   entry.isLeader = id == leaderId;
   entry.headPos = -2;
   if (GetDataStorage()) {
+    if (isNew) entry.madeRecords = !FindBaseInfoData(id);
     GeBaseInfoData* base = GetOrCreateBaseInfoData(id);
     base->SetId(id);
     GetOrCreateFigureInfoData(id);
@@ -204,8 +209,28 @@ void TeamSystem::ClearTeam(uint64_t teamId) {
   FireTeammateChange();
 }
 
+void TeamSystem::ReleaseRecords(const TeamMemberEntry& entry, const MemberMap& leaving) {
+  const uint64_t id = entry.id;
+  if (!entry.madeRecords || id == 0 || id == GetMainPlayerId()) return;
+  for (MemberMap* list : {&m_members, &m_inspected, &m_requests}) {
+    if (list == &leaving) continue;
+    const auto it = list->find(id);
+    if (it == list->end()) continue;
+    it->second->madeRecords = true;
+    return;
+  }
+  if (g_teamHooks.findCharacter && g_teamHooks.findCharacter(id, nullptr)) return;
+  RemoveUnitData(id);
+  RemoveComboBattleData(id);
+}
+
+void TeamSystem::ReleaseAllRecords(const MemberMap& leaving) {
+  for (const auto& entry : leaving) ReleaseRecords(*entry.second, leaving);
+}
+
 void TeamSystem::ClearMembers(bool keepMessages) {
   m_members.clear();
+  ReleaseAllRecords(m_requests);
   m_requests.clear();
   m_teamId = 0;
   m_leaderId = 0;
@@ -217,6 +242,7 @@ void TeamSystem::ClearMembers(bool keepMessages) {
 }
 
 void TeamSystem::ClearInspectedTeam() {
+  ReleaseAllRecords(m_inspected);
   while (!m_inspected.empty() && m_spareNodes.size() < size_t(team_record::kMaxMembers))
     m_spareNodes.push_back(m_inspected.extract(m_inspected.begin()));
   m_inspected.clear();

@@ -32,6 +32,7 @@ struct TeamMemberEntry {
   uint64_t memberId = 0;         // queue only: who invited
   char memberName[32] = {};      // queue only
   bool online = true;
+  bool madeRecords = false;      // the unit had no records: the entry made them, and releases them
 
   GeBaseInfoData* BaseInfo() const;
   GeFigureInfoData* FigureInfo() const;
@@ -184,6 +185,8 @@ public:
   void ClearTeam(uint64_t teamId);
   void ClearMembers(bool keepMessages);
   void ClearInspectedTeam();
+  // The leader's queue holds at most this many requests; a further one is refused.
+  static constexpr size_t kMaxJoinRequests = 50;
   void ShowTeamPanel();
   int32_t CountVisibleTeams(std::vector<NearTeamInfo>& list) const;
   // The element at the index of the list CountVisibleTeams filled last; null outside it.
@@ -295,6 +298,10 @@ private:
   int32_t OnQueueRequest(const NetMsgBody& body, bool invitedByMember);
   void AskInvitation(const NetMsgBody& body, bool teamUp);
   TeamMemberEntry* FindOrAddIn(MemberMap& map, uint64_t id, uint64_t leaderId, EntryRecords* records = nullptr);
+  // Before an entry leaves the list it is in: the records it made go with it, unless the unit is
+  // the player or in view, or another list holds it (which then releases them in its turn).
+  void ReleaseRecords(const TeamMemberEntry& entry, const MemberMap& leaving);
+  void ReleaseAllRecords(const MemberMap& leaving);
   const MemberMap& Select(int32_t selector) const { return selector == kTeamSelectMembers ? m_members : m_inspected; }
   // The ids of a map now; handlers walk these and re-resolve each.
   static std::vector<uint64_t> Ids(const MemberMap& map);

@@ -150,6 +150,8 @@ bool MailSystem::SendBackMail(uint64_t mailId) {
 }
 
 bool MailSystem::UpdateMail(uint64_t mailId, uint64_t money, int32_t acceIndex, int32_t bagIndex) {
+  // -1 takes the money alone, 0..4 an attachment; another index names nothing and is not sent.
+  if (acceIndex < -1 || acceIndex >= kAcceCount) return false;
   MAIL_UPDATE_REQ request{};
   request.mail_id = mailId;
   request.actor_id = GetMainPlayerId();

@@ -1885,6 +1885,17 @@ double ProcessCpuSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// Does the kind hold one of the texts ("a|b": either)?
+bool KindMatches(const std::string& kind, const std::string& texts) {
+  for (size_t start = 0;;) {
+    const size_t end = texts.find('|', start);
+    const std::string text = texts.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!text.empty() && kind.find(text) != std::string::npos) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
 std::string GlBackend::DrawKind(const BackendDraw& draw) const {
   const DeviceState& s = device_.State();
   const DWORD* rs = s.renderStates;
@@ -1905,7 +1916,7 @@ void GlBackend::Draw(const BackendDraw& draw) {
     return;
   }
   const std::string kind = DrawKind(draw);
-  if (!drawOnly_.empty() && kind.find(drawOnly_) == std::string::npos) return;
+  if (!drawOnly_.empty() && !KindMatches(kind, drawOnly_)) return;
   if (costFile_.empty()) {
     DrawNow(draw);
     return;

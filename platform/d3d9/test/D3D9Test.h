@@ -106,8 +106,8 @@ void D3D9DrawNewDevices(int mode);
 bool D3D9StartDrawing(IDirect3DDevice9* device);
 bool D3D9Drawing(IDirect3DDevice9* device);
 // From now on the device's backend draws only the draws whose kind (the backend's name of its
-// shaders, first texture, blend and tests, as in GE_D3D9_DRAW_COST's table) holds the text; empty:
-// every draw. False when the device does not draw.
+// shaders, first texture, blend and tests, as in GE_D3D9_DRAW_COST's table) holds the text, or one
+// of the texts between '|'; empty: every draw. False when the device does not draw.
 bool D3D9DrawOnly(IDirect3DDevice9* device, const std::string& kindText);
 // Makes the EGL library impossible to load for backends started from now on.
 void D3D9HideEgl(bool hide = true);

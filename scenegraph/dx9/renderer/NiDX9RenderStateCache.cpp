@@ -169,6 +169,19 @@ void NiDX9MaterialCache::FreeRecord(NiMaterialProperty* material) {
   material->SetRendererData(nullptr);
 }
 
+NiDX9MaterialCache::MaterialData* NiDX9MaterialCache::TakeRecord(NiMaterialProperty* material) {
+  if (!material) return nullptr;
+  auto* record = static_cast<MaterialData*>(material->GetRendererData());
+  material->SetRendererData(nullptr);
+  return record;
+}
+
+void NiDX9MaterialCache::ForgetRecord(MaterialData* record) {
+  if (!record) return;
+  if (record == m_pkCurrent) m_pkCurrent = nullptr;
+  delete record;
+}
+
 // ---- render-state cache -----------------------------------------------------------------------
 
 NiDX9RenderStateCache* NiDX9RenderStateCache::Create(NiDX9Renderer* renderer, const D3DCAPS9& caps, bool depthBuffer) {

@@ -37,6 +37,11 @@ public:
   void PurgeMaterial(NiMaterialProperty* material);
   // Frees a record without a cache (nothing can hold it as current).
   static void FreeRecord(NiMaterialProperty* material);
+  // Takes the property's record off it without touching the cache, for the drawing thread to
+  // free later (ForgetRecord); null when it has none.
+  static MaterialData* TakeRecord(NiMaterialProperty* material);
+  // Frees a record taken off its property; it stops being current.
+  void ForgetRecord(MaterialData* record);
 
   const MaterialData* GetCurrent() const { return m_pkCurrent; }
   bool IsDirty() const { return m_bChanged; }

@@ -451,12 +451,36 @@ NiDX9RenderStateCache* NiDX9Renderer::GetRenderState() const { return m_pkRender
 
 bool NiDX9Renderer::PurgeMaterial(NiMaterialProperty* material) {
   if (!material) return false;
+  if (std::this_thread::get_id() != m_kDrawingThread) {
+    if (void* record = NiDX9MaterialCache::TakeRecord(material)) {
+      std::lock_guard<std::mutex> hold(m_kReleasedMaterialsLock);
+      m_kReleasedMaterials.push_back(record);
+      m_bMaterialsReleased.store(true, std::memory_order_release);
+    }
+    return true;
+  }
+  FreeReleasedMaterials();
   if (m_pkRenderState) {
     m_pkRenderState->GetMaterialCache().PurgeMaterial(material);
   } else {
     NiDX9MaterialCache::FreeRecord(material);
   }
   return true;
+}
+
+void NiDX9Renderer::FreeReleasedMaterials() {
+  if (!m_bMaterialsReleased.load(std::memory_order_acquire)) return;
+  std::vector<void*> records;
+  {
+    std::lock_guard<std::mutex> hold(m_kReleasedMaterialsLock);
+    records.swap(m_kReleasedMaterials);
+    m_bMaterialsReleased.store(false, std::memory_order_relaxed);
+  }
+  for (void* record : records) {
+    auto* data = static_cast<NiDX9MaterialCache::MaterialData*>(record);
+    if (m_pkRenderState) m_pkRenderState->GetMaterialCache().ForgetRecord(data);
+    else delete data;
+  }
 }
 
 bool NiDX9Renderer::CreateDepthStencilRendererData(NiDepthStencilBuffer* buffer, const NiPixelFormatDesc* format,

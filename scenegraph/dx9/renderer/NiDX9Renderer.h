@@ -7,9 +7,12 @@
 // frames, render-target groups, the camera, screenshots and copies; the draw paths of shapes,
 // strips, skin partitions, batches, points, lines and screen textures (NiDX9RendererDraw.cpp).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <d3d9.h>
 
@@ -481,7 +484,9 @@ public:
 
   // ---- other hooks of the renderer base
   NiShaderDeclaration* CreateShaderDeclaration(uint32_t entries, uint32_t streams) override;
-  // Frees the property's device material record.
+  // Frees the property's device material record. The material cache belongs to the drawing
+  // thread (the one that made the renderer): a property released on another thread leaves its
+  // record to that thread's next frame.
   bool PurgeMaterial(NiMaterialProperty* material) override;
   bool PurgeEffectData(NiDynamicEffect* effect) override;
   // A depth/stencil surface of the buffer's size for it.
@@ -760,6 +765,12 @@ protected:
   bool m_bTextureResetWalk = false;
   void RemoveTextureData(TextureDataMap& map, NiTexture* texture);
   std::list<NiPointer<NiD3DShader>> m_kD3DShaders;
+  // Material records of properties released on another thread, freed by the drawing thread.
+  std::thread::id m_kDrawingThread = std::this_thread::get_id();
+  std::mutex m_kReleasedMaterialsLock;
+  std::vector<void*> m_kReleasedMaterials;
+  std::atomic<bool> m_bMaterialsReleased{false};
+  void FreeReleasedMaterials();
 
   // Camera and transforms: row-major, translation in the fourth row.
   D3DMATRIX m_kD3DView{};

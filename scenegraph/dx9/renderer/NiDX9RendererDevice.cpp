@@ -106,6 +106,7 @@ void NiDX9Renderer::ShutdownDevice() {
 
   m_kDepthStencilFormats.clear();
   DestroyDeviceObjects();
+  FreeReleasedMaterials();
   if (m_pkRenderState) {
     if (NiDX9RenderStateCache::GetCurrent() == m_pkRenderState) NiDX9RenderStateCache::SetCurrent(nullptr, nullptr, nullptr);
     m_pkRenderState->Release();

@@ -141,6 +141,7 @@ uint32_t NiDX9Renderer::GetMipmapSkipLevel() const { return g_uiMipmapSkipLevel;
 // ---- frames ---------------------------------------------------------------------------------
 
 bool NiDX9Renderer::BeginFrame() {
+  FreeReleasedMaterials();
   m_bFrameSkipped = !LostDeviceRestore();
   if (m_bFrameSkipped) return true;
   BeginFrameDeviceObjects();

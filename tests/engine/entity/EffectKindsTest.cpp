@@ -14,10 +14,12 @@
 #include "engine/entity/GeModelShading.h"
 #include "engine/entity/SwooshTrail.h"
 #include "engine/modules/GeOptionModule.h"
+#include "engine/util/GeLog.h"
 #include "scenegraph/animation/NiControllerSequence.h"
 #include "scenegraph/animation/NiTextKeyExtraData.h"
 #include "scenegraph/core/geometry/NiPointsData.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
+#include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "tests/engine/entity/ActorLoadSupport.h"
 #include "tests/support/DdsWriter.h"
@@ -64,6 +66,11 @@ NiAVObject* Part(GeEffect* effect, const char* name) {
 bool Culled(GeEffect* effect, const char* name) {
   NiAVObject* part = Part(effect, name);
   return part && part->GetAppCulled();
+}
+
+NiTexturingProperty::Map* BaseTextureMap(NiAVObject* object) {
+  auto* texturing = static_cast<NiTexturingProperty*>(object->GetProperty(NiProperty::TEXTURING));
+  return texturing ? texturing->GetBaseMap() : nullptr;
 }
 
 NiTexture* BaseTexture(NiAVObject* object) {
@@ -580,6 +587,84 @@ TEST_F(EffectKindsTest, TheModelTaskPutsTheTextureOnTheFirstGeometryDepthFirst) 
   GeEntityPtr plain = Nif("Pair.nif", 0, false, "");
   ASSERT_TRUE(plain && plain->GetRoot());
   EXPECT_EQ(BaseTexture(Part(plain.Get(), "First")), nullptr) << "no texture name: the model's own";
+}
+
+// The sample click mark fades from opaque to clear over its time from each placement, holds
+// clear, and a new placement shows it opaque again.
+TEST_F(EffectKindsTest, TheSampleMarkFadesOutAfterEachPlacement) {
+  PutNif("Data\\Effect\\Marks\\PickMark.nif", BuildPickMarkModel());
+  ASSERT_NE(LoadFlatTown({}, 0.0f), nullptr);
+  GeEntityPtr mark = Mark("PickMark.nif", false, 1.5f);
+  ASSERT_TRUE(mark && mark->GetRoot());
+  NiAVObject* quad = Part(mark.Get(), "PickMarkQuad");
+  ASSERT_NE(quad, nullptr);
+  auto* material = static_cast<NiMaterialProperty*>(quad->GetProperty(NiProperty::MATERIAL));
+  ASSERT_NE(material, nullptr);
+  ASSERT_NE(BaseTexture(quad), nullptr) << "the ring's texture in the file";
+  for (int placement = 0; placement < 2; ++placement) {
+    SCOPED_TRACE(placement);
+    mark->SetPosition(GePoint3{300, 300, 0});
+    mark->Update(0.0f);
+    EXPECT_NEAR(material->GetAlpha(), 1.0f, 1e-4f) << "placed";
+    mark->Update(0.5f * kPickMarkSeconds);
+    EXPECT_NEAR(material->GetAlpha(), 0.5f, 0.02f) << "half way";
+    mark->Update(0.5f * kPickMarkSeconds);
+    EXPECT_NEAR(material->GetAlpha(), 0.0f, 1e-3f) << "faded";
+    mark->Update(3.0f);
+    EXPECT_NEAR(material->GetAlpha(), 0.0f, 1e-3f) << "held clear";
+  }
+}
+
+std::vector<std::string> g_markLog;
+void RecordMarkLog(const char*, int32_t, const char* message) { g_markLog.push_back(message ? message : ""); }
+
+// A mark model a user replaced, its texture gone (no texturing in the file, or a texture file that
+// is not there): each mark made from it draws a plain ring blended by its alpha, still fading, and
+// the file is named in one log line however many marks it makes; the sample's own mark keeps its
+// texture and says nothing.
+TEST_F(EffectKindsTest, AMarkWithoutItsTextureDrawsAPlainRingAndSaysSoOnce) {
+  NiPointer<NiNode> bare = BuildPickMarkModel();
+  bare->GetObjectByName(NiInternedString("PickMarkQuad"))->RemoveProperty(NiProperty::TEXTURING);
+  NiPointer<NiNode> lost = BuildPickMarkModel();
+  NiPointer<NiSourceTexture> missing = NiSourceTexture::Create(nullptr);
+  missing->SetFilename("Data\\Effect\\Marks\\Lost.dds");
+  BaseTextureMap(lost->GetObjectByName(NiInternedString("PickMarkQuad")))->SetTexture(missing);
+  PutNif("Data\\Effect\\Marks\\Bare.nif", bare);
+  PutNif("Data\\Effect\\Marks\\Lost.nif", lost);
+  PutNif("Data\\Effect\\Marks\\PickMark.nif", BuildPickMarkModel());
+  ASSERT_NE(LoadFlatTown({}, 0.0f), nullptr);
+  SetLogHook(RecordMarkLog);
+  struct Case {
+    const char* file;
+    bool fallback;
+  } cases[] = {{"Bare.nif", true}, {"Lost.nif", true}, {"PickMark.nif", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    g_markLog.clear();
+    for (int copy = 0; copy < 3; ++copy) {
+      GeEntityPtr mark = Mark(c.file, false, 1.5f);
+      ASSERT_TRUE(mark && mark->GetRoot());
+      NiAVObject* quad = Part(mark.Get(), "PickMarkQuad");
+      ASSERT_NE(quad, nullptr);
+      auto* source = NiDynamicCast<NiSourceTexture>(BaseTexture(quad));
+      ASSERT_NE(source, nullptr);
+      EXPECT_EQ(std::string(source->GetFilename().c_str() ? source->GetFilename().c_str() : "") == "#MarkRingFallback",
+                c.fallback);
+      auto* alpha = static_cast<NiAlphaProperty*>(quad->GetProperty(NiProperty::ALPHA));
+      ASSERT_NE(alpha, nullptr);
+      EXPECT_TRUE(alpha->GetAlphaBlending());
+      auto* material = static_cast<NiMaterialProperty*>(quad->GetProperty(NiProperty::MATERIAL));
+      mark->SetPosition(GePoint3{300, 300, 0});
+      mark->Update(0.0f);
+      mark->Update(kPickMarkSeconds);
+      EXPECT_NEAR(material->GetAlpha(), 0.0f, 1e-3f) << "faded";
+    }
+    ASSERT_EQ(g_markLog.size(), c.fallback ? 1u : 0u);
+    if (c.fallback) {
+      EXPECT_NE(g_markLog[0].find(c.file), std::string::npos) << g_markLog[0];
+    }
+  }
+  SetLogHook(nullptr);
 }
 
 TEST_F(EffectKindsTest, TheSampleMarkGlowAndSwordLoadAsTheirKinds) {

@@ -17,6 +17,8 @@
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/object/NiExtraDataKinds.h"
+#include "scenegraph/core/render/NiRenderTarget.h"
+#include "scenegraph/core/render/NiRenderer.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
 #include "scenegraph/core/scene/NiCamera.h"
@@ -29,6 +31,7 @@
 
 namespace {
 
+namespace pt = platform::test;
 using trrwrite::Trr;
 
 // Shaders by name, as the effect files would give them.
@@ -431,6 +434,112 @@ TEST_F(ChunkTerrainTest, SpecularCompositeTakesTheFlaggedLayers) {
   other->Render();
   EXPECT_EQ(NameOf(SlotOf(other->GetMesh(), 8)), "Empty_Specular_Map");
   EXPECT_FALSE(other->AllTexturesPresent());
+}
+
+// ---- the composed ground
+
+std::string ActiveMaterialName(NiGeometry* geometry) {
+  NiMaterial* material = geometry->GetActiveMaterial();
+  return material && material->GetName().c_str() ? material->GetName().c_str() : "";
+}
+
+// The targets of the device's draws since the count was `from`.
+std::vector<uint32_t> DrawTargetsSince(IDirect3DDevice9* device, uint64_t from) {
+  std::vector<uint32_t> targets;
+  const std::vector<pt::D3D9DrawRecord> draws = pt::D3D9Draws(device);
+  const uint64_t count = pt::D3D9DrawCount(device);
+  for (size_t i = 0; i < draws.size(); ++i)
+    if (count - (draws.size() - i) >= from) targets.push_back(draws[i].renderTargets[0]);
+  return targets;
+}
+
+TEST_F(ChunkTerrainTest, TheGroundIsComposedIntoItsOwnTextureUntilItsLayersChange) {
+  ASSERT_TRUE(Init());
+  m_shaders->Add("MSTerrianCompose");
+  m_shaders->Add("MSTerrianComposed");
+  Trr trr;
+  trr.layers = {"data\\t\\a.dds", "data\\t\\b.dds"};
+  for (const std::string& l : trr.layers) PutLayer(l);
+  auto terrain = Load(trr);
+  ASSERT_TRUE(terrain);
+  NiTriShape* mesh = terrain->GetMesh();
+  EXPECT_FALSE(terrain->IsGroundComposed()) << "the layers draw until the texture is made";
+  EXPECT_FALSE(terrain->ComposeGround()) << "outside a frame nothing can be bound";
+
+  ASSERT_TRUE(Module()->BeginMainFrame(true));
+  NiRenderer* renderer = NiRenderer::GetCurrent();
+  IDirect3DDevice9* device = Renderer()->GetD3DDevice();
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  const uint32_t screenTarget = pt::D3D9ObjectId(back);
+  back->Release();
+  const NiRenderTargetGroup* screen = renderer->GetCurrentRenderTargetGroup();
+  ASSERT_TRUE(renderer->IsRenderTargetGroupActive());
+  uint64_t drawsBefore = pt::D3D9DrawCount(device);
+  ASSERT_TRUE(terrain->ComposeGround());
+  std::vector<uint32_t> targets = DrawTargetsSince(device, drawsBefore);
+  ASSERT_EQ(targets.size(), 1u) << "one draw of the chunk";
+  EXPECT_NE(targets[0], screenTarget) << "into the chunk's own target";
+  EXPECT_NE(targets[0], 0u);
+  EXPECT_EQ(renderer->GetCurrentRenderTargetGroup(), screen) << "the screen's target bound again";
+  EXPECT_TRUE(renderer->IsRenderTargetGroupActive());
+  EXPECT_EQ(pt::D3D9State(device).renderTargets[0], screenTarget);
+  NiTexture* texture = terrain->GetComposedTexture();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetWidth(), GeChunkTerrain::kComposedSide);
+  EXPECT_EQ(texture->GetHeight(), GeChunkTerrain::kComposedSide);
+  EXPECT_EQ(ActiveMaterialName(mesh).find("Composed"), std::string::npos) << "the chunk's own mesh is not drawn there";
+
+  terrain->ComposeMaterial();
+  EXPECT_TRUE(terrain->IsGroundComposed());
+  EXPECT_EQ(SlotOf(mesh, GeChunkTerrain::kComposedSlot), texture);
+  EXPECT_NE(ActiveMaterialName(mesh).find("MSTerrianComposed"), std::string::npos) << ActiveMaterialName(mesh);
+  EXPECT_EQ(terrain->GetShaderName(), "MSTerrian") << "the composed name stays the chunk's";
+  EXPECT_EQ(NameOf(SlotOf(mesh, 1)), "data\\t\\b.dds") << "the layers stay bound for the next composition";
+
+  // Far away the chunk's own far shader draws; near again, the composed texture.
+  terrain->SetFar(true);
+  terrain->ComposeMaterial();
+  EXPECT_FALSE(terrain->IsGroundComposed());
+  EXPECT_EQ(terrain->GetShaderName(), "MSTerrianLod1");
+  terrain->SetFar(false);
+  terrain->ComposeMaterial();
+  EXPECT_TRUE(terrain->IsGroundComposed());
+
+  // New layers: the layered ground until it is composed again, into the same texture.
+  terrain->ReloadTextures({}, nullptr);
+  EXPECT_FALSE(terrain->IsGroundComposed());
+  EXPECT_EQ(ActiveMaterialName(mesh).find("Composed"), std::string::npos) << ActiveMaterialName(mesh);
+  drawsBefore = pt::D3D9DrawCount(device);
+  ASSERT_TRUE(terrain->ComposeGround());
+  EXPECT_EQ(DrawTargetsSince(device, drawsBefore), targets) << "the same target";
+  EXPECT_EQ(terrain->GetComposedTexture(), texture);
+  terrain->ComposeMaterial();
+  EXPECT_TRUE(terrain->IsGroundComposed());
+
+  // A name without the composing pair ("MSTerrianGs") draws its layers.
+  GetDisplaySettings().scene.terrainSpecular = true;
+  terrain->Render();
+  EXPECT_EQ(terrain->GetShaderName(), "MSTerrianGs");
+  EXPECT_FALSE(terrain->IsGroundComposed());
+  drawsBefore = pt::D3D9DrawCount(device);
+  EXPECT_FALSE(terrain->ComposeGround());
+  EXPECT_EQ(pt::D3D9DrawCount(device), drawsBefore);
+  Module()->PresentFrame();
+}
+
+TEST_F(ChunkTerrainTest, WithoutTheComposingEffectsTheLayersDraw) {
+  ASSERT_TRUE(Init());
+  m_shaders->Add("MSTerrianCompose");  // its drawing half is missing
+  auto terrain = Load(Trr());
+  ASSERT_TRUE(terrain);
+  ASSERT_TRUE(Module()->BeginMainFrame(true));
+  EXPECT_FALSE(terrain->ComposeGround());
+  EXPECT_EQ(terrain->GetComposedTexture(), nullptr) << "no target made";
+  terrain->ComposeMaterial();
+  EXPECT_FALSE(terrain->IsGroundComposed());
+  EXPECT_NE(ActiveMaterialName(terrain->GetMesh()).find("MSTerrian"), std::string::npos);
+  Module()->PresentFrame();
 }
 
 // ---- bad records

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/fs/GeFileSystem.h"
+#include "engine/util/GeLog.h"
 #include "engine/graphics/GeDisplaySettings.h"
 #include "engine/graphics/GeGraphicsModule.h"
 #include "engine/scene/GeChunkContent.h"
@@ -558,6 +560,79 @@ TEST_F(ChunkWaterGrassTest, BadGrassRecordsFailWithoutReadingPastThem) {
   auto grass = ReadBlades(chunkwrite::GrassBladesPayload(0, 0, {GrassBatch{{{0, 1, 0, 1}}, std::string(200, 'g')}}));
   ASSERT_EQ(grass->GetGeometry().size(), 1u);
   EXPECT_EQ(textures.calls.back(), "file " + std::string(128, 'g'));
+}
+
+std::vector<std::string> g_grassLog;
+void RecordGrassLog(const char*, int32_t, const char* message) { g_grassLog.push_back(message ? message : ""); }
+
+// A blade texture without alpha (a user's replacement) would draw its quads whole: its blades are
+// cut out by brightness under a name of its own, said in one log line however many batches and
+// chunks use it; a texture with alpha, a compressed one and one of pixel formats the cut cannot
+// read are left as they are.
+TEST_F(ChunkWaterGrassTest, ABladeTextureWithoutAlphaIsCutOutByBrightnessOnce) {
+  // One row: ground, two blade texels (one dimmer, above a quarter of the brightest), ground.
+  const uint8_t row[4][3] = {{12, 20, 8}, {120, 220, 60}, {40, 90, 30}, {30, 50, 20}};
+  const auto rgb = [&](const NiPixelFormatDesc& format, uint32_t bytes) {
+    NiPointer<NiPixelData> data = new NiPixelData(4, 1, format, 1, 1);
+    for (uint32_t x = 0; x < 4; ++x)
+      for (uint32_t c = 0; c < bytes; ++c) data->GetPixels(0, 0)[x * bytes + c] = c < 3 ? row[x][c] : 0x55;
+    NiPointer<NiSourceTexture> t = NiSourceTexture::Create(data);
+    return NiPointer<NiTexture>(t.Get());
+  };
+  textures.files["bare.dds"] = rgb(NiPixelFormatDesc::RGB24, 3);
+  textures.files["padded.dds"] = rgb(NiPixelFormatDesc::BGRX8888, 4);
+  textures.files["packed.dds"] = NiSourceTexture::Create(new NiPixelData(4, 4, NiPixelFormatDesc::DXT1, 1, 1));
+  SetLogHook(RecordGrassLog);
+  g_grassLog.clear();
+  // The red, green and blue of a texel as the format keeps it.
+  const auto colour = [&](const NiPixelFormatDesc& format, uint32_t x) {
+    std::array<uint8_t, 3> out{};
+    for (int c = 0; c < 3; ++c) out[size_t(c)] = row[x][format.GetShift(c) / 8];
+    return out;
+  };
+  struct Case {
+    const char* file;
+    const char* drawn;  // the base map's name
+    bool cut;
+  } cases[] = {
+      {"bare.dds", "bare.dds#cut", true},     {"padded.dds", "padded.dds#cut", true},
+      {"blade.dds", "blade.dds", false},      {"packed.dds", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    g_grassLog.clear();
+    std::vector<std::unique_ptr<GeChunkGrass>> chunks;
+    for (int chunk = 0; chunk < 2; ++chunk)
+      chunks.push_back(ReadBlades(chunkwrite::GrassBladesPayload(
+          0, 0, {GrassBatch{{{0, 1, 0, 1}}, c.file}, GrassBatch{{{0, 2, 0, 1}}, c.file}})));
+    for (const auto& grass : chunks) {
+      ASSERT_EQ(grass->GetGeometry().size(), 2u);
+      for (NiGeometry* mesh : grass->GetGeometry()) {
+        NiTexture* base = TexturingOf(mesh)->GetBaseMap()->GetTexture();
+        ASSERT_TRUE(base);
+        if (*c.drawn) EXPECT_EQ(TextureName(base), c.drawn);
+        else EXPECT_EQ(base, textures.files[c.file].Get());
+      }
+    }
+    EXPECT_EQ(g_grassLog.size(), c.cut ? 1u : 0u);
+    if (!c.cut) continue;
+    EXPECT_NE(g_grassLog[0].find(c.file), std::string::npos) << g_grassLog[0];
+    // Made once, as RGBA: the colours kept, the two blade texels opaque, the ground clear.
+    EXPECT_EQ(textures.Count(std::string("named ") + c.drawn), 1u);
+    const std::vector<uint8_t>& made = textures.bytes[textures.named[c.drawn].Get()];
+    ASSERT_EQ(made.size(), 16u);
+    const NiPixelFormatDesc& format =
+        static_cast<NiSourceTexture*>(textures.files[c.file].Get())->GetSourcePixelData()->GetPixelFormat();
+    for (uint32_t x = 0; x < 4; ++x) {
+      const std::array<uint8_t, 3> want = colour(format, x);
+      EXPECT_EQ((std::vector<uint8_t>(made.begin() + x * 4, made.begin() + x * 4 + 3)),
+                (std::vector<uint8_t>(want.begin(), want.end())))
+          << x;
+      EXPECT_EQ(made[x * 4 + 3], x == 1 || x == 2 ? 255 : 0) << x;
+    }
+  }
+  SetLogHook(nullptr);
+  textures.named.clear();
 }
 
 TEST_F(ChunkWaterGrassTest, GrassMeshesKeepTheirCoordinateSets) {

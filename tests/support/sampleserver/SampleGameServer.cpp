@@ -85,7 +85,7 @@
 // Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
 //
 //   sample_server <launch file> [seconds from the first probe to the transfer, default 4; 0: no
-//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--bound-material] [--revive] [--totem] [--steps <file> [--hold-cast] [--hold-greet]]
+//                 transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] [--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--bound-material] [--revive] [--totem] [--crowd N] [--steps <file> [--hold-cast] [--hold-greet]]
 // --verify: three seconds into the world (with --steps, at the word "verify") the picture check
 // (15803, the sample picture); 15802 and 15807 are answered with the picture whatever the flags,
 // the typed code (15805) logged with its bytes and answered (15806).
@@ -863,6 +863,31 @@ viewsync::NpcFields SampleSpriteNpc() {
   npc.appearance = uint32_t(rbin::kSampleSpriteNpcLookId);
   return npc;
 }
+// --crowd N: N NPCs of the ferryman's look on a grid ahead of the spawn point (20 a row, 60 units
+// apart, the rows going away from the camera), sent with his full record: the bench's crowd.
+int g_crowd = 0;
+constexpr uint64_t kCrowdFirstId = 0x0002000000001000ull;
+std::vector<serverpkt::Message> CrowdMessages() {
+  std::vector<serverpkt::Message> messages;
+  const int count = std::clamp(g_crowd, 0, 2000);
+  for (int first = 0; first < count; first += 4) {
+    std::vector<viewsync::NpcFields> group;
+    for (int i = first; i < std::min(count, first + 4); ++i) {
+      viewsync::NpcFields npc;
+      npc.id = kCrowdFirstId + uint64_t(i);
+      npc.x = kPosition - 200 - 60 * (i / 20);
+      npc.y = kPosition - 570 + 60 * (i % 20);
+      npc.name = "\xB9\xFD\xBF\xCD";  // "过客" in GBK
+      npc.configId = 101;
+      npc.dataType = 2;
+      npc.appearance = kNpcLook;
+      group.push_back(npc);
+    }
+    messages.push_back({SCENE_MSGID_OBJECT_INFO_RSP, viewsync::NpcFull(kMapGroup, group)});
+  }
+  return messages;
+}
+
 // The ferryman's brief, with his sprite's NPC when asked for.
 serverpkt::Bytes SampleNpcBrief(bool sprite) {
   return sprite ? viewsync::NpcBrief(kMapGroup, {kNpcId, kSpriteNpcId}) : viewsync::NpcBrief(kMapGroup, {kNpcId});
@@ -1510,7 +1535,7 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: sample_server <launch file> [seconds to the transfer] [--team] [--no-roles] [--no-cast] [--no-companion] [--solo] "
-                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--bound-material] [--revive] [--totem] [--steps <file> [--hold-cast] [--hold-greet]]\n");
+                 "[--sprite] [--view-list] [--greet] [--monster] [--carriage] [--hdbz] [--portal] [--verify] [--family-invite] [--soul-gem [--half-soul] | --soul-gem-goods] [--bound-material] [--revive] [--totem] [--crowd N] [--steps <file> [--hold-cast] [--hold-greet]]\n");
     return 2;
   }
   const int port = LaunchPort(argv[1]);
@@ -1553,6 +1578,7 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--solo") == 0) g_solo = true;
     else if (std::strcmp(argv[i], "--view-list") == 0) g_viewList = true;
     else if (std::strcmp(argv[i], "--monster") == 0) g_monster = true;
+    else if (std::strcmp(argv[i], "--crowd") == 0 && i + 1 < argc) g_crowd = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--totem") == 0) g_totem = true;
     else if (std::strcmp(argv[i], "--soul-gem") == 0) g_soulGem = true;
     else if (std::strcmp(argv[i], "--soul-gem-goods") == 0) g_soulGemGoods = true;
@@ -1897,6 +1923,11 @@ int main(int argc, char** argv) {
                                        {SCENE_MSGID_BC_SPLIT_NPC_STATE, NpcCampBody()},
                                        {SYNC_ADD_BUFF, FerrymanBuffsBody()},
                                        {SCENE_MSGID_SHIKIGAMI_SYNC_INFO, CompanionSyncBody(g_soulGem ? kSoulGemSpirit : 0)}});
+      if (g_crowd > 0) {
+        std::printf("sample_server: a crowd of %d NPCs ahead of the spawn point\n", g_crowd);
+        std::fflush(stdout);
+        if (!g_totem) return {answer, serverpkt::Merged(CrowdMessages())};
+      }
       if (!g_totem) return {answer};
       std::printf("sample_server: the family's totem (9524, 9508) and the ferryman as its totem NPC (16031)\n");
       std::fflush(stdout);
@@ -2350,6 +2381,8 @@ int main(int argc, char** argv) {
   bool questCounted = false;      // the quest information again, the sample quest counted today
   bool familyInvited = false;     // the family invitation of --family-invite
   double carriageAt = 0.0;
+  double closeNoticedAt = -1.0;   // the server close's notice, until it is called off
+  bool closeCalledOff = false;
   double probedAt = -1.0;
   bool sawLogin = false;
   int greetStep = greet ? 0 : 2;
@@ -2866,6 +2899,14 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (entered && probed && probedAt < 0.0) probedAt = Now();
+    // The server close counted down since the stall answer is called off before its end.
+    if (samplestall::g_closeNoticed && closeNoticedAt < 0.0 && !closeCalledOff) closeNoticedAt = Now();
+    if (closeNoticedAt >= 0.0 && !closeCalledOff && Now() - closeNoticedAt >= samplestall::kCloseCallOff) {
+      closeCalledOff = true;
+      const bool sent = server.SendData(serverpkt::Merged({{samplestall::kCloseServerNotify, serverpkt::Bytes(4, 0)}}));
+      std::printf("sample_server: %s\n", sent ? "the server close is called off (251, 0 s)" : "no client for the close's call-off");
+      std::fflush(stdout);
+    }
     for (const serverpkt::Bytes& packet : wheelInstance.Due(kRoleId, scene.info.base.actor_name, Now(), steps.Held(),
                                                             steps.Held() && steps.Said("wheel-end")))
       server.SendData(packet);

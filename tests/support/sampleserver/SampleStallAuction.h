@@ -3,6 +3,7 @@
 // server's close notice), a purchase from it (kind 3) is granted, and
 // an auction search (16403) answers with two listings. Each request is logged with its size.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,11 @@ constexpr int kPitchRsp = 13001, kPitchReq = 13002, kAuctionQueryReq = 16403, kA
 constexpr size_t kPitchReqSize = 348;
 constexpr int kCloseServerNotify = 251;
 constexpr uint32_t kCloseSeconds = 60;
+// The close is called off (251 with 0 seconds) this long after its notice: the sample server
+// never closes.
+constexpr double kCloseCallOff = 25.0;
+// Set when the close notice has gone out with a stall answer.
+inline std::atomic<bool> g_closeNoticed{false};
 constexpr uint16_t kSaleCount = 2;
 constexpr uint64_t kSaleTax = (uint64_t(1) << 32) + 300;
 // A passer-by who bought from the stall: "路人".
@@ -88,6 +94,7 @@ inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t own
       Bytes close(4, 0);
       Put(close, 0, kCloseSeconds, 4);
       std::printf("sample_server: a sale notice and the server close in %u s are sent\n", unsigned(kCloseSeconds));
+      g_closeNoticed = true;
       std::fflush(stdout);
       return {serverpkt::Merged({{kPitchRsp, b}, {kPitchRsp, own}, {kCloseServerNotify, close}})};
     }

@@ -241,6 +241,18 @@ TEST_F(MultiEditTest, ByteAndLineLimits) {
   Key(m, VK_RETURN, true);
   EXPECT_EQ(s->Take(), (Strings{"1902:" + std::to_string(m->GetHandle()) + ":77:0:0:0"}));
   EXPECT_EQ(m->GetText(), "ab\n");
+  // A box of one line sends on Enter as on Ctrl+Enter and keeps its text.
+  for (const bool ctrl : {false, true}) {
+    GeMultiEditbox* one = NewBox(100.0f, 20.0f, ctrl ? "OneLineCtrl" : "OneLine");
+    ASSERT_EQ(one->m_iMaxLine, 1);
+    one->SetText("where");
+    one->SetCaret(5);
+    one->SetMessageTarget(78);
+    s->Take();
+    Key(one, VK_RETURN, ctrl);
+    EXPECT_EQ(s->Take(), (Strings{"1902:" + std::to_string(one->GetHandle()) + ":78:0:0:0"})) << ctrl;
+    EXPECT_EQ(one->GetText(), "where") << ctrl;
+  }
   // Pasting checks no line limit.
   pt::SetClipboardText("1\n2\n3\n4\n5");
   Key(m, 'V', true);

@@ -534,6 +534,57 @@ TEST_F(TeamRequests, LookingAgainAsksForTheOnlineMembersAgain) {
   EXPECT_EQ(leaders, (std::map<uint64_t, bool>{{71, true}, {72, false}}));
 }
 
+// The records a look at another team (9272) and an application (9291) made for units out of view
+// go with the look or the request: at the next look, when the request is answered or the queue
+// cleared. Units in view, the player, the own team and records that were there before stay. The
+// queue holds at most kMaxJoinRequests; a further applicant is refused at once, no record made.
+TEST_F(TeamRequests, RecordsOfUnitsOutOfViewGoWithTheLookOrTheRequest) {
+  TeamWorldHooks hooks = GetTeamWorldHooks();
+  hooks.findCharacter = [](uint64_t id, bool*) { return id == 63; };
+  SetTeamWorldHooks(hooks);
+  Team(kSelf);
+  GetOrCreateBaseInfoData(64)->SetName("known");
+  auto held = [](uint64_t id) {
+    return std::vector<bool>{FindBaseInfoData(id) != nullptr, FindFigureInfoData(id) != nullptr,
+                             FindFightData(id) != nullptr, FindComboBattleData(id) != nullptr};
+  };
+  const std::vector<bool> all(4, true), none(4, false);
+  Receive(9272, QueryTeam(61, {{61, true}, {62, false}, {63, true}, {64, true}, {kMate, true}}, 5));
+  for (uint64_t id : {61, 62, 63}) EXPECT_EQ(held(id), all) << id;
+  Receive(9272, QueryTeam(71, {{71, true}, {kSelf, true}}, 2));
+  EXPECT_EQ(held(61), none);
+  EXPECT_EQ(held(62), none);
+  EXPECT_EQ(held(63), all) << "in view";
+  EXPECT_EQ(held(64), all) << "there before";
+  EXPECT_NE(FindBaseInfoData(kMate), nullptr) << "in the own team";
+  Receive(9272, QueryTeam(72, {{72, true}}, 1));
+  EXPECT_EQ(held(71), none);
+  EXPECT_NE(FindBaseInfoData(kSelf), nullptr) << "the player";
+
+  // Applications: an answered request takes its records along, the rest go with the queue.
+  Receive(9291, QueueRequest(2, 0, "", 80, "eighty"));
+  Receive(9291, QueueRequest(2, 0, "", 81, "eighty-one"));
+  EXPECT_EQ(held(80), (std::vector<bool>{true, true, true, false}));
+  EXPECT_EQ(GetTeamSystem()->AcceptJoinRequest(0), 1);
+  EXPECT_EQ(held(80), none);
+  EXPECT_NE(FindBaseInfoData(81), nullptr);
+  GetTeamSystem()->ClearTeam(kTeam);
+  EXPECT_EQ(held(81), none);
+
+  // A full queue refuses the next applicant with 9293 and keeps nothing of him.
+  Team(kSelf);
+  const uint64_t first = 1000, last = first + TeamSystem::kMaxJoinRequests;
+  for (uint64_t id = first; id <= last; ++id) Receive(9291, QueueRequest(2, 0, "", id, "a" + std::to_string(id)));
+  EXPECT_EQ(GetTeamSystem()->GetJoinRequests().size(), TeamSystem::kMaxJoinRequests);
+  EXPECT_EQ(Count(9293), 1);
+  EXPECT_EQ(held(last), none);
+  EXPECT_NE(FindBaseInfoData(last - 1), nullptr);
+  // One already queued applies again: still his one entry.
+  Receive(9291, QueueRequest(2, 0, "", first, "again"));
+  EXPECT_EQ(Count(9293), 1);
+  EXPECT_EQ(FindBaseInfoData(first)->GetName(), "again");
+}
+
 TEST_F(TeamRequests, ChatCommandsTakeANameOrShowTheirUsage) {
   GetOrCreateBaseInfoData(kThird)->SetName("aimed");
   struct Case {

@@ -562,8 +562,15 @@ TEST_F(DealPanelTest, EachMissingControlIsNamedAndThePanelGoesOn) {
       EXPECT_EQ(panel->GetOwnSlot(i)->GetSlotIndex(), i);
     }
   }
+  // Every control the panel looks up (the slots and the named controls; the frame, the title and
+  // the labels are the layout's own).
+  const auto lookedUp = [](const std::string& name) {
+    if (name.find("SideMedicine") != std::string::npos) return true;
+    return std::any_of(deallayout::Controls().begin(), deallayout::Controls().end(),
+                       [&](const layoutmanifest::Control& c) { return c.name == name; });
+  };
   for (const layoutmanifest::Control& c : WithPlainButtons(deallayout::FileManifest())) {
-    if (c.name == "Frame") continue;
+    if (!lookedUp(c.name)) continue;
     std::string text = layoutmanifest::Write(WithPlainButtons(deallayout::FileManifest()));
     const std::string from = c.type + " " + c.name + "\n";
     const size_t at = text.find(from);

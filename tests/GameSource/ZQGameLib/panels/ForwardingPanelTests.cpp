@@ -209,8 +209,10 @@ TEST_F(ConsoleTest, ItSlidesInAndOutInAQuarterSecondAndReversesWhereItStands) {
   console->Update(0.2f);
   EXPECT_EQ(form->GetPosition().y, 0.0f);
   EXPECT_EQ(console->GetSlideState(), AxScriptConsolePanel::kResting);
-  // Sliding out, shown again half-way: it turns back from where it stands.
+  // Sliding out, shown again half-way: it turns back from where it stands. Hiding gives the
+  // keyboard back at once (a hidden line would take the next Escape).
   console->Hide();
+  EXPECT_EQ(M()->GetFocusHandle(), 0u);
   console->Update(0.0625f);
   EXPECT_FLOAT_EQ(form->GetPosition().y, -h / 4);
   console->Show();
@@ -218,7 +220,10 @@ TEST_F(ConsoleTest, ItSlidesInAndOutInAQuarterSecondAndReversesWhereItStands) {
   EXPECT_FLOAT_EQ(form->GetPosition().y, -h / 4 + 0.03f * h * 4.0f);
   console->Update(1.0f);
   EXPECT_EQ(form->GetPosition().y, 0.0f);
+  // Another window's focus stays where it is.
+  M()->SetFocusWindow(output->GetHandle());
   console->Hide();
+  EXPECT_EQ(M()->GetFocusHandle(), output->GetHandle());
   console->Update(1.0f);
   EXPECT_EQ(form->GetPosition().y, -h);
   EXPECT_FALSE(form->IsVisible(false));

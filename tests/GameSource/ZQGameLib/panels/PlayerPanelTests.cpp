@@ -35,6 +35,7 @@
 #include "tests/support/ServerClockSupport.h"
 #include "tests/support/TestMainPlayerId.h"
 #include "tools/layout/PlayerLayout.h"
+#include "ui/framework/GeContainer.h"
 #include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/hypertext/GuiRichText.h"
 #include "ui/widgets/GeButton.h"
@@ -401,6 +402,22 @@ TEST_F(PlayerPanelTest, WindowsDestroyedByAScriptAreSkipped) {
   panel->RefreshTitleList();
   EXPECT_EQ(Text("ChengHaoItemText02"), "One");
   EXPECT_TRUE(Visible("ChengHaoItemBG03"));
+}
+
+// Mount and equipment containers a script destroyed: when the player's container list is replaced,
+// the slot groups bind again over the held windows, the gone ones as empty slots.
+TEST_F(PlayerPanelTest, SlotContainersDestroyedByAScriptAreSkippedWhenTheGroupsBindAgain) {
+  InstallGameInterface();
+  Open();
+  for (const char* name : {"Horse1", "Horse4", "Equip03"}) {
+    ASSERT_NE(dynamic_cast<GeContainer*>(M()->FindWindow(name, "")), nullptr) << name;
+    M()->DestroyWindowByHandle(M()->FindWindow(name, "")->GetHandle());
+  }
+  tables.Store().Add(6, kSelf, new GeBagInfoData());
+  panel->Update(0.1f);
+  panel->Update(0.1f);
+  EXPECT_NE(dynamic_cast<GeContainer*>(M()->FindWindow("Horse2", "")), nullptr);
+  EXPECT_EQ(M()->FindWindow("Horse1", ""), nullptr);
 }
 
 TEST_F(PlayerPanelTest, ManyTitlesScroll) {

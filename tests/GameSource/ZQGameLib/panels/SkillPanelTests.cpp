@@ -478,6 +478,30 @@ TEST_F(SkillBarTest, UpperSlotsFollowTheBarAfterTheFades) {
   EXPECT_EQ(Bar(15)->GetControllerDisablerMask(), 0u);
 }
 
+// Bar containers a script destroyed: the slots drawn into them, the upper rows' pass that
+// remembered them and the drag check that kept the dragged button's container skip them; the
+// others go on.
+TEST_F(SkillBarTest, ContainersDestroyedByAScriptAreSkipped) {
+  Open();
+  Book(0)->SetGoods(101, "s101", 0, 0);
+  h.UI()->SetDraggedGoods(Book(0)->GetGoodsButton());
+  h.Tick(0.01f);
+  const uint32_t book0 = Book(0)->GetHandle();
+  for (GeContainer* gone : {Bar(15), Bar(16)}) h.UI()->DestroyWindowByHandle(gone->GetHandle());
+  h.UI()->DestroyWindowByHandle(book0);
+  h.Tick(0.01f);
+  panel->GetBar().DragNewSpell(201, 15);
+  panel->GetBar().DragNewSpell(301, 16);
+  panel->GetBar().DragNewSpell(401, 13);
+  h.Tick(0.01f);
+  h.Tick(0.5f);
+  EXPECT_EQ(BarIds()[13], 401);
+  ASSERT_NE(Bar(13), nullptr);
+  EXPECT_EQ(Bar(13)->GetGoodsId(), 401u);
+  EXPECT_TRUE(Bar(13)->IsVisible(false));
+  EXPECT_FLOAT_EQ(Bar(13)->GetAlpha(false), 1.0f);
+}
+
 // Saving: a change made before the block arrived is saved at the first 3 s tick after it; the
 // block's first application sets a new role up through "AxInitBeginnershortcut", saved once.
 TEST_F(SkillBarTest, SavesAtTheFirstTickAfterTheBlockArrives) {

@@ -73,6 +73,27 @@ TEST_F(AchWidgetTest, PlacedRowsAreNotReusedDetachedOnesAre) {
   EXPECT_TRUE(GetAchWidgetPool(AxAchWidgetPool::kMatch).empty());
 }
 
+// A pooled row a script destroyed leaves the pool: the window that takes its handle next is
+// neither handed out and written as a row nor destroyed with the pool.
+TEST_F(AchWidgetTest, AWindowThatTookADestroyedRowsHandleIsNoRow) {
+  Look();
+  GeWindow* row = MakeAchMatchRow(true, "A");
+  ASSERT_NE(row, nullptr);
+  const uint32_t handle = row->GetHandle();
+  s.module->DestroyWindowByHandle(handle);
+  GeWindow* other = s.module->CreateAndRegisterWindow("GeStaticText", "Other", "");
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(other->GetHandle(), handle) << "the freed handle is taken again";
+  other->SetText("mine");
+  EXPECT_TRUE(GetAchWidgetPool(AxAchWidgetPool::kMatch).empty());
+  GeWindow* next = MakeAchMatchRow(false, "B");
+  EXPECT_NE(next, other);
+  EXPECT_EQ(other->GetText(), "mine");
+  DestroyAchWidgetPool(AxAchWidgetPool::kMatch);
+  EXPECT_EQ(s.module->GetWindow(handle), other);
+  s.module->DestroyWindow(other);
+}
+
 TEST_F(AchWidgetTest, CounterRowsFillTheBarAndFormatChecked) {
   Look();
   const struct {

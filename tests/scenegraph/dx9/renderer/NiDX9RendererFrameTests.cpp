@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "tests/scenegraph/dx9/renderer/DX9RendererFixture.h"
@@ -29,6 +30,37 @@ protected:
     return buffer ? NiRenderTargetGroup::Create(buffer, &r) : nullptr;
   }
 };
+
+// The material cache is the drawing thread's: properties released on another thread (a loader
+// task's leftovers) leave their records, the current one too, to the drawing thread's next frame.
+TEST_F(FrameTest, MaterialsReleasedOnAnotherThreadAreFreedAtTheDrawingThreadsNextFrame) {
+  NiDX9Renderer* r = CreateRenderer();
+  ASSERT_NE(r, nullptr);
+  NiDX9MaterialCache& cache = r->GetRenderState()->GetMaterialCache();
+  NiMaterialPropertyPtr earlier = new NiMaterialProperty, current = new NiMaterialProperty;
+  NiMaterialPropertyPtr undrawn = new NiMaterialProperty;
+  current->SetDiffuseColor(NiColor(0.25f, 0.5f, 0.75f));
+  cache.SetMaterial(earlier);
+  cache.SetMaterial(current);
+  const NiDX9MaterialCache::MaterialData* record = cache.GetCurrent();
+  ASSERT_NE(record, nullptr);
+  std::thread([&] {
+    earlier = nullptr;
+    current = nullptr;
+    undrawn = nullptr;
+  }).join();
+  EXPECT_EQ(cache.GetCurrent(), record) << "the other thread left the cache alone";
+  cache.UpdateToDevice(r->GetD3DDevice());
+  EXPECT_EQ(pt::D3D9State(r->GetD3DDevice()).material.Diffuse.g, 0.5f) << "the record is still whole";
+  ASSERT_TRUE(r->BeginFrame());
+  EXPECT_EQ(cache.GetCurrent(), nullptr) << "freed by the drawing thread";
+  ASSERT_TRUE(r->EndFrame());
+  // Released on the drawing thread itself: at once.
+  NiMaterialPropertyPtr here = new NiMaterialProperty;
+  cache.SetMaterial(here);
+  here = nullptr;
+  EXPECT_EQ(cache.GetCurrent(), nullptr);
+}
 
 TEST_F(FrameTest, TheDefaultGroupBoundTwicePresentsOnce) {
   NiDX9Renderer* r = CreateRenderer();
