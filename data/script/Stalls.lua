@@ -2,7 +2,8 @@
 -- mate ("Í¬°é"), whose two priced goods the sample server answers, and searches the auction house
 -- for everything; the form "SamplePitchBuyForm" shows the stall's owner, its places with their
 -- prices and its purchase log. O again buys one of the stall's first goods; the form shows the
--- changed stall; a third O closes the form. A sale from the role's own stall shows under the log.
+-- changed stall; a third O or its close button closes the form. A sale from the role's own stall
+-- shows under the log.
 -- Every step is logged.
 
 local KeyO = 79
@@ -26,27 +27,34 @@ end
 
 local function BuildStallForm()
   local G = GameScript
-  local form = G.AxCreateWindow("GeForm", "SamplePitchBuyForm")
-  local frame = G.AxCreateWindow("GeStaticImage", "SamplePitchBuyFrame")
-  local title = G.AxCreateWindow("GeStaticText", "SamplePitchBuyTitle")
-  local rich = G.AxCreateWindow("GeRichText", "SamplePitchBuyGoods")
-  if form == 0 or frame == 0 or title == 0 or rich == 0 then
+  local form = G.AxLuaLoadForm("SamplePitchBuy.fcf")
+  local title = form ~= 0 and G.AxGetWindowChildByName(form, "SamplePitchBuyTitle") or 0
+  local rich = form ~= 0 and G.AxGetWindowChildByName(form, "SamplePitchBuyGoods") or 0
+  if form == 0 or title == 0 or rich == 0 then
     Log_Log("Script", 100, "SamplePitchBuy not built")
     return
   end
-  G.AxSetWindowProperty(form, "Rect", "x:40 y:240 w:300 h:180")
-  G.AxSetWindowProperty(frame, "Rect", "x:0 y:0 w:300 h:180")
-  G.AxSetWindowProperty(frame, "Image", "Frame.Tooltip")
-  G.AxSetWindowProperty(title, "Rect", "x:10 y:8 w:280 h:24")
-  G.AxSetWindowProperty(rich, "Rect", "x:10 y:36 w:280 h:136")
-  -- the purchase log's lines wrap at the form's width
-  G.AxSetWindowProperty(rich, "AutoWrap", "true")
-  G.AxAddChildWindow(form, frame)
-  G.AxAddChildWindow(form, title)
-  G.AxAddChildWindow(form, rich)
-  G.AxAddChildWindow(G.AxGetRootWindow(), form)
   G.AxBringFormToTop(form)
   stall.form, stall.title, stall.rich = form, title, rich
+end
+
+-- The form put away: the next O looks at the stall again.
+local function CloseStall()
+  stall.looked, stall.bought = false, false
+  if stall.form ~= 0 and GameScript.AxGetWindowName(stall.form) == "SamplePitchBuyForm" then
+    GameScript.AxSetWindowVisible(stall.form, false)
+    Log_Log("Script", 100, "SamplePitchBuy closed")
+  end
+end
+
+-- Its close button closes it as the third O does.
+function SamplePitchBuy_OnMsg(msg)
+  local G = GameScript
+  if msg.Msg == G.UIMSG_BUTTON_CLICK and G.AxGetWindowName(msg.SrcWindowId) == "SamplePitchBuyClose" then
+    CloseStall()
+    return G.UMR_HANDLE
+  end
+  return G.UMR_PASS
 end
 
 local function ShowStall(owner, purchaseLog)
@@ -124,11 +132,7 @@ local function StallKey()
     end
     return
   end
-  stall.looked, stall.bought = false, false
-  if stall.form ~= 0 and G.AxGetWindowName(stall.form) == "SamplePitchBuyForm" then
-    G.AxSetWindowVisible(stall.form, false)
-    Log_Log("Script", 100, "SamplePitchBuy closed")
-  end
+  CloseStall()
 end
 
 local previous = SysAcceleratorNotifyInputEvent

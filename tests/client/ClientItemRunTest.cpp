@@ -174,12 +174,13 @@ TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBa
 // The mate's stall: O looks at it (the 348-byte peek, in the server's log); the server answers
 // with two priced goods and the scripts log "PitchBuyOpen" with the mate's name and a line for
 // each of the two places, and open the stall form; O again buys one of the first goods, and the
-// purchase comes back as "PitchBuyItemChanged" of place 1, not emptied (5 in the stack). The same
-// key's auction search comes back with the server's two listings.
+// purchase comes back as "PitchBuyItemChanged" of place 1, not emptied (5 in the stack); the form's
+// close button closes it. The same key's auction search comes back with the server's two listings.
 TEST_F(ClientRunTest, TheMatesStallOpensWithItsTwoGoodsAndOneIsBought) {
-  worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 79\nwait-window SamplePitchBuyForm\nwait 1\nkey 79\nwait 2\n";
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 79\nwait-window SamplePitchBuyForm\nwait 1\nkey 79\nwait 2\n"
+                "click SamplePitchBuyClose\nwait-gone SamplePitchBuyForm\n";
   std::vector<fs::path> frames;
-  const RunResult r = RunIntoTheWorld(2, frames, nullptr, nullptr, "PitchBuyItemChanged 1");
+  const RunResult r = RunIntoTheWorld(2, frames, nullptr, nullptr, "SamplePitchBuy closed");
   worldSteps_.clear();
   ASSERT_FALSE(HasFatalFailure());
   std::ifstream served(root_ / "server.log");
@@ -195,7 +196,8 @@ TEST_F(ClientRunTest, TheMatesStallOpensWithItsTwoGoodsAndOneIsBought) {
   EXPECT_NE(log.find("sample_server: stall purchase place=0 count=1 granted"), std::string::npos);
   EXPECT_NE(log.find("sample_server: auction search start=0 filters=0"), std::string::npos);
   EXPECT_TRUE(InOrder(r.output, {"RequestPitchData 0", U8(u8"PitchBuyOpen 同伴 [] places 2"), "PitchPlace 1 item ",
-                                 "PitchPlace 2 item ", "BuyPitchGoods 1 0", "PitchBuyItemChanged 1 false"}))
+                                 "PitchPlace 2 item ", "BuyPitchGoods 1 0", "PitchBuyItemChanged 1 false",
+                                 ": click SamplePitchBuyClose", "SamplePitchBuy closed"}))
       << r.output;
   EXPECT_NE(r.output.find(" price 120\n"), std::string::npos);
   EXPECT_NE(r.output.find(" price 3000\n"), std::string::npos);

@@ -23,6 +23,7 @@
 #include "tools/layout/SampleLayoutForm.h"
 #include "tools/layout/SamplePulldownLayout.h"
 #include "tools/layout/SampleInquiryLayout.h"
+#include "tools/layout/SamplePitchBuyLayout.h"
 #include "tools/layout/SampleQuestPageLayout.h"
 #include "tools/layout/SampleVerifyLayout.h"
 #include "tools/layout/SampleFamilyBubbleLayout.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   ok = write(sampleinquirylayout::kFile, placed(sampleinquirylayout::Manifest())) && ok;
   ok = write(sampleverifylayout::kFile, placed(sampleverifylayout::Manifest())) && ok;
   ok = write(samplequestpagelayout::kFile, placed(samplequestpagelayout::Manifest())) && ok;
+  ok = write(samplepitchbuylayout::kFile, placed(samplepitchbuylayout::Manifest())) && ok;
   ok = write(sampleteamlayout::kFile, placed(sampleteamlayout::Manifest())) && ok;
   ok = write(sampleslotslayout::kFile, placed(sampleslotslayout::Manifest())) && ok;
   ok = write(samplewidgetslayout::kFile, placed(samplewidgetslayout::Manifest())) && ok;

@@ -35,16 +35,18 @@ void RegisterTipFactories(GeWindowFactoryRegistry* registry) {
   RegisterHypertextFactories(registry);
 }
 
+// Files and images live in the engine allocator, which the engine starts first.
+struct EngineMemory {
+  EngineMemory() {
+    static NiStandardAllocator allocator;
+    static const bool started = NiMemoryManager::Startup(&allocator);
+    (void)started;
+  }
+};
+
 class TooltipTest : public ::testing::Test {
 protected:
-  // Files and images live in the engine allocator, which the engine starts first.
-  struct EngineMemory {
-    EngineMemory() {
-      static NiStandardAllocator allocator;
-      static const bool started = NiMemoryManager::Startup(&allocator);
-      (void)started;
-    }
-  } memory;
+  EngineMemory memory;
   // Installed before the module starts, which makes the default tooltip.
   ScopedWidgetFactoryHook hook{&RegisterTipFactories};
   TooltipTest() {
@@ -303,13 +305,7 @@ TEST_F(TooltipTest, TheOwnersFormCountsAndItsDestructionHidesTheTip) {
 // The game registers the hypertext widgets after the module has made its tooltip: the tip still
 // gets its rich text and shows a hovered window's text.
 TEST(TooltipLateFactoryTest, AWindowHoveredAfterTheHypertextCameLateShowsItsTip) {
-  struct EngineMemory {
-    EngineMemory() {
-      static NiStandardAllocator allocator;
-      static const bool started = NiMemoryManager::Startup(&allocator);
-      (void)started;
-    }
-  } memory;
+  const EngineMemory memory;
   ScopedWidgetFactoryHook none{&RegisterWidgetFactories};
   const bool hadScreen = GeScreenModuleImpl::Peek() != nullptr;
   GeScreenModuleImpl::Instance()->SetScreenRect(GeRect{0, 0, 1024, 768});

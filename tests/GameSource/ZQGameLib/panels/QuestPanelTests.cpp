@@ -95,6 +95,14 @@ protected:
     while (top && top->GetParent() && top->GetParent()->GetParent()) top = top->GetParent();
     return h->Send(msg, source ? source->GetHandle() : 0, data, w, l, top ? top->GetHandle() : 0);
   }
+  // Quests 1 and 2 in the group "甲", 3 in "乙".
+  void LoadTwoGroupsOfQuests() {
+    h->World().tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>({
+        {.id = 1, .name = "甲一", .groupTitle = "甲", .groupKey = 1},
+        {.id = 2, .name = "甲二", .groupTitle = "甲", .groupKey = 1},
+        {.id = 3, .name = "乙一", .groupTitle = "乙", .groupKey = 2},
+    }));
+  }
   bool Collapsed(int32_t questId) const {
     for (const AxQuestTraceManager::Entry& e : AxQuestTraceManager::Instance().GetEntries())
       if (e.questId == questId) return e.collapsed;
@@ -106,11 +114,7 @@ protected:
 };
 
 TEST_F(QuestPanelTest, ACaptionClickFoldsItsGroupAndItsTracedQuestsFollowALeafClickDescribesIt) {
-  h->World().tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>({
-      {.id = 1, .name = "甲一", .groupTitle = "甲", .groupKey = 1},
-      {.id = 2, .name = "甲二", .groupTitle = "甲", .groupKey = 1},
-      {.id = 3, .name = "乙一", .groupTitle = "乙", .groupKey = 2},
-  }));
+  LoadTwoGroupsOfQuests();
   AxUIPanelQuestList* panel = OpenList();
   ASSERT_NE(panel, nullptr);
   EnterWith({1, 2, 3});
@@ -551,11 +555,7 @@ TEST(QuestPanelMissingTest, EachMissingControlShowsBoxesNamedAfterWhatIsMissing)
 // The log's rows by the mouse: a pressed and released row is the one highlighted and described; a
 // row the mouse only crosses shows its hover look and loses it again, never two rows at once.
 TEST_F(QuestPanelTest, OneRowOfTheLogIsHighlightedAtATime) {
-  h->World().tables.Load<AxQuestTable>(QuestWriter<AxQuestTable>({
-      {.id = 1, .name = "甲一", .groupTitle = "甲", .groupKey = 1},
-      {.id = 2, .name = "甲二", .groupTitle = "甲", .groupKey = 1},
-      {.id = 3, .name = "乙一", .groupTitle = "乙", .groupKey = 2},
-  }));
+  LoadTwoGroupsOfQuests();
   AxUIPanelQuestList* panel = OpenList();
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(h->Lua().Define("AxQuestTextFormatInfo", "'desc'"));
