@@ -1,7 +1,7 @@
 // The sample game server: listens on the loopback port of the launch file's server address (port
 // 0: a free port of its own choosing, named in its "listening on" line) and
 // walks the client through the login road. The hello of any user is taken; the login request
-// (40) gets the time set-up (8031), the login answer (51) with the sample account's five roles and
+// (40) gets the time set-up (8031, with the machine's time), the login answer (51) with the sample account's five roles and
 // the account's stored hot keys (154: three records; each 155 saving them is logged with its bytes),
 // one a career (with --no-roles none); a create request (60) is answered (71) with the new role
 // appended (the first role of an empty account takes the sample role's id), a delete (80) with 91
@@ -422,14 +422,20 @@ serverpkt::Bytes NpcCampBody() {
   return b;
 }
 
-double g_timeSetUpAt = 0.0;  // when the time set-up went out: the client's seconds count from it
+// The time set-up carries the machine's time; the client's seconds count on from it.
+double g_timeSetUpAt = 0.0;    // when the time set-up went out
+int64_t g_timeSetUpWall = 0;  // the time it carried
 serverpkt::Bytes TimeSetUpBody() {
   g_timeSetUpAt = Now();
+  g_timeSetUpWall = int64_t(std::time(nullptr));
   TIME_SYN command{};
   command.server_time = kServerTime;
   command.ticks = 20;
+  command.time = int32_t(g_timeSetUpWall);
   return serverpkt::BodyOf(command);
 }
+// The client's seconds counter now, as far as the server can tell.
+uint32_t ClientSeconds() { return uint32_t(g_timeSetUpWall + int64_t(Now() - g_timeSetUpAt)); }
 
 // The quest information of the role: one quest in the log, in progress.
 serverpkt::Bytes QuestInfoBody() {
@@ -629,17 +635,16 @@ constexpr double kTowerDelay = 2.0;
 
 serverpkt::Bytes TowerInitBody() { return sampletower::InitBody(); }
 
-// The client's seconds count on from 0, set at the login answer `since` seconds ago (its time set-up
-// and login answer carry no wall-clock time): the level ends a minute from now in that count.
-uint32_t TowerTimeout(double since) { return uint32_t(since) + 60; }
+// The level ends a minute from now in the client's seconds.
+uint32_t TowerTimeout() { return ClientSeconds() + 60; }
 
-serverpkt::Bytes TowerStartBody(double since) {
+serverpkt::Bytes TowerStartBody() {
   auto pkg = std::make_unique<BTP_INNER_PKG>();
   std::memset(pkg.get(), 0, sizeof *pkg);
   pkg->pkg_type = 3;
   pkg->pkg_data.race_rsp.rsp_type = 6;
   pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.status = 4;  // the level failed
-  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.timeout = TowerTimeout(since);
+  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.timeout = TowerTimeout();
   return serverpkt::BodyOf(*pkg);
 }
 
@@ -1214,8 +1219,7 @@ std::vector<serverpkt::Message> RoleDeathMessages() {
   dead.unit_type = 0;
   dead.unit_id = kRoleId;
   SCENE_REVIVE_INFO_SYNC revive{};
-  // The client's seconds restart at the time set-up's wall-clock field (0).
-  revive.revive_timestamp = uint32_t(Now() - g_timeSetUpAt) + 300;
+  revive.revive_timestamp = ClientSeconds() + 300;
   const uint8_t enabled[6] = {1, 1, 0, 1, 0, 0};
   for (int k = 0; k < 6; ++k) revive.revive_type_enable[k] = enabled[k];
   revive.revive_default_map_id = uint32_t(kMap);
@@ -2310,7 +2314,6 @@ int main(int argc, char** argv) {
   bool betterSword = false;
   double chatAt = 0.0;
   bool dealCancelled = false;
-  double timeSetAt = 0.0;
   double dealCancelledAt = 0.0;
   bool towerSent = false;
   bool noticeSent = false;
@@ -2373,7 +2376,6 @@ int main(int argc, char** argv) {
                                                               samplepassport::QueryAnswer(1, passportState.load(), 0)}}));
         std::printf("sample_server: %s\n", sent ? "the login is answered" : "no client for the login answer");
         if (sent) std::printf("sample_server: the account's hot keys are sent (154)\n");
-        timeSetAt = Now();
         loggedIn = true;
         loginsAnswered = loginsAsked.load();
       }
@@ -2600,11 +2602,10 @@ int main(int argc, char** argv) {
     }
     if (towerRetriedAt >= 0.0 && !towerRetryFailed) {
       towerRetryFailed = true;
-      const double since = Now() - timeSetAt;
       const bool sent = server.SendData(serverpkt::Merged(
-          {{SCENE_MSGID_TTT, sampletower::FailBody(2)}, {SCENE_MSGID_TTT, TowerStartBody(since)}}));
+          {{SCENE_MSGID_TTT, sampletower::FailBody(2)}, {SCENE_MSGID_TTT, TowerStartBody()}}));
       if (sent)
-        std::printf("sample_server: the retried level fails again (14601: two of three, timeout %u)\n", TowerTimeout(since));
+        std::printf("sample_server: the retried level fails again (14601: two of three, timeout %u)\n", TowerTimeout());
       else
         std::printf("sample_server: no client for the retried level\n");
       std::fflush(stdout);
@@ -2612,7 +2613,7 @@ int main(int argc, char** argv) {
     // With --team the arena: the role's sign-up, then a fight round (SampleRanks.h).
     if (team && entered && arenaStep == 0 && Now() - enteredAt >= sampleranks::kDelay) {
       arenaStep = 1;
-      const int32_t now = int32_t(Now() - g_timeSetUpAt);  // the client's seconds count from the time set-up
+      const int32_t now = int32_t(ClientSeconds());
       const bool sent =
           server.SendData(serverpkt::Merged({{ARES_MSGID_SELF_SIGN_INFO_SYNC, sampleranks::SignUpBody(now)}}));
       std::printf("sample_server: %s\n", sent ? "the arena sign-up (15306) is sent" : "no client for the arena sign-up");
@@ -2792,12 +2793,11 @@ int main(int argc, char** argv) {
     }
     if (dealCancelled && !towerSent && Now() - dealCancelledAt >= kTowerDelay) {
       towerSent = true;
-      const double since = Now() - timeSetAt;
       const bool sent = server.SendData(
           serverpkt::Merged({{SCENE_MSGID_TTT, TowerInitBody()}, {SCENE_MSGID_TTT, sampletower::FailBody()},
-                             {SCENE_MSGID_TTT, TowerStartBody(since)}}));
+                             {SCENE_MSGID_TTT, TowerStartBody()}}));
       if (sent)
-        std::printf("sample_server: the tower record and its level's failure are sent (timeout %u)\n", TowerTimeout(since));
+        std::printf("sample_server: the tower record and its level's failure are sent (timeout %u)\n", TowerTimeout());
       else
         std::printf("sample_server: no client for the tower\n");
       std::fflush(stdout);
