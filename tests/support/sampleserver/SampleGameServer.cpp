@@ -303,9 +303,12 @@ std::vector<LOGIN_ACTOR_INFO> SampleRoles() {
   return roles;
 }
 
-serverpkt::Bytes LoginAnswerBody(uint32_t userId, const std::vector<LOGIN_ACTOR_INFO>& roles) {
+// The login answer carries the time of the time set-up sent with it: the client sets its seconds
+// from both.
+serverpkt::Bytes LoginAnswerBody(uint32_t userId, const std::vector<LOGIN_ACTOR_INFO>& roles, uint32_t time) {
   LOGIN_WORLD_RSP answer{};
   answer.ret = 0;
+  answer.timestamp = time;
   answer.user_id = int32_t(userId);
   answer.actor_count = int32_t(std::min<size_t>(roles.size(), std::size(answer.actor)));
   for (int32_t i = 0; i < answer.actor_count; ++i) answer.actor[i] = roles[size_t(i)];
@@ -2364,12 +2367,13 @@ int main(int argc, char** argv) {
         const bool sent = queueStep == 0 ? server.SendQueue(12, 0, 61) : server.SendQueue(3, 0, 60);
         std::printf("sample_server: %s\n", sent ? "a login queue report is sent" : "no client for the queue report");
       } else {
+        const serverpkt::Bytes timeSetUp = TimeSetUpBody();
         serverpkt::Bytes list;
         {
           std::lock_guard<std::mutex> lock(rolesLock);
-          list = LoginAnswerBody(loginUser, roles);
+          list = LoginAnswerBody(loginUser, roles, uint32_t(g_timeSetUpWall));
         }
-        const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
+        const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, timeSetUp},
                                                              {LOGIN_MSGID_LOGIN_WORLD_RSP, list},
                                                              {LOGIN_MSGID_UISET_ACCOUNT_DOWN, HotKeysBody()},
                                                              {SEC_PASSWD_MSGID_QUERY_RSP,
