@@ -254,9 +254,6 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const int seconds = std::atoi(r.output.c_str() + cd + 20);
   ShownWindow tower;
   ASSERT_TRUE(ShownBefore(r.output, cd, "TTTChallengeFailForm", tower)) << r.output;
-  // The time set-up carries the machine's time: the client's seconds counter reads as now.
-  const long now = long(std::time(nullptr));
-  EXPECT_LT(std::labs(tower.seconds - now), 3600L) << "the client's second " << tower.seconds << " at " << now;
   EXPECT_TRUE(CountdownToFits(seconds, timeout, tower))
       << seconds << " s left to " << timeout << " at the client's second " << tower.seconds << ", logged at "
       << tower.logged << ", shown at " << tower.shown << " after " << tower.before;

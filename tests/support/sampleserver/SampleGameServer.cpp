@@ -1,7 +1,7 @@
 // The sample game server: listens on the loopback port of the launch file's server address (port
 // 0: a free port of its own choosing, named in its "listening on" line) and
 // walks the client through the login road. The hello of any user is taken; the login request
-// (40) gets the time set-up (8031, with the machine's time), the login answer (51) with the sample account's five roles and
+// (40) gets the time set-up (8031), the login answer (51) with the sample account's five roles and
 // the account's stored hot keys (154: three records; each 155 saving them is logged with its bytes),
 // one a career (with --no-roles none); a create request (60) is answered (71) with the new role
 // appended (the first role of an empty account takes the sample role's id), a delete (80) with 91
@@ -303,12 +303,9 @@ std::vector<LOGIN_ACTOR_INFO> SampleRoles() {
   return roles;
 }
 
-// The login answer carries the time of the time set-up sent with it: the client sets its seconds
-// from both.
-serverpkt::Bytes LoginAnswerBody(uint32_t userId, const std::vector<LOGIN_ACTOR_INFO>& roles, uint32_t time) {
+serverpkt::Bytes LoginAnswerBody(uint32_t userId, const std::vector<LOGIN_ACTOR_INFO>& roles) {
   LOGIN_WORLD_RSP answer{};
   answer.ret = 0;
-  answer.timestamp = time;
   answer.user_id = int32_t(userId);
   answer.actor_count = int32_t(std::min<size_t>(roles.size(), std::size(answer.actor)));
   for (int32_t i = 0; i < answer.actor_count; ++i) answer.actor[i] = roles[size_t(i)];
@@ -425,20 +422,14 @@ serverpkt::Bytes NpcCampBody() {
   return b;
 }
 
-// The time set-up carries the machine's time; the client's seconds count on from it.
-double g_timeSetUpAt = 0.0;    // when the time set-up went out
-int64_t g_timeSetUpWall = 0;  // the time it carried
+double g_timeSetUpAt = 0.0;  // when the time set-up went out: the client's seconds count from it
 serverpkt::Bytes TimeSetUpBody() {
   g_timeSetUpAt = Now();
-  g_timeSetUpWall = int64_t(std::time(nullptr));
   TIME_SYN command{};
   command.server_time = kServerTime;
   command.ticks = 20;
-  command.time = int32_t(g_timeSetUpWall);
   return serverpkt::BodyOf(command);
 }
-// The client's seconds counter now, as far as the server can tell.
-uint32_t ClientSeconds() { return uint32_t(g_timeSetUpWall + int64_t(Now() - g_timeSetUpAt)); }
 
 // The quest information of the role: one quest in the log, in progress.
 serverpkt::Bytes QuestInfoBody() {
@@ -638,16 +629,17 @@ constexpr double kTowerDelay = 2.0;
 
 serverpkt::Bytes TowerInitBody() { return sampletower::InitBody(); }
 
-// The level ends a minute from now in the client's seconds.
-uint32_t TowerTimeout() { return ClientSeconds() + 60; }
+// The client's seconds count on from 0, set at the login answer `since` seconds ago (its time set-up
+// and login answer carry no wall-clock time): the level ends a minute from now in that count.
+uint32_t TowerTimeout(double since) { return uint32_t(since) + 60; }
 
-serverpkt::Bytes TowerStartBody() {
+serverpkt::Bytes TowerStartBody(double since) {
   auto pkg = std::make_unique<BTP_INNER_PKG>();
   std::memset(pkg.get(), 0, sizeof *pkg);
   pkg->pkg_type = 3;
   pkg->pkg_data.race_rsp.rsp_type = 6;
   pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.status = 4;  // the level failed
-  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.timeout = TowerTimeout();
+  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.timeout = TowerTimeout(since);
   return serverpkt::BodyOf(*pkg);
 }
 
@@ -1222,7 +1214,8 @@ std::vector<serverpkt::Message> RoleDeathMessages() {
   dead.unit_type = 0;
   dead.unit_id = kRoleId;
   SCENE_REVIVE_INFO_SYNC revive{};
-  revive.revive_timestamp = ClientSeconds() + 300;
+  // The client's seconds restart at the time set-up's wall-clock field (0).
+  revive.revive_timestamp = uint32_t(Now() - g_timeSetUpAt) + 300;
   const uint8_t enabled[6] = {1, 1, 0, 1, 0, 0};
   for (int k = 0; k < 6; ++k) revive.revive_type_enable[k] = enabled[k];
   revive.revive_default_map_id = uint32_t(kMap);
@@ -2317,6 +2310,7 @@ int main(int argc, char** argv) {
   bool betterSword = false;
   double chatAt = 0.0;
   bool dealCancelled = false;
+  double timeSetAt = 0.0;
   double dealCancelledAt = 0.0;
   bool towerSent = false;
   bool noticeSent = false;
@@ -2367,19 +2361,19 @@ int main(int argc, char** argv) {
         const bool sent = queueStep == 0 ? server.SendQueue(12, 0, 61) : server.SendQueue(3, 0, 60);
         std::printf("sample_server: %s\n", sent ? "a login queue report is sent" : "no client for the queue report");
       } else {
-        const serverpkt::Bytes timeSetUp = TimeSetUpBody();
         serverpkt::Bytes list;
         {
           std::lock_guard<std::mutex> lock(rolesLock);
-          list = LoginAnswerBody(loginUser, roles, uint32_t(g_timeSetUpWall));
+          list = LoginAnswerBody(loginUser, roles);
         }
-        const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, timeSetUp},
+        const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
                                                              {LOGIN_MSGID_LOGIN_WORLD_RSP, list},
                                                              {LOGIN_MSGID_UISET_ACCOUNT_DOWN, HotKeysBody()},
                                                              {SEC_PASSWD_MSGID_QUERY_RSP,
                                                               samplepassport::QueryAnswer(1, passportState.load(), 0)}}));
         std::printf("sample_server: %s\n", sent ? "the login is answered" : "no client for the login answer");
         if (sent) std::printf("sample_server: the account's hot keys are sent (154)\n");
+        timeSetAt = Now();
         loggedIn = true;
         loginsAnswered = loginsAsked.load();
       }
@@ -2606,10 +2600,11 @@ int main(int argc, char** argv) {
     }
     if (towerRetriedAt >= 0.0 && !towerRetryFailed) {
       towerRetryFailed = true;
+      const double since = Now() - timeSetAt;
       const bool sent = server.SendData(serverpkt::Merged(
-          {{SCENE_MSGID_TTT, sampletower::FailBody(2)}, {SCENE_MSGID_TTT, TowerStartBody()}}));
+          {{SCENE_MSGID_TTT, sampletower::FailBody(2)}, {SCENE_MSGID_TTT, TowerStartBody(since)}}));
       if (sent)
-        std::printf("sample_server: the retried level fails again (14601: two of three, timeout %u)\n", TowerTimeout());
+        std::printf("sample_server: the retried level fails again (14601: two of three, timeout %u)\n", TowerTimeout(since));
       else
         std::printf("sample_server: no client for the retried level\n");
       std::fflush(stdout);
@@ -2617,7 +2612,7 @@ int main(int argc, char** argv) {
     // With --team the arena: the role's sign-up, then a fight round (SampleRanks.h).
     if (team && entered && arenaStep == 0 && Now() - enteredAt >= sampleranks::kDelay) {
       arenaStep = 1;
-      const int32_t now = int32_t(ClientSeconds());
+      const int32_t now = int32_t(Now() - g_timeSetUpAt);  // the client's seconds count from the time set-up
       const bool sent =
           server.SendData(serverpkt::Merged({{ARES_MSGID_SELF_SIGN_INFO_SYNC, sampleranks::SignUpBody(now)}}));
       std::printf("sample_server: %s\n", sent ? "the arena sign-up (15306) is sent" : "no client for the arena sign-up");
@@ -2797,11 +2792,12 @@ int main(int argc, char** argv) {
     }
     if (dealCancelled && !towerSent && Now() - dealCancelledAt >= kTowerDelay) {
       towerSent = true;
+      const double since = Now() - timeSetAt;
       const bool sent = server.SendData(
           serverpkt::Merged({{SCENE_MSGID_TTT, TowerInitBody()}, {SCENE_MSGID_TTT, sampletower::FailBody()},
-                             {SCENE_MSGID_TTT, TowerStartBody()}}));
+                             {SCENE_MSGID_TTT, TowerStartBody(since)}}));
       if (sent)
-        std::printf("sample_server: the tower record and its level's failure are sent (timeout %u)\n", TowerTimeout());
+        std::printf("sample_server: the tower record and its level's failure are sent (timeout %u)\n", TowerTimeout(since));
       else
         std::printf("sample_server: no client for the tower\n");
       std::fflush(stdout);
