@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "base/GeGbk.h"
-
 float NetMsgBody::F32(size_t offset) const {
   const uint32_t bits = U32(offset);
   float v;
@@ -19,14 +17,12 @@ std::string_view NetMsgBody::TextView(size_t offset, size_t size) const {
   const size_t present = size < m_size - offset ? size : m_size - offset;
   const char* begin = reinterpret_cast<const char*>(m_data + offset);
   const void* end = std::memchr(begin, 0, present);
+  // A field without its zero byte is text to its full width.
   const size_t length = end ? size_t(static_cast<const char*>(end) - begin) : present;
-  // A field without its zero byte keeps room for it, as the field's array would.
-  const size_t limit = end ? length : (length < size ? length : size - 1);
   // Whole characters only: a lead byte without its trail byte is dropped. A character starts
   // after any byte outside the lead range, so only the run of lead-range bytes at the end is
   // counted: an odd run ends in a lone lead byte.
-  const std::string_view whole(begin, length);
-  const std::string_view cut = length <= limit ? whole : GbkCut(whole, limit);
+  const std::string_view cut(begin, length);
   size_t run = 0;
   while (run < cut.size()) {
     const uint8_t c = uint8_t(cut[cut.size() - 1 - run]);

@@ -887,6 +887,19 @@ LPKDXENTRY KdxCodec::GetEntryAt(LPKDXMETA meta, int index) {
   return reinterpret_cast<LPKDXENTRY>(EntryAt(Bytes(meta), index));
 }
 
+int KdxCodec::GetEntryHostSize(LPKDXENTRY pEntry) {
+  return pEntry == nullptr ? -1 : E(Bytes(pEntry), kdx::ent::HostSize);
+}
+
+LPKDXMETA KdxCodec::GetEntryTypeMeta(LPKDXENTRY pEntry) {
+  if (pEntry == nullptr) return nullptr;
+  const u8* entry = Bytes(pEntry);
+  const int32_t type = E(entry, kdx::ent::TypeCode);
+  if (type != kdx::kTypeUnion && type != kdx::kTypeStruct) return nullptr;
+  const u8* meta = entry - E(entry, kdx::ent::OffsetInMeta);
+  return reinterpret_cast<LPKDXMETA>(TypeMeta(meta, entry));
+}
+
 LPKDXENTRY KdxCodec::SelectUnionEntry(LPKDXMETA meta, int32_t selector) {
   if (meta == nullptr || M(Bytes(meta), kdx::meta::Type) != kdx::kMetaUnion) return nullptr;
   const int32_t member = ChooseMember(Bytes(meta), selector);

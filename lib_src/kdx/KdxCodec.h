@@ -57,6 +57,9 @@ class KdxCodec {
   static int GetEntryCount(LPKDXMETA meta);
   static LPKDXENTRY GetEntryAt(LPKDXMETA meta, int index);  // null when out of range
   static const char* GetEntryName(LPKDXENTRY entry);
+  static int GetEntryHostSize(LPKDXENTRY entry);  // host bytes of the entry, -1 for none
+  // The record of a struct or union entry; null for other types.
+  static LPKDXMETA GetEntryTypeMeta(LPKDXENTRY entry);
   // The member of union `meta` that `selector` chooses; null when none is chosen or `meta` is no
   // union.
   static LPKDXENTRY SelectUnionEntry(LPKDXMETA meta, int32_t selector);

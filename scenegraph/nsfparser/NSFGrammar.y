@@ -998,6 +998,7 @@ stage_texturetransformflags_count
 
 stage_texturetransformflags_optional_projection
   : %empty { $$ = 0; }
+  | TTFF_PROJECTED { $$ = 0x100; }
   | OR TTFF_PROJECTED { $$ = 0x100; }
   ;
 

@@ -514,6 +514,11 @@ std::string GeUIRichEditbox::GetSelectedText() {
   return out;
 }
 
+std::string GeUIRichEditbox::ForScripts(std::string text) const {
+  if (m_bMasked) text.assign(text.size(), '*');
+  return text;
+}
+
 std::string GeUIRichEditbox::GetRangeText(int32_t start, int32_t count) {
   DropDeadPieces();
   if (count == 0) return std::string();
@@ -724,9 +729,12 @@ void GeUIRichEditbox::OnKeyUp(GeKeyArgs& args) { args.handled = true; }
 
 void GeUIRichEditbox::OnChar(GeKeyArgs& args) {
   const GeWindowRef self = GetRef();
-  GeWindow::OnChar(args);
-  if (!IsAlive(self) || m_bReadOnly) return;
   const uint8_t byte = args.ucChar;
+  // A masked box tells its listeners the mask, never the character typed.
+  if (m_bMasked) args.ucChar = '*';
+  GeWindow::OnChar(args);
+  args.ucChar = byte;
+  if (!IsAlive(self) || m_bReadOnly) return;
   if (m_bAsciiOnly) {
     if (!m_kPendingLead.empty()) {
       m_kPendingLead.clear();

@@ -45,6 +45,9 @@ public:
   virtual std::string GetMarkupText();
   std::string GetSelectedText();
   std::string GetRangeText(int32_t start, int32_t count);
+  // What a script may read of text taken from the box: a masked box gives its mask, one '*' a
+  // byte as it is drawn.
+  std::string ForScripts(std::string text) const;
   bool ReplaceContent(int32_t start, int32_t count, const char* markup);
   int32_t CountPieces(uint32_t kind);
   int32_t GetContentLength();

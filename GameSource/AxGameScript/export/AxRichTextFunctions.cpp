@@ -52,7 +52,8 @@ const char* AxGetRichEditboxContent(uint32_t window) {
   static std::string out;
   auto* box = RichWindowAs<GeUIRichEditbox>(window);
   if (!box) return nullptr;
-  out = box->GetMarkupText();
+  // A masked box's mark-up is its text; scripts get its mask.
+  out = box->m_bMasked ? box->ForScripts(box->GetText()) : box->GetMarkupText();
   return out.c_str();
 }
 

@@ -240,7 +240,7 @@ float AxGetFadeProgress(uint32_t window) {
 std::optional<std::string> AxRichEditboxGetRangeText(uint32_t window, int32_t start, int32_t count) {
   GeUIRichEditbox* e = Widget<GeUIRichEditbox>(window);
   if (!e) return std::nullopt;
-  return e->GetRangeText(start, count);
+  return e->ForScripts(e->GetRangeText(start, count));
 }
 
 void AxSetWindowTooltipText(uint32_t window, const char* text) {

@@ -1,15 +1,24 @@
 #include "GameSource/AxGameScript/export/AxWindowCoreFunctions.h"
 
 #include <string>
+#include <utility>
 
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
+#include "base/GeGbk.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
 #include "ui/framework/GeWindow.h"
+#include "ui/hypertext/GeUIRichEditbox.h"
 
 namespace {
 
 GeWindow* Window(uint32_t handle) { return GetUIWindowByHandle(handle); }
+
+// A window's text as a script reads it: a masked box answers its mask.
+std::string ScriptText(GeWindow* w, std::string text) {
+  if (!GeWindowIsOfType(&GeUIRichEditbox::ms_kClass, w)) return text;
+  return static_cast<GeUIRichEditbox*>(w)->ForScripts(std::move(text));
+}
 
 uint32_t HandleOf(const GeWindow* window) { return window ? window->GetHandle() : 0; }
 
@@ -174,7 +183,7 @@ void AxSetWindowText(uint32_t window, const char* text) {
 const char* AxGetWindowText(uint32_t window) {
   static std::string result;
   GeWindow* w = Window(window);
-  return w ? Hold(result, w->GetText()) : nullptr;
+  return w ? Hold(result, ScriptText(w, w->GetText())) : nullptr;
 }
 
 void AxSetWindowProperty(uint32_t window, const char* name, const char* value) {
@@ -184,7 +193,9 @@ void AxSetWindowProperty(uint32_t window, const char* name, const char* value) {
 const char* AxGetWindowProperty(uint32_t window, const char* name) {
   static std::string result;
   GeWindow* w = Window(window);
-  return w && name ? Hold(result, w->QueryProperty(name, false)) : nullptr;
+  if (!w || !name) return nullptr;
+  std::string value = w->QueryProperty(name, false);
+  return Hold(result, GbkEqualNoCase(name, "Text") ? ScriptText(w, std::move(value)) : value);
 }
 
 void AxSetWindowUserProperty(uint32_t window, const char* name, const char* value) {

@@ -213,7 +213,9 @@ void ZQUIPanelPassportSetting::OnConfirm() {
   const bool sent = GetPassportManager()->AddPasswd(password, confirmation);
   password.assign(password.size(), '\0');
   confirmation.assign(confirmation.size(), '\0');
-  if (sent) Hide();
+  if (!sent) return;
+  ClearInputs();
+  Hide();
 }
 
 void ZQUIPanelPassportOperating::Reset() {
@@ -271,7 +273,9 @@ void ZQUIPanelPassportModifing::OnConfirm() {
               confirmation = PassportTextOf(confirmInput);
   const bool sent = GetPassportManager()->ModifyPasswd(oldText, newText, confirmation);
   for (std::string* s : {&oldText, &newText, &confirmation}) s->assign(s->size(), '\0');
-  if (sent) Hide();
+  if (!sent) return;
+  ClearInputs();
+  Hide();
 }
 
 // ---- the validating form
@@ -320,7 +324,9 @@ void ZQUIPanelPassportValidating::OnConfirm() {
   std::string password = PassportTextOf(input);
   const bool sent = GetPassportManager()->ChkAnswer(password);
   password.assign(password.size(), '\0');
-  if (sent) Hide();
+  if (!sent) return;
+  ClearPassportInput(m_input);
+  Hide();
 }
 
 // ---- the soft keyboard

@@ -396,6 +396,7 @@ void RelationSystem::OnSyncFriendList(const NetMsgBody& body) {
   };
   RltSyncList(m_friends, count, apply, [&](RELATION_FRIEND_INFO& r) { RemoveContactOf(r.entry.actor_name); });
   NotifyListChanged(kRelationFriends);
+  // Career and level from the entries, without re-sort: the views keep the places the records had.
   for (size_t i = 0; i < count; ++i) {
     const size_t at = kListHead + i * kEntry;
     if (RELATION_FRIEND_INFO* f = m_friends.FindById(body.U64(at))) {
@@ -403,8 +404,6 @@ void RelationSystem::OnSyncFriendList(const NetMsgBody& body) {
       f->info.level = body.U8(at + 50);
     }
   }
-  // The views were placed before the list's careers and levels were in.
-  m_friends.RebuildViews();
   NotifyListChanged(kRelationFriends);
 }
 

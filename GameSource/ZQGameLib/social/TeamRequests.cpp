@@ -64,9 +64,9 @@ void PutName(uint8_t* record, size_t at, std::string_view name) {
   const std::string_view cut = GbkCut(name, kNameSize - 1);
   std::memcpy(record + at, cut.data(), cut.size());
 }
-// A name answered in a 32-byte field: to its zero byte, or all 32 bytes without one (the byte after
-// the field is looked at only to find none), whole characters only.
-std::string AnsweredName(const NetMsgBody& body, size_t at) { return body.Text(at, kNameSize + 1); }
+// A name answered in a 32-byte field: to its zero byte, or all 32 bytes without one, whole
+// characters only.
+std::string AnsweredName(const NetMsgBody& body, size_t at) { return body.Text(at, kNameSize); }
 bool IsMuted(const std::string& name) {
   const RelationSystem* relations = GetRelationSystem();
   return relations && relations->FindMuteByName(name.c_str()) != nullptr;

@@ -237,17 +237,18 @@ TEST(ExportSocialMall, ListsReadByNameAndByPositionWithTheirOrders) {
     std::string result;
   } cases[] = {
       {"G.ZQRelationSystem_GetFriendCount()", "ok:3"},
-      {"G.ZQRelationSystem_GetFriendName(0, G.fst_Lv, true)", "ok:Bo"},
+      // The level view keeps the sync's order: the levels come from its entries without re-sort.
+      {"G.ZQRelationSystem_GetFriendName(0, G.fst_Lv, true)", "ok:" + kMateName},
       {"G.ZQRelationSystem_GetFriendName(0, G.fst_Lv, false)", "ok:al"},
       {"G.ZQRelationSystem_GetFriendName(0, 6, true)", "ok:nil"},
       {"G.ZQRelationSystem_GetFriendName(-1, 1, true)", "ok:nil"},
       {"G.ZQRelationSystem_GetFriendName(3, 1, true)", "ok:nil"},
-      {"G.ZQRelationSystem_GetFriendLv(0, 3, true)", "ok:50"},
+      {"G.ZQRelationSystem_GetFriendLv(1, 3, true)", "ok:50"},
       {"G.ZQRelationSystem_GetFriendLv('BO')", "ok:50"},
       {"G.ZQRelationSystem_GetFriendLv(" + mate + ")", "ok:30"},
       {"G.ZQRelationSystem_GetFriendIsOnline('bo')", "ok:false"},
       {"G.ZQRelationSystem_GetFriendSpecialRlt('Bo')", "ok:2"},
-      {"G.ZQRelationSystem_GetFriendUid(0, 3, true):ToDouble()", "ok:81"},
+      {"G.ZQRelationSystem_GetFriendUid(1, 3, true):ToDouble()", "ok:81"},
       {"G.ZQRelationSystem_GetFriendUid(9, 3, true):ToDouble()", "ok:0"},
       {"G.ZQRelationSystem_IsFriend(nil)", "ok:false"},
       {"G.ZQRelationSystem_IsFriend('AL')", "ok:true"},

@@ -23,6 +23,8 @@
 #include "ui/widgets/GeProgress.h"
 #include "ui/widgets/GeRadioButton.h"
 #include "ui/framework/GeSizableLocator.h"
+#include "ui/hypertext/GeUIRichEditbox.h"
+#include "ui/hypertext/GuiHypertextFactories.h"
 #include "ui/widgets/GeUIEffectPlayer.h"
 #include "ui/widgets/GeWidgetFactories.h"
 
@@ -261,6 +263,39 @@ TEST_F(ScriptWindowTest, MessagesCarryTheirFieldsAndPostsComeInTheMessagePass) {
   EXPECT_EQ(MsgWidget::Seen()[0].Msg, 50u);
   EXPECT_EQ(MsgWidget::Seen()[0].lParam, 7u);
   EXPECT_EQ(MsgWidget::Seen()[0].wParam, 9u);
+}
+
+// A masked box tells scripts its mask only: a typed character's event carries '*', every read of
+// its text gives the mask, and its change notices carry nothing of the text.
+TEST_F(ScriptWindowTest, AMaskedBoxGivesScriptsItsMaskNeverItsText) {
+  RegisterHypertextFactories(ui->module->GetFactoryRegistry());
+  auto* box = static_cast<GeUIRichEditbox*>(Make("Secret", "GeUIRichEditbox"));
+  ASSERT_NE(box, nullptr);
+  box->OnLoaded();
+  box->SetProperty("Masked", "true");
+  const std::string h = std::to_string(box->GetHandle());
+  ASSERT_EQ(Eval("seen = {} function UIEventFire(name, code, args) seen[#seen + 1] = code .. "
+                 "(args and (':' .. tostring(args.ucChar)) or '') .. '=' .. tostring(G.AxGetWindowText(" +
+                 h + ")) end"),
+            "ok:nil");
+  for (const char c : std::string("pw1")) GeUIRichEditbox::SendChar(box, uint8_t(c));
+  EXPECT_EQ(box->GetText(), "pw1");
+  EXPECT_EQ(Eval("return table.concat(seen, ' ')"), "ok:203:42= 1901=* 203:42=* 1901=** 203:42=** 1901=***");
+  const struct {
+    std::string code;
+    std::string masked, plain;
+  } reads[] = {
+      {"return G.AxGetWindowText(" + h + ")", "ok:***", "ok:pw1"},
+      {"return G.AxGetWindowProperty(" + h + ", 'Text')", "ok:***", "ok:pw1"},
+      {"return G.AxGetRichEditboxContent(" + h + ")", "ok:***", "ok:pw1"},
+      {"return G.AxRichEditboxGetRangeText(" + h + ", 1, 2)", "ok:**", "ok:w1"},
+  };
+  for (const auto& r : reads) EXPECT_EQ(Eval(r.code), r.masked) << r.code;
+  box->SetProperty("Masked", "false");
+  for (const auto& r : reads) EXPECT_EQ(Eval(r.code), r.plain) << r.code;
+  ASSERT_EQ(Eval("seen = {}"), "ok:nil");
+  GeUIRichEditbox::SendChar(box, uint8_t('x'));
+  EXPECT_EQ(Eval("return table.concat(seen, ' ')"), "ok:203:120=pw1 1901=pw1x") << "an unmasked box tells all";
 }
 
 TEST_F(ScriptWindowTest, TextsPropertiesAndGeometryReadBackWhatScriptsWrote) {

@@ -45,6 +45,8 @@ TEST_F(NSFStatementTest, StageEntriesStoreTheirStatesAndFlags) {
       {"TSS_TexCoordIndex = TCI_CameraSpaceReflect | 1", 15, 0x30000001u, 0},
       {"TSS_TexCoordIndex = TCI_CameraSpaceReflectionVector UseMapIndex", 15, 0x30000000u, 0x10000000u},
       {"TSS_TextureTransformFlags = TTFF_Count3 | TTFF_Projected", 16, 0x103, 0},
+      {"TSS_TextureTransformFlags = TTFF_Count3 TTFF_Projected", 16, 0x103, 0},
+      {"TSS_TexCoordIndex = TCI_CameraSpacePosition 2", 15, 0x20000002u, 0},
       {"TSS_TexTransFlags = TTFF_Disable", 16, 0, 0},
       {"TSS_BumpEnvLScale = 0.5", 13, 0x3F000000u, 0},
   };

@@ -98,7 +98,7 @@ TEST(ActorStateSync, ActivityPagesResourceTextAndThankList) {
   ASSERT_TRUE(ReadFriendReturnThankList(two.Bytes().data(), int(two.Size()), list));
   EXPECT_EQ(list.vecIds, (std::vector<uint64_t>{0x11, 0x22}));
   EXPECT_EQ(list.vecNames[0], "甲");
-  EXPECT_EQ(list.vecNames[1].size(), 30u) << "a full field: cut inside it on a character boundary";
+  EXPECT_EQ(list.vecNames[1].size(), 32u) << "a full field: read to its width";
   // A cut body gives the whole entries it holds.
   ASSERT_TRUE(ReadFriendReturnThankList(two.Bytes().data(), 4 + 40 + 20, list));
   EXPECT_EQ(list.vecIds.size(), 1u);

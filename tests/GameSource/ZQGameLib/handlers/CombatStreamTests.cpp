@@ -409,7 +409,7 @@ TEST(UnitState, NpcStateListsByType) {
   // 1: the name read to its width.
   NpcState(1, HostRecordBuilder().Text(8, std::string(40, 'n'), 32).Put<uint8_t>(90, 12))
       .Deliver(&On_SCENE_MSGID_BC_SPLIT_NPC_STATE);
-  EXPECT_EQ(FindBaseInfoData(kNpc)->GetName(), std::string(31, 'n'));  // the field keeps its terminator
+  EXPECT_EQ(FindBaseInfoData(kNpc)->GetName(), std::string(32, 'n'));
   EXPECT_EQ(FindBaseInfoData(kNpc)->GetLevel(), 12);
 }
 

@@ -252,7 +252,7 @@ TEST_F(FamilyAnswers, EachAnswerChangesTheRecordShowsItsTextsAndRaisesItsEvents)
        }},
       {"9561 failed", true, &FS::OnRenameRsp, Wire().I32(-4).Text("New", 16).b, {"FamilyRenameFailed()"}, {"13:code -4"}, {}, nullptr},
       {"9562 broadcast rename, name without terminator", true, &FS::OnBcRename, Wire().Text("ABCDEFGHIJKLMNOP", 16).b,
-       {"FamilyRenamed('ABCDEFGHIJKLMNO', false)"}, {}, {}, nullptr},
+       {"FamilyRenamed('ABCDEFGHIJKLMNOP', false)"}, {}, {}, nullptr},
       {"9564 summoned: nothing", true, &FS::OnMonsterSpawnRsp, Wire().I32(0).b, {}, {}, {}, nullptr},
       {"9564 refused", true, &FS::OnMonsterSpawnRsp, Wire().I32(-9).b, {}, {"13:code -9"}, {},
        [](FamilyAnswers& t) { EXPECT_EQ(t.Panels(), std::vector<std::string>{"FamilyMonster"}); }},

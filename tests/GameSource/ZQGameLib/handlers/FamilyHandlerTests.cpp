@@ -442,12 +442,12 @@ TEST_F(FamilyHandlers, TheFamilyRecordWithoutAMainPlayerDoesNothing) {
   EXPECT_FALSE(Observable17Changed());
 }
 
-TEST_F(FamilyHandlers, AFamilyNameWithoutItsTerminatorIsCutOnACharacter) {
+TEST_F(FamilyHandlers, AFamilyNameWithoutItsTerminatorIsReadToItsWidth) {
   FamilyWorld world;
-  // Eight double-byte characters fill the 16 bytes: the name keeps whole characters within 15.
+  // Eight double-byte characters fill the 16 bytes: the name is all of them.
   const std::string full = "\xC7\xE0\xC9\xBD\xC7\xE0\xC9\xBD\xC7\xE0\xC9\xBD\xC7\xE0\xC9\xBD";
   Receive(FAMILY_MSGID_INFO_RSP, familytest::FamilyBlock(kOwnFamily, {{kSelf, "me"}}, 0, -1, full));
-  EXPECT_EQ(FindBaseInfoData(kSelf)->GetFamilyName(), full.substr(0, 14));
+  EXPECT_EQ(FindBaseInfoData(kSelf)->GetFamilyName(), full);
 }
 
 // ---- the invitation (9567)

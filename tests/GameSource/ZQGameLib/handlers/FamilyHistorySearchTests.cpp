@@ -427,6 +427,12 @@ TEST_F(FamilyFixture, JoinAnswersNameTheFamilyAndTheApplicationListsAreBounded) 
                                              "FAMILY_JOIN_FAIL(乙盟)"}));
   ASSERT_EQ(Events("FamilyJoinResultOK").size(), 1u);
   EXPECT_EQ(Events("FamilyJoinResultOK")[0].args[1].text, "甲盟");
+  // A name filling its 16 bytes without a zero byte is read to the field's width, not past it.
+  Bytes full = join(0, "abcdefghijklmnop");
+  full.push_back('q');
+  shown.clear();
+  family.OnJoinRsp(Body(full));
+  EXPECT_EQ(shown, std::vector<std::string>{"FAMILY_WAITING_JOIN_RSP(abcdefghijklmnop)"});
   // Applicants: at most 20, each view ordered.
   const auto applicants = [](size_t at, int32_t count, int32_t rows) {
     Bytes b(at + size_t(rows) * 57 + 4, 0);

@@ -470,7 +470,7 @@ TEST_F(FamilyInvitations, TheShellsAnswersReachTheFamilyAtAnyLength) {
   Bytes created(516 + 200, 0);
   std::memset(created.data() + 516, '8', 200);
   chat->OnFamilyRoomResult(12, created.data(), uint32_t(created.size()));
-  EXPECT_EQ(family.GetFamilyHWRoom(), std::string(127, '8')) << "the shell's 128-byte field";
+  EXPECT_EQ(family.GetFamilyHWRoom(), std::string(128, '8')) << "the shell's 128-byte field";
   EXPECT_EQ(Sent(12), std::vector<std::string>{"9621:" + Hex(Wire().Text(std::string(11, '8'), 12).b)});
   // Own rooms: three texts of the shell's list, only on success.
   Bytes own(520 + 3 * 152, 0);

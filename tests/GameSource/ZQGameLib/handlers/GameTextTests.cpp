@@ -236,7 +236,7 @@ TEST(NetMsgBody, ReadsPastTheLengthAreZeroAndCountsClamp) {
   EXPECT_EQ(whole.I16(8), int16_t(0xB063)) << "little-endian and signed";
   EXPECT_EQ(whole.From(2).U32(6), 0x0000B063u);
   EXPECT_EQ(whole.Text(5, 4), "ab");
-  EXPECT_EQ(whole.Text(5, 2), "a") << "a field without its zero keeps room for it";
+  EXPECT_EQ(whole.Text(5, 2), "ab") << "a field without its zero is read to its width";
   EXPECT_EQ(whole.Text(8, 8), "c") << "a lead byte at the end is no character";
   EXPECT_EQ(whole.Text(20, 4), "");
   uint8_t copy[4];
@@ -286,7 +286,7 @@ TEST(HandlerRows, ResultCodesEventsAndForwardingRunFromRows) {
   ASSERT_EQ(fired.size(), 2u);
   ASSERT_EQ(fired[0].args.size(), 5u);
   EXPECT_EQ(fired[0].args[1].number, 7);
-  EXPECT_EQ(fired[0].args[2].text, "names");
+  EXPECT_EQ(fired[0].args[2].text, "namesx");
   EXPECT_EQ(fired[0].args[3].number, 'x');
   EXPECT_EQ(fired[1].args[1].number, 7);
   EXPECT_EQ(fired[1].args[2].text, "");

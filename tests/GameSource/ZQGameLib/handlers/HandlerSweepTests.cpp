@@ -1,15 +1,29 @@
 // Every bound handler of both tables takes an empty, an all-zero and an all-0xFF body of the
-// receive record's size without reading outside it (run under the sanitizers).
+// receive record's size without reading outside it (run under the sanitizers), and reads no byte
+// past the record its message id has in the protocol schema.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <set>
+#include <string>
 #include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
+#include "GameSource/ZQGameLib/common/AxReceivedMessages.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "net/GeAPISocket.h"
 #include "net/NetSystem.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "zqproto.h"
 
 namespace {
 
@@ -31,14 +45,134 @@ const std::vector<TableRow>& AllRows() {
   return rows;
 }
 
-}  // namespace
+// Host bytes of the record the schema gives message `id`'s body: the member its package's
+// union selects for the id; 0 for an id no package carries.
+int DeclaredBodyBytes(int id) {
+  LPKDXLIB lib = KdxLib_zqproto();
+  LPKDXENTRY package = KdxCodec::SelectUnionEntry(KdxCodec::FindMeta(lib, "ZQPKG_BODY"), id);
+  LPKDXMETA packageRecord = KdxCodec::GetEntryTypeMeta(package);
+  if (!packageRecord) return 0;
+  // A package is its selector, then the union of its messages.
+  LPKDXMETA messages = KdxCodec::GetEntryTypeMeta(KdxCodec::GetEntryAt(packageRecord, 1));
+  return std::max(KdxCodec::GetEntryHostSize(KdxCodec::SelectUnionEntry(messages, id)), 0);
+}
 
-TEST(HandlerSweep, EveryBoundHandlerTakesEmptyZeroAndFullBodies) {
+// Bodies whose declared bytes end where an unreadable span as long as the receive record begins.
+// A handler is told the whole receive record is there, as the socket tells it; a read of a byte
+// the schema does not declare faults in the span and is caught.
+class GuardedBodies {
+public:
+  explicit GuardedBodies(size_t recordBytes) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    m_span = (recordBytes + page - 1) / page * page;
+    void* map = mmap(nullptr, 2 * m_span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) return;
+    m_base = static_cast<uint8_t*>(map);
+    if (mprotect(m_base + m_span, m_span, PROT_NONE) != 0) return;
+    s_guardBegin = m_base + m_span;
+    s_guardEnd = m_base + 2 * m_span;
+    struct sigaction action {};
+    action.sa_sigaction = &OnFault;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    m_installed = sigaction(SIGSEGV, &action, &s_previous) == 0;
+  }
+  ~GuardedBodies() {
+    if (m_installed) sigaction(SIGSEGV, &s_previous, nullptr);
+    if (m_base) munmap(m_base, 2 * m_span);
+    s_guardBegin = s_guardEnd = nullptr;
+  }
+  bool ok() const { return m_base && m_installed; }
+
+  // Runs handler over `declared` bytes of `fill`; false when it read past them, with the offset of
+  // the first byte it read there in `at`.
+  bool StaysWithin(NetMsgHandler handler, size_t declared, uint8_t fill, int length, size_t& at) {
+    if (declared > m_span) return true;
+    uint8_t* body = m_base + m_span - declared;
+    std::memset(body, fill, declared);
+    [[maybe_unused]] const LeftBehind cutShort{};
+    if (sigsetjmp(s_resume, 1) != 0) {
+      at = size_t(s_faultAt - body);
+      return false;
+    }
+    handler(body, length);
+    return true;
+  }
+
+private:
+  // What a handler cut short by the fault had made is left behind on purpose: no leak to report.
+  struct LeftBehind {
+#if defined(__SANITIZE_ADDRESS__)
+    LeftBehind() { __lsan_disable(); }
+    ~LeftBehind() { __lsan_enable(); }
+#endif
+  };
+
+  static void OnFault(int signal, siginfo_t* info, void* context) {
+    const uint8_t* at = static_cast<const uint8_t*>(info->si_addr);
+    if (at >= s_guardBegin && at < s_guardEnd) {
+      s_faultAt = at;
+      siglongjmp(s_resume, 1);
+    }
+    // Another fault: back to the previous handler, which sees it again when the read repeats.
+    (void)signal;
+    (void)context;
+    sigaction(SIGSEGV, &s_previous, nullptr);
+  }
+
+  uint8_t* m_base = nullptr;
+  size_t m_span = 0;
+  bool m_installed = false;
+  static inline sigjmp_buf s_resume;
+  static inline struct sigaction s_previous;
+  static inline const uint8_t* s_guardBegin = nullptr;
+  static inline const uint8_t* s_guardEnd = nullptr;
+  static inline const uint8_t* s_faultAt = nullptr;
+};
+
+// Messages whose handlers still read more than the schema gives their record (most of them an
+// empty record): each is to get its fields. One not listed that reads past its record fails the
+// sweep, and so does a listed one that no longer does.
+const std::set<int> kRecordsStillShort = {
+    2204, 2240, 2242, 2271, 2301, 5021, 5061, 5114, 5115, 7361, 9502, 9503, 9506, 9507, 9510, 9511,
+    9512, 9513, 9514, 9515, 9525, 9529, 9533, 9535, 9536, 9540, 9541, 9542, 9543, 9551, 9555, 9556, 9557,
+    9558, 9565, 9566, 9568, 9570, 9572, 9573, 9575, 9577, 9578, 9582, 9587, 16801, 16803, 16805};
+
+// Both tables bound as the game binds them.
+class HandlerSweep : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(net.ok());
+    BindGameHandlers(net.Net());
+  }
   RecordingScriptModule scripts;
   tabletest::StoredTables tables;
   RecordingNetSystem net;
-  ASSERT_TRUE(net.ok());
-  BindGameHandlers(net.Net());
+};
+
+TEST_F(HandlerSweep, NoHandlerReadsPastTheRecordItsSchemaDeclares) {
+  EXPECT_EQ(DeclaredBodyBytes(9567), int(sizeof(FAMILY_INVITE_NOTIFY)));
+  EXPECT_EQ(DeclaredBodyBytes(1), 0) << "an id without a record";
+  const int length = kPacketHostRecordSize - 4;
+  GuardedBodies bodies{size_t(length)};
+  ASSERT_TRUE(bodies.ok());
+  // The family system's record of the last message copies the whole body it is handed.
+  AxReceivedMessages::KeepBodies(false);
+  for (const TableRow& row : AllRows()) {
+    NetMsgHandler handler = net.Net().GetTableHandler(row.table, row.id);
+    if (!handler) continue;
+    const size_t declared = size_t(DeclaredBodyBytes(row.id));
+    size_t at = 0;
+    const bool within = bodies.StaysWithin(handler, declared, 0, length, at) &&
+                        bodies.StaysWithin(handler, declared, 0xFF, length, at);
+    const bool listed = kRecordsStillShort.count(row.id) != 0;
+    if (!within && !listed) ADD_FAILURE() << row.id << " reads byte " << at << " past its record of " << declared;
+    if (within && listed) ADD_FAILURE() << row.id << " reads only its record now: take it off the list";
+  }
+  AxReceivedMessages::KeepBodies(true);
+}
+
+TEST_F(HandlerSweep, EveryBoundHandlerTakesEmptyZeroAndFullBodies) {
   // The body the codec leaves: the receive record less the bytes in front of it. Each body is
   // its own heap block of exactly that size, so a read past it is caught.
   const size_t size = size_t(kPacketHostRecordSize - 4);
@@ -57,3 +191,5 @@ TEST(HandlerSweep, EveryBoundHandlerTakesEmptyZeroAndFullBodies) {
   }
   EXPECT_GE(called, AllRows().size() - 1);
 }
+
+}  // namespace

@@ -185,7 +185,7 @@ TEST_F(ItemFixture, RollLinesNameTheRollersWithTheirPointsAndTheItemsLink) {
       {"a name that looks like a format", &On_SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY, Choice("%s%n%d", 3),
        "%s%n%d选择了需求:" + link},
       {"a name without its zero", &On_SCENE_MSGID_ENTITY_ROLL_RESULT_NOTIFY, Choice(std::string(40, 'A'), 3),
-       std::string(31, 'A') + "选择了需求:" + link},
+       std::string(32, 'A') + "选择了需求:" + link},
       {"150 and 30 are halved", &On_SCENE_MSGID_ENTITY_ROLL_FINAL_RESULT_NOTIFY,
        Outcome(kMyName, 150, {{kMyName, 150}, {"乙", 30}}),
        "75点:" + link + "(" + kMyName + ")" + br + "15点:" + link + "(乙)" + br + "您赢得了:" + link},
@@ -351,9 +351,9 @@ TEST_F(ItemFixture, RoseAnswersWriteTheirLineOrTextAndAlwaysTellTheScripts) {
   EXPECT_EQ(ui.chat, std::vector<std::string>{"你向乙赠送了9朵玫瑰/19"});
   Run(&On_SCENE_MSGID_ROSE_DONATE_RSP, rose(0, "%s%n", 1));
   EXPECT_EQ(ui.chat, std::vector<std::string>{"你向%s%n赠送了1朵玫瑰/19"}) << "the name is an argument";
-  // A 32-byte name without its zero is read as its field's 31 bytes and fits the 127.
+  // A 32-byte name without its zero is read to its field's width and fits the 127.
   Run(&On_SCENE_MSGID_ROSE_DONATE_RSP, rose(0, std::string(40, 'B'), 1));
-  EXPECT_EQ(ui.chat, std::vector<std::string>{"你向" + std::string(31, 'B') + "赠送了1朵玫瑰/19"});
+  EXPECT_EQ(ui.chat, std::vector<std::string>{"你向" + std::string(32, 'B') + "赠送了1朵玫瑰/19"});
   EXPECT_EQ(Run(&On_SCENE_MSGID_ROSE_DONATE_RSP, rose(-300, "乙", 9)),
             (std::vector<std::string>{"AxUIShowGameInfo(乙不在线,3)", "AxUIShowGameInfo(乙不在线,0)",
                                       "FireEvent(OnSendRoseRsp,-300,nil)"}));

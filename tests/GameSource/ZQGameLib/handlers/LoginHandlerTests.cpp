@@ -369,7 +369,7 @@ TEST(LoginHandlers, RolesAreCreatedDeletedAndRenamed) {
   std::memset(rename.actor_name, 'n', sizeof rename.actor_name);  // no terminator: read to the field's end
   LoginFixture::Deliver(&On_LOGIN_MSGID_RENAME_ACTOR_RSP, rename);
   EXPECT_EQ(std::string(LoginFixture::Stored().actor[1].name), std::string(31, 'n'));
-  EXPECT_EQ(ZQUIManager::GetLastRenamedRole(), std::string(31, 'n'));
+  EXPECT_EQ(ZQUIManager::GetLastRenamedRole(), std::string(32, 'n'));
   EXPECT_TRUE(f.scripts.Events("LoginRename").empty());
   rename.ret = -3;
   LoginFixture::Deliver(&On_LOGIN_MSGID_RENAME_ACTOR_RSP, rename);

@@ -147,6 +147,12 @@ TEST_F(RelationTest, FriendViewsMatchAStableSortOfTheSync) {
   }
   EXPECT_EQ(rel.FindFriendById(103)->info.career, 3) << "career and level from the entries";
   EXPECT_EQ(rel.FindFriendByName("BOB")->entry.actor_id, 102u);
+  // Career and level are set after the records are placed, without re-sort: those two views keep
+  // the order of insertion, also over a second sync of the same list.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int v : {2, 3}) EXPECT_EQ(FriendView(friends, v), std::vector<std::string>(names, names + 8)) << v;
+    rel.OnSyncFriendList(Body(body));
+  }
 }
 
 TEST_F(RelationTest, QueryPassesTakeFifteenAndRepeatTheUnanswered) {

@@ -173,7 +173,7 @@ TEST(SceneNotices, EachMessageShowsStoresAndFires) {
       {"2229: 64-bit values as id objects (nil without their binding)", [&] { Deliver(&On_SCENE_MSGID_DOWN_COMMON_EVENT, *down); },
        {"FireEvent(DownComment,7,1,-2,3,4,nil,nil)"}},
       {"17001: the text read to its field's end", [&] { Deliver(&On_CONSOLE_MSGID_SCRIPT_RSP, *console); },
-       {"FireEvent(OnConsoleScriptRsp,-1,2," + std::string(1023, 'e') + ")"}},
+       {"FireEvent(OnConsoleScriptRsp,-1,2," + std::string(1024, 'e') + ")"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -276,7 +276,7 @@ TEST_F(SocialEconomyHandlers, ResultRowsShowTheirTexts) {
       {4781, Answer(0, "Eve"), {"accepted Eve"}},
       {4801, Answer(0, "ignored"), {"contacts ok"}},
       // A name of 32 bytes without its zero is read to its field's end.
-      {4621, Answer(0, std::string(32, 'n')), {"unfriended " + std::string(31, 'n')}},
+      {4621, Answer(0, std::string(32, 'n')), {"unfriended " + std::string(32, 'n')}},
       {5301, I32s({1}, 20), {"new mail"}},
       {5301, I32s({2}, 20), {"mailbox full"}},
       {5301, I32s({7}, 20), {}},

@@ -522,7 +522,7 @@ TEST_F(TeamMessages, BadBodiesAreClampedAndNeverOverread) {
   cases[0].run(NetMsgBody(first.data(), int(first.size())));
   EXPECT_EQ(FindBaseInfoData(20)->GetBuffCount(), 128u);
   GetTeamSystem()->OnMemberSync(NetMsgBody(longName.data(), int(longName.size())));
-  EXPECT_EQ(FindBaseInfoData(20)->GetName(), std::string(31, 'x')) << "a name filling its field keeps room for its zero";
+  EXPECT_EQ(FindBaseInfoData(20)->GetName(), std::string(32, 'x')) << "a name filling its field is read to its width";
   EXPECT_EQ(MemberIds(), (std::vector<uint64_t>{kSelf, 20}));
 }
 

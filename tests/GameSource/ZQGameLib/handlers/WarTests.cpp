@@ -514,9 +514,9 @@ TEST_F(WarTests, SyncsFollowThePlayersFamily) {
   EXPECT_EQ(wars.GetMyFortIndex(), 1);
   EXPECT_EQ(wars.GetMyFortInfo().sOccFamilyName, "Own Family");
   EXPECT_EQ(wars.GetMyFortInfo().ullOccActorName, "Lord");
-  // A name filling its 16-byte field keeps 15 bytes and the end.
+  // A name filling its 16-byte field is read to the field's end.
   Handle(13191, owner(kOwnFamily, "ABCDEFGHIJKLMNOPQ"));
-  EXPECT_EQ(wars.GetMyFortInfo().sOccFamilyName, "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(wars.GetMyFortInfo().sOccFamilyName, "ABCDEFGHIJKLMNOP");
   Receive(13191, owner(kRival, "Rival"));
   EXPECT_EQ(wars.GetMyFortIndex(), -1);
   EXPECT_EQ(wars.GetFortInfo(1).ullOccFamilyId, kRival);

@@ -148,13 +148,13 @@ TEST_F(WorldSystems, GateSyncPricesTheNextRepairAndRefreshesTheScripts) {
   EXPECT_EQ(info.m_iRepair_timestamp, 12345);
   EXPECT_EQ(info.m_dwPos_num, 2u);
   EXPECT_EQ(portal.GetCurrentEndure(), 3);
-  // All ten places, valid or not; a full name field keeps its 31 bytes; index 10 is none.
+  // All ten places, valid or not; a full name field is read to its 32 bytes; index 10 is none.
   ASSERT_NE(AxGetPortalPos(9), nullptr);
   EXPECT_EQ(AxGetPortalPos(9)->m_uiMapId, 109u);
   EXPECT_EQ(AxGetPortalPos(9)->x, -9);
   EXPECT_EQ(AxGetPortalPos(9)->y, 63);
   EXPECT_STREQ(AxGetPortalPos(0)->GetName(), "place0");
-  EXPECT_EQ(std::string(AxGetPortalPos(1)->GetName()).size(), 31u);
+  EXPECT_EQ(std::string(AxGetPortalPos(1)->GetName()).size(), 32u);
   EXPECT_EQ(AxGetPortalPos(10), nullptr);
   EXPECT_EQ(AxGetPortalPos(-1), nullptr);
   // A short sync reads as zero-filled.

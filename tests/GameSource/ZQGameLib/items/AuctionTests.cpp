@@ -404,7 +404,7 @@ TEST_F(AuctionTest, SearchPageReplacesTheListWithinItsRecords) {
   ASSERT_EQ(Ids(support().GetSearchList()), (std::vector<uint64_t>{9, 10}));
   EXPECT_EQ(items.GetCount(), 2u);
   const AxBidInstance& e = support().GetSearchList()[0];
-  EXPECT_EQ(e.OwnerName, std::string(31, 'A')) << "a name without its terminator keeps 31 bytes";
+  EXPECT_EQ(e.OwnerName, std::string(32, 'A')) << "a name without its terminator is read to its width";
   EXPECT_EQ(e.CurrentBidderName, "买家");
   EXPECT_EQ(e.FinishedTime, kNow + 600);
   EXPECT_EQ(e.BaseBid, 10);

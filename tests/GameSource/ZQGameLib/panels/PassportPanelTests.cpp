@@ -423,6 +423,9 @@ TEST_F(PassportPanelFixture, OneCategoryFormShowsAtATimeAndEnterConfirmsIt) {
   h.Send(1902, h.Handle("PassportSetting_Input01"), 0, 0, 0, Form("PassportSetting_Input01"));
   EXPECT_FALSE(Shown("PassportForm"));
   EXPECT_EQ(Sent(), std::vector<std::string>{"14783:" + Hex("secret1", 32)});
+  // The request sent, the boxes keep nothing of it.
+  EXPECT_EQ(h.Find("PassportSetting_Input01")->GetText(), "");
+  EXPECT_EQ(h.Find("PassportSetting_Input02")->GetText(), "");
   // Showing the setting form again clears its boxes; the operating form's modify choice opens the
   // changing form.
   panel->ShowSettingForm();
@@ -430,6 +433,19 @@ TEST_F(PassportPanelFixture, OneCategoryFormShowsAtATimeAndEnterConfirmsIt) {
   panel->ShowOperatingForm();
   auto* modify = dynamic_cast<GeCheckbox*>(h.Find("PassportOperating_Modify"));
   ASSERT_NE(modify, nullptr);
+  modify->SetChecked(true);
+  Click("PassportOperating_OK");
+  EXPECT_TRUE(Shown("PassportModifing"));
+  // The changing form's request sent, its three boxes are emptied.
+  h.Net().Clear();
+  h.Find("PassportModifing_Input03")->SetText("oldpass");
+  h.Find("PassportModifing_Input01")->SetText("newpass");
+  h.Find("PassportModifing_Input02")->SetText("newpass");
+  Click("PassportModifing_OK");
+  EXPECT_EQ(Sent(), std::vector<std::string>{"14803:" + Hex("oldpass", 32) + Hex("newpass", 32)});
+  for (const char* box : {"PassportModifing_Input03", "PassportModifing_Input01", "PassportModifing_Input02"})
+    EXPECT_EQ(h.Find(box)->GetText(), "") << box;
+  panel->ShowOperatingForm();
   modify->SetChecked(true);
   Click("PassportOperating_OK");
   EXPECT_TRUE(Shown("PassportModifing"));
@@ -513,6 +529,7 @@ TEST_F(PassportPanelFixture, TheValidatingFormAnswersOrCancelsTheCheck) {
   EXPECT_FALSE(Shown("PassportValidateForm"));
   EXPECT_FALSE(manager.IsValidatingShown());
   EXPECT_EQ(Sent(), std::vector<std::string>{"14853:04030201" + Hex("abcdef", 32)});
+  EXPECT_EQ(h.Find("PassportValidating_Input")->GetText(), "") << "emptied once sent";
   // Closed through the layer, the form cancels the check.
   h.Net().Clear();
   manager.OnChkAsk();

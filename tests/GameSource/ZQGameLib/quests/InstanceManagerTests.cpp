@@ -232,7 +232,7 @@ TEST(AxInstanceManager, ResultAwardPutsTheMainPlayerFirstAndReadsOnlyWhatTheBody
   const ActorRow me{kMe, "我", 700, {{0, 11, 0}, {1, 12, 3}, {2, 0, 50}, {2, 1, 40}, {3, 1234, 0}, {4, 9, 9}}};
   const std::string forty(40, 'x');
   const ActorRow other{0x99, forty.c_str(), 100, {}};  // no terminator within 32 bytes
-  const std::string longName(31, 'x');  // the field's 32 bytes hold 31 and the terminator
+  const std::string longName(32, 'x');  // the field's 32 bytes, read to its width
   struct Case {
     const char* what;
     std::vector<uint8_t> body;

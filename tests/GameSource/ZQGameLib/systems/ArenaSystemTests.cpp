@@ -202,7 +202,7 @@ TEST_F(ArenaSystemTest, RecordAndResultListFollowTheServer) {
   ASSERT_EQ(arena.GetArenaResultItemCount(), 20u);
   const ArenaResultItem last = arena.GetArenaResultItem(19);
   EXPECT_EQ(last.GetFinishTime(), 19u);
-  EXPECT_EQ(last.GetAres1Name(), std::string(31, 'a'));
+  EXPECT_EQ(last.GetAres1Name(), std::string(32, 'a'));
   EXPECT_EQ(last.GetAres2Name(), "b");
   EXPECT_EQ(last.GetAres2Result(), E_ARENA_GIVEUP);
   EXPECT_EQ(arena.GetArenaResultItem(20).GetAres1Result(), E_ARENA_DRAW);

@@ -152,7 +152,7 @@ TEST_F(RankListFiling, EachBoardKindFillsItsRowClass) {
   const AxMarsRankData& row = ranks.GetMarsRankData(5, 14);
   EXPECT_EQ(row.iNo, 15);
   EXPECT_EQ(row.ullPlayerId, 77u);
-  EXPECT_EQ(row.sName, std::string(31, 'n')) << "a field without its zero keeps room for it";
+  EXPECT_EQ(row.sName, std::string(32, 'n')) << "a field without its zero is read to its width";
   EXPECT_EQ(row.sGuildName, "fam");
   EXPECT_EQ(row.iJob, 3);
   EXPECT_EQ(row.iScore * 100 + row.iWin * 10 + row.iLose, 150094);
