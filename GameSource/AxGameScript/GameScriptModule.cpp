@@ -34,6 +34,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptPanelBindings,
     DeclareGameScriptSpellBindings,
     DeclareGameScriptSoundBindings,
+    DeclareGameScriptWebBindings,
     DeclareGameScriptPVPBindings,
     DeclareGameScriptRelationBindings,
     DeclareGameScriptMailBindings,

@@ -56,6 +56,7 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& module);
 // AxPlaySound, AxPlaySound3D, AxStopSound, AxPlayItemSound, AxPlayBgMusicEvent.
 void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptWebBindings(ScriptBindModuleDecl& module);
 // The returning-friend functions and the thank list (GameScriptOldFriendBindings.cpp).
 void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& module);
 // The memory gate, drift bottles, online reward and substitutes (GameScriptWorldSystemBindings.cpp).

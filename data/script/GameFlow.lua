@@ -623,3 +623,28 @@ end
 function AxAddToHWTeamChat()
   GameScript.AxAddToHWTeamChat()
 end
+
+-- At the first map entry: the launcher's zone and the client's version are logged and the
+-- server's resource configuration asked for; its answer is logged and sends one generic request
+-- to the world server's first logic.
+local resourcesAsked = false
+RegisterEvent("EnterMap", function()
+  if resourcesAsked then
+    return
+  end
+  resourcesAsked = true
+  local G = GameScript
+  Log_Log("Script", 100, "ServerZoneId " .. tostring(G.AxGetServerZoneId()))
+  Log_Log("Script", 100, "CurVersion '" .. G.GetCurVersionString() .. "'")
+  G.AxDynamicResCfgPullReq()
+end)
+
+RegisterEvent("DynamicResCfgRsp", function(text)
+  Log_Log("Script", 100, "DynamicResCfgRsp " .. tostring(text))
+  local request = GameScript.AxSC_GENERIC_CHANNEL_DATA()
+  request:SetMsgLogicId(1)
+  request:SetMsgType(1)
+  request:SetMsg32(0, 1)
+  request:SetMsgChar(0, "ferry")
+  GameScript.AxGenericReq(request)
+end)

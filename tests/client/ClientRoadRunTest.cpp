@@ -1284,6 +1284,19 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 0", "ProcedureChanged 1", "ProcedureChanged 3"})) << r.output;
   // The scene entry tells the scripts of the map after the world became current.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent EnterMap"})) << r.output;
+  // At the first map entry the scripts log the zone and the version and ask for the resource
+  // configuration (800); its answer (801) is logged and sends one generic request (5122), whose
+  // fields and counts reach the server.
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent EnterMap", "[Script] 100 ServerZoneId ", "[Script] 100 CurVersion ",
+                                 "[Script] 100 DynamicResCfgRsp ferry=dawn"}))
+      << r.output;
+  {
+    std::ifstream log(root_ / "server.log");
+    const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(InOrder(served, {"sample_server: the resource configuration (801) answers 800",
+                                 "sample_server: generic request (5122) logic 1 type 1 number 1 of 1 text ferry of 1"}))
+        << served;
+  }
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
   // The settled frames in the world: each shows the body in the middle and the sky above the

@@ -365,6 +365,17 @@ void AxSC_GENERIC_CHANNEL_DATA::SetMsgChar(uint32_t index, const char* text) {
   if (text && index < kSlots) CopyStringTruncated(data.msg_data.str_data[index].str, kTextSize, text);
 }
 
+SC_GENERIC_CHANNEL AxSC_GENERIC_CHANNEL_DATA::GetData() {
+  SC_GENERIC_MSG_DATA& d = data.msg_data;
+  d.int_count = d.u64_count = d.str_count = 0;
+  for (uint32_t i = 0; i < kSlots; ++i) {
+    if (d.int_data[i] != 0) d.int_count = int32_t(i + 1);
+    if (d.u64_data[i] != 0) d.u64_count = int32_t(i + 1);
+    if (d.str_data[i].str[0] != '\0') d.str_count = int32_t(i + 1);
+  }
+  return data;
+}
+
 void AxCONSOLE_SCRIPT_REQ::SetReqData(const char* text) {
-  if (text) CopyStringTruncated(data, kDataSize, text);
+  if (text) CopyStringTruncated(data.op_data.exec, kDataSize, text);
 }

@@ -6,33 +6,59 @@
 #include <cstdint>
 #include <string>
 
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "zqproto.h"
 
 class NetSystem;
 
-// A script-visible copy of the whole generic channel record of message 5123.
+// The generic channel record as scripts fill it (5122) and receive it (5123). A new record is
+// zero with the outer type 1 (the world server); indexes from 64 on read 0 or "" and set nothing.
 struct AxSC_GENERIC_CHANNEL_DATA {
   static constexpr uint32_t kSlots = 64;
   static constexpr size_t kTextSize = sizeof(SC_GENERIC_STRING::str);
   SC_GENERIC_CHANNEL data{};
 
-  // Number index of the 64; 0 from 64 on.
+  AxSC_GENERIC_CHANNEL_DATA() { data.msg_type = 1; }
+  explicit AxSC_GENERIC_CHANNEL_DATA(const SC_GENERIC_CHANNEL& record) : data(record) {}
+
+  int32_t GetMsgLogicId() const { return data.logic_id; }
+  void SetMsgLogicId(uint32_t id) { data.logic_id = int32_t(id); }
+  // The outer type: 1 world, 2 scene.
+  void SelectServerChannel(int32_t channel) { data.msg_type = channel; }
+  int32_t GetMsgType() const { return data.msg_data.msg_type; }
+  void SetMsgType(int32_t type) { data.msg_data.msg_type = type; }
   int32_t GetMsg32(uint32_t index) const { return index < kSlots ? data.msg_data.int_data[index] : 0; }
+  void SetMsg32(uint32_t index, int32_t value) {
+    if (index < kSlots) data.msg_data.int_data[index] = value;
+  }
+  uint32_t GetMsg32Length() const { return kSlots; }
+  AxIdType GetMsg64(uint32_t index) const {
+    const uint64_t v = index < kSlots ? data.msg_data.u64_data[index] : 0;
+    return AxIdType(uint32_t(v), uint32_t(v >> 32));
+  }
+  void SetMsg64(uint32_t index, const AxIdType& value) {
+    if (index < kSlots) data.msg_data.u64_data[index] = uint64_t(value.high) << 32 | value.low;
+  }
+  uint32_t GetMsg64Length() const { return kSlots; }
   // Text slot index up to its zero byte (a full slot without one ends at its 32 bytes); "" from
   // 64 on. Valid until the next call.
   const char* GetMsgChar(uint32_t index) const;
+  uint32_t GetMsgCharLength() const { return kSlots; }
   // A text cut to 31 bytes on a character boundary, terminated; nothing for null or from 64 on.
   void SetMsgChar(uint32_t index, const char* text);
+  // Sets each count to one past its last entry in use (0 for none) and returns the record.
+  SC_GENERIC_CHANNEL GetData();
 };
 
-// A console script request: the target, the operation and its text.
+// A console script request: the target (1 scene, 2 world), the operation (1 execute) and its text.
 struct AxCONSOLE_SCRIPT_REQ {
-  static constexpr size_t kDataSize = 1024;
-  int32_t target = 0;
-  int32_t op_type = 0;
-  char data[kDataSize] = {};
+  static constexpr size_t kDataSize = sizeof(CONSOLE_OP_DATA::exec);
+  CONSOLE_SCRIPT_REQ data{};
+  void SetTarget(int32_t target) { data.target = target; }
+  void SetOpType(int32_t type) { data.op_type = type; }
   // A text cut to 1023 bytes on a character boundary, terminated; null changes nothing.
   void SetReqData(const char* text);
+  CONSOLE_SCRIPT_REQ GetData() const { return data; }
 };
 
 // "SwitchScriptPanel"(name, show).

@@ -180,11 +180,11 @@ TEST(ExportRecords, ChannelAndConsoleTextsAreCutOnACharacter) {
   auto request = std::make_unique<AxCONSOLE_SCRIPT_REQ>();
   const std::string longText = std::string(1022, 'b') + "\xB0\xA1";
   request->SetReqData(longText.c_str());
-  EXPECT_EQ(std::string(request->data), std::string(1022, 'b'));
+  EXPECT_EQ(std::string(request->data.op_data.exec), std::string(1022, 'b'));
   request->SetReqData(nullptr);
-  EXPECT_EQ(std::string(request->data), std::string(1022, 'b'));
+  EXPECT_EQ(std::string(request->data.op_data.exec), std::string(1022, 'b'));
   request->SetReqData("print(1)");
-  EXPECT_STREQ(request->data, "print(1)");
+  EXPECT_STREQ(request->data.op_data.exec, "print(1)");
 }
 
 }  // namespace export_records_test

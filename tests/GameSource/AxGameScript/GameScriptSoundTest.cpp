@@ -1,7 +1,11 @@
 // The sound functions as scripts call them: plays by name, at a position, stops, sounds by kind
-// and number, the music; null names and kinds past the list.
+// and number, the music; null names and kinds past the list; 2D interface sounds over the event
+// system's stand-in, sound lengths, the version text and the login queue's report.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +17,23 @@
 #include "GameSource/ZQGameLib/tables/GeTableRegistry.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/config/GeIniDocument.h"
+#include "engine/fs/GeFileReplace.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/modules/GeAudioModule.h"
+#include "engine/modules/SoundManager.h"
+#include "GameSource/AxGameScript/export/AxExportSound.h"
+#include "net/LaunchInfo.h"
+#include "platform/fmod/FmodTest.h"
+#include "platform/selproxy/LaunchFile.h"
+#include "platform/selproxy/SelProxy.h"
+#include "platform/win32/PlatformTest.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/MemoryFileSource.h"
+#include "tests/support/RecordingReportSink.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingAudioModule.h"
 #include "tools/rbin/RbinTableWriter.h"
 
@@ -67,6 +87,149 @@ TEST(GameScriptSound, TheScriptsPlayStopAndChooseMusicThroughTheSoundManager) {
   AxSoundManager::Instance().Reset();
   SetSoundAudioModule(nullptr);
   SetDataStorage(storeBefore);
+}
+
+constexpr const char* kUiProject =
+    "category Ui\n"
+    "group morvath_sound/ui\n"
+    "event click length=2500 mode=8 param00=0:10\n"
+    "event wind length=-1 loop=1 mode=8\n";
+
+TEST(GameScriptSound, InterfaceSoundsTheirSegmentsAndLengths) {
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  // No audio module: -1 and nothing else.
+  ASSERT_EQ(GeAudioModuleImpl::Peek(), nullptr);
+  EXPECT_EQ(s.Eval("return GameScript.AxPlay2DSound('UI\\\\Click')"), "ok:-1");
+  EXPECT_EQ(s.Eval("return GameScript.AxGetSoundLength('UI\\\\Click')"), "ok:-1");
+  EXPECT_EQ(s.Eval("GameScript.AxChange2DSoundSegment(1, 2.5); return 1"), "ok:1");
+
+  platform::test::UseFakeClock(0, 1000);
+  platform::test::FmodReset();
+  MemoryFileSource* fs = MemoryFileSource::Mounted();
+  fs->Clear();
+  fs->Put("music/morvath.fev", kUiProject);
+  GeAudioModuleImpl* audio = GeAudioModuleImpl::Instance();
+  testing::internal::CaptureStdout();
+  audio->InitEventSystem("music/", nullptr);
+  testing::internal::GetCapturedStdout();
+  SoundManager* sound = audio->GetSoundManager();
+  ASSERT_TRUE(sound->IsReady());
+  const auto param = [&](int id) {
+    FMOD::Event* e = sound->GetInstance(id);
+    FMOD::EventParameter* p = nullptr;
+    float v = -99;
+    if (e && e->getParameter("param00", &p) == FMOD_OK) p->getValue(&v);
+    return v;
+  };
+  const std::string plain = s.Eval("return GameScript.AxPlay2DSound('UI\\\\Click')");
+  ASSERT_NE(plain, "ok:-1");
+  EXPECT_EQ(param(std::stoi(plain.substr(3))), 0.0f);
+  const std::string second = s.Eval("return GameScript.AxPlay2DSound('UI\\\\Click', 2)");
+  ASSERT_NE(second, "ok:-1");
+  const int id = std::stoi(second.substr(3));
+  EXPECT_EQ(param(id), 2.5f);
+  EXPECT_EQ(s.Eval("GameScript.AxChange2DSoundSegment(" + std::to_string(id) + ", 4); return 1"), "ok:1");
+  EXPECT_EQ(param(id), 4.0f);
+  EXPECT_EQ(s.Eval("GameScript.AxChange2DSoundSegment(9999, 4); return 1"), "ok:1");
+  EXPECT_EQ(s.Eval("return GameScript.AxPlay2DSound('UI\\\\Missing')"), "ok:-1");
+  const struct {
+    const char* path;
+    float seconds;
+  } lengths[] = {{"UI\\Click", 2.5f}, {"UI\\Wind", 1000000.0f}, {"UI\\Missing", -1.0f}};
+  for (const auto& l : lengths) {
+    SCOPED_TRACE(l.path);
+    EXPECT_EQ(AxGetSoundLength(l.path), l.seconds);
+  }
+  EXPECT_EQ(s.Eval("return GameScript.AxPlay2DSound()"),
+            "err:Wrong arguments for overloaded function 'AxPlay2DSound'\n  Possible C/C++ prototypes are:\n"
+            "    AxPlay2DSound(char const *,int)\n    AxPlay2DSound(char const *)\n");
+  AxSoundManager::Instance().Reset();
+  EXPECT_EQ(s.Eval("return GameScript.AxGetBgSoundInstance()"), "ok:-1");
+  s.FullGc();
+  GeAudioModuleImpl::DestroyInstance();
+  platform::test::FmodReset();
+  platform::test::UseRealClock();
+  fs->Clear();
+}
+
+TEST(GameScriptVersion, TheFirstRunOfDigitsAndPointsOfTheCaption) {
+  const struct {
+    const char* caption;
+    const char* version;
+  } cases[] = {
+      {"墨川行记 1.2.3 beta", "1.2.3"}, {"墨川行记 2.0", "2.0"}, {"墨川行记", ""}, {"", ""},
+      {"v1.2 build 7", "1.2"}, {"..7x", "..7"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(VersionFromCaption(c.caption), c.version) << c.caption;
+  // Through the module configuration under "Config", a file in the tables' disk folder.
+  char cwd[4096];
+  const std::string before = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  ASSERT_EQ(chdir(tabletest::DiskRoot().c_str()), 0);
+  // The folder table never replaces a key: the file goes to the folder "Config" names already.
+  if (*PathManager::Instance()->GetFolder("Config") == '\0') {
+    FcfDocument folders;
+    const std::string table = "Config = VersionConfig\\\n";
+    folders.ParseText(table.data(), table.size());
+    PathManager::Instance()->AddFolders(folders);
+  }
+  const std::string name = std::string(PathManager::Instance()->GetFolder("Config")) + "ZQGameModule.fcf";
+  std::string kept;
+  bool existed = false;
+  if (std::unique_ptr<GeFile> file{GeFileSystem::OpenRead(name.c_str(), 0)}) {
+    existed = true;
+    kept.assign(file->GetSize(), '\0');
+    if (!kept.empty() && file->Read(kept.data(), uint32_t(kept.size())) != kept.size()) kept.clear();
+  }
+  const auto write = [&](const std::string& text) {
+    CreatePathDirectories(name);
+    EXPECT_TRUE(WriteFileReplacing(name, text.data(), uint32_t(text.size())));
+    GeFileSystem::Instance()->ClearCache();
+  };
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  write("Caption = 墨川 4.10.2 (test)\n");
+  EXPECT_EQ(s.Eval("return GameScript.GetCurVersionString()"), "ok:4.10.2");
+  write("Title = 4.10.2\n");
+  EXPECT_EQ(s.Eval("return GameScript.GetCurVersionString()"), "ok:");
+  write(existed ? kept : std::string());
+  if (chdir(before.c_str()) != 0) ADD_FAILURE() << before;
+}
+
+TEST(GameScriptQueueReport, OnlyALauncherTextOfFourFieldsIsReported) {
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  ScopedReportRecorder reports;
+  const struct {
+    const char* text;
+    const char* call;
+    std::vector<std::string> texts;  // empty: nothing reported
+  } cases[] = {
+      {"server1;b;c;zone4", "AxRkasReportLoginQueueInfo(65432, 7, true)",
+       {"server1", "zone4", "4321", "7", "65", "完成排队"}},
+      {"s;;;z", "AxRkasReportLoginQueueInfo(1999, 4294967295, false)", {"s", "z", "4321", "-1", "1", "取消排队"}},
+      {"a;b;c", "AxRkasReportLoginQueueInfo(1000, 1, true)", {}},
+      {"a;b;c;d;e", "AxRkasReportLoginQueueInfo(1000, 1, true)", {}},
+      {"", "AxRkasReportLoginQueueInfo(1000, 1, true)", {}},
+  };
+  const bool owned = LaunchInfo::Get() == nullptr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<uint8_t> record(launch_layout::kSize, 0);
+    platform::selproxy::LaunchRecordWriter().SetUserId(4321).SetLauncherText(c.text).FillRecord(record.data());
+    LaunchInfo::Store(record.data());
+    reports.sink.records.clear();
+    EXPECT_EQ(s.Eval(std::string("GameScript.") + c.call + "; return 1"), "ok:1");
+    if (c.texts.empty()) {
+      EXPECT_TRUE(reports.sink.records.empty());
+      continue;
+    }
+    ASSERT_EQ(reports.sink.records.size(), 1u);
+    EXPECT_EQ(reports.sink.records[0].Numbers(), std::vector<int32_t>{16});
+    EXPECT_EQ(reports.sink.records[0].ServiceId(), rkas_record::kServiceChannel1);
+    EXPECT_EQ(reports.sink.records[0].Texts(), c.texts);
+  }
+  if (owned) ReleaseLaunchInfo();
 }
 
 }  // namespace

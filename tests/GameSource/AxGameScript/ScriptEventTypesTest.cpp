@@ -191,7 +191,6 @@ TEST(ScriptTypeNames, EveryTypeNameTheCodePassesFindsItsBindingType) {
       "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h: SFriendRetunThankList *",
       // records not bound yet
       "GameSource/ZQGameLib/handlers/ItemHandlers.cpp: struct tagITEM_PRO *",
-      "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.cpp: struct AxSC_GENERIC_CHANNEL_DATA *",
       "GameSource/ZQGameLib/session/AxToDoListMgr.cpp: struct ToDoDrawInfo *",
       "GameSource/ZQGameLib/session/AxToDoListMgr.cpp: struct ToDoModel *",
       "GameSource/ZQGameLib/session/PreloadSystem.cpp: Preload::TaskInfo *",

@@ -1995,6 +1995,26 @@ int main(int argc, char** argv) {
     if (auto answers = sampleranks::Answers(p); !answers.empty()) return answers;
     if (auto answers = samplefamilyinvite::Answers(p); !answers.empty()) return answers;
     if (auto answers = sampledoubleexp::Answers(p); !answers.empty()) return answers;
+    // The resource configuration (800) answered with its text (801); a generic request (5122)
+    // logged with its logic, type, first number and first text (the record's last field).
+    if (p.msgid == DYNRES_MSGID_CFG_PULL_REQ) {
+      DYNRES_CFG_PULL_RSP answer{};
+      const char text[] = "ferry=dawn";
+      answer.file_size = int32_t(sizeof text - 1);
+      std::memcpy(answer.resource, text, sizeof text - 1);
+      std::printf("sample_server: the resource configuration (801) answers %d\n", p.msgid);
+      std::fflush(stdout);
+      return {serverpkt::Merged({{DYNRES_MSGID_CFG_PULL_RSP, serverpkt::BodyOf(answer)}})};
+    }
+    if (p.msgid == SC_MSGID_GENERIC_GSC_REQ) {
+      SC_GENERIC_CHANNEL req{};
+      std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+      std::printf("sample_server: generic request (5122) logic %d type %d number %d of %d text %.31s of %d\n",
+                  req.logic_id, req.msg_data.msg_type, req.msg_data.int_data[0], req.msg_data.int_count,
+                  req.msg_data.str_data[0].str, req.msg_data.str_count);
+      std::fflush(stdout);
+      return {};
+    }
     if (p.msgid == CAPITOL_WAR_MSGID_SYNC_ALL_REQ) {
       capitolsAsked = true;
       return {};

@@ -1,0 +1,79 @@
+// The web functions of "GameScript": HTTP requests, the HTTP cache, the launcher's values, and
+// the generic channel and console script records with their requests.
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportWeb.h"
+#include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+namespace {
+
+bool AxHttpDownloadToCache3(const char* url, const char* name, const char* check) {
+  return AxHttpDownloadToCache(url, name, check, 0);
+}
+std::string AxGetTextFromCache1(const char* name) { return AxGetTextFromCache(name, false); }
+bool AxIsHttpCacheValid1(const char*) { return false; }
+
+void GenericReq(AxSC_GENERIC_CHANNEL_DATA record) { AxGenericReq(record); }
+void ConsoleScriptReq(AxCONSOLE_SCRIPT_REQ request) { AxConsoleScriptReq(request); }
+
+}  // namespace
+
+void DeclareGameScriptWebBindings(ScriptBindModuleDecl& m) {
+  m.Function<&AxGetPZJumpSig>("AxGetPZJumpSig()");
+  m.Function<&AxGetServerZoneId>("AxGetServerZoneId()");
+  m.Function<&AxGetDynamicImage>("AxGetDynamicImage(char const *)");
+  m.Overloads("AxHttpDownloadToCache",
+              {ScriptBindFn<&AxHttpDownloadToCache>("AxHttpDownloadToCache(char const *,char const *,char const *,unsigned int)"),
+               ScriptBindFn<&AxHttpDownloadToCache3>("AxHttpDownloadToCache(char const *,char const *,char const *)")});
+  m.Function<&AxCheckWebIdentical>("AxCheckWebIdentical(char const *,char const *)");
+  m.Function<&AxGetDynamicImageFromCache>("AxGetDynamicImageFromCache(char const *)");
+  m.Overloads("AxGetTextFromCache", {ScriptBindFn<&AxGetTextFromCache>("AxGetTextFromCache(char const *,bool)"),
+                                     ScriptBindFn<&AxGetTextFromCache1>("AxGetTextFromCache(char const *)")});
+  m.Overloads("AxIsHttpCacheValid", {ScriptBindFn<&AxIsHttpCacheValid>("AxIsHttpCacheValid(char const *,char const *)"),
+                                     ScriptBindFn<&AxIsHttpCacheValid1>("AxIsHttpCacheValid(char const *)")});
+  m.Function<&AxRequestVqloginSKey>("AxRequestVqloginSKey(char const *,bool)");
+  m.Function<&AxRequestMurmurAccessKey>("AxRequestMurmurAccessKey(char const *,char const *,bool)");
+  m.Function<&AxSendMurmurText>("AxSendMurmurText(char const *,char const *,char const *)");
+  m.Function<&AxSendMurmurText>("AxSendMurmurUrlPic", "AxSendMurmurUrlPic(char const *,char const *,char const *)");
+  m.Function<&AxCheckMurmurIsFans>("AxCheckMurmurIsFans(char const *)");
+  m.Function<&AxMurmurFollow>("AxMurmurFollow(char const *,char const *)");
+  m.Function<&AxDynamicResCfgPullReq>("AxDynamicResCfgPullReq()");
+  m.Function<&GenericReq>("AxGenericReq", "AxGenericReq(AxSC_GENERIC_CHANNEL_DATA)");
+  m.Function<&ConsoleScriptReq>("AxConsoleScriptReq", "AxConsoleScriptReq(AxCONSOLE_SCRIPT_REQ)");
+
+  using G = AxSC_GENERIC_CHANNEL_DATA;
+  m.Class<tagSC_GENERIC_CHANNEL>("tagSC_GENERIC_CHANNEL", "_p_tagSC_GENERIC_CHANNEL", "tagSC_GENERIC_CHANNEL *");
+  m.Class<tagCONSOLE_SCRIPT_REQ>("tagCONSOLE_SCRIPT_REQ", "_p_tagCONSOLE_SCRIPT_REQ", "tagCONSOLE_SCRIPT_REQ *");
+  m.Class<G>("AxSC_GENERIC_CHANNEL_DATA", "_p_AxSC_GENERIC_CHANNEL_DATA", "AxSC_GENERIC_CHANNEL_DATA *")
+      .Constructors({ScriptBindNew<G>("AxSC_GENERIC_CHANNEL_DATA()"),
+                     ScriptBindNew<G, const tagSC_GENERIC_CHANNEL&>("AxSC_GENERIC_CHANNEL_DATA(tagSC_GENERIC_CHANNEL const &)")})
+      .Method<&G::GetMsgLogicId>("GetMsgLogicId", "AxSC_GENERIC_CHANNEL_DATA::GetMsgLogicId(AxSC_GENERIC_CHANNEL_DATA *)")
+      .Method<&G::SetMsgLogicId>("SetMsgLogicId",
+                                 "AxSC_GENERIC_CHANNEL_DATA::SetMsgLogicId(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
+      .Method<&G::SelectServerChannel>("SelectServerChannel",
+                                       "AxSC_GENERIC_CHANNEL_DATA::SelectServerChannel(AxSC_GENERIC_CHANNEL_DATA *,int)")
+      .Method<&G::GetMsgType>("GetMsgType", "AxSC_GENERIC_CHANNEL_DATA::GetMsgType(AxSC_GENERIC_CHANNEL_DATA *)")
+      .Method<&G::SetMsgType>("SetMsgType", "AxSC_GENERIC_CHANNEL_DATA::SetMsgType(AxSC_GENERIC_CHANNEL_DATA *,int)")
+      .Method<&G::GetMsg32>("GetMsg32", "AxSC_GENERIC_CHANNEL_DATA::GetMsg32(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
+      .Method<&G::SetMsg32>("SetMsg32", "AxSC_GENERIC_CHANNEL_DATA::SetMsg32(AxSC_GENERIC_CHANNEL_DATA *,unsigned int,int)")
+      .Method<&G::GetMsg32Length>("GetMsg32Length",
+                                  "AxSC_GENERIC_CHANNEL_DATA::GetMsg32Length(AxSC_GENERIC_CHANNEL_DATA *)")
+      .Method<&G::GetMsg64>("GetMsg64", "AxSC_GENERIC_CHANNEL_DATA::GetMsg64(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
+      .Method<&G::SetMsg64>("SetMsg64",
+                            "AxSC_GENERIC_CHANNEL_DATA::SetMsg64(AxSC_GENERIC_CHANNEL_DATA *,unsigned int,AxIdType)")
+      .Method<&G::GetMsg64Length>("GetMsg64Length",
+                                  "AxSC_GENERIC_CHANNEL_DATA::GetMsg64Length(AxSC_GENERIC_CHANNEL_DATA *)")
+      .Method<&G::GetMsgChar>("GetMsgChar", "AxSC_GENERIC_CHANNEL_DATA::GetMsgChar(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
+      .Method<&G::GetMsgCharLength>("GetMsgCharLength",
+                                    "AxSC_GENERIC_CHANNEL_DATA::GetMsgCharLength(AxSC_GENERIC_CHANNEL_DATA *)")
+      .Method<&G::SetMsgChar>("SetMsgChar",
+                              "AxSC_GENERIC_CHANNEL_DATA::SetMsgChar(AxSC_GENERIC_CHANNEL_DATA *,unsigned int,char const *)")
+      .Method<&G::GetData>("GetData", "AxSC_GENERIC_CHANNEL_DATA::GetData(AxSC_GENERIC_CHANNEL_DATA *)");
+  using C = AxCONSOLE_SCRIPT_REQ;
+  m.Class<C>("AxCONSOLE_SCRIPT_REQ", "_p_AxCONSOLE_SCRIPT_REQ", "AxCONSOLE_SCRIPT_REQ *")
+      .Constructor<>("AxCONSOLE_SCRIPT_REQ()")
+      .Method<&C::SetTarget>("SetTarget", "AxCONSOLE_SCRIPT_REQ::SetTarget(AxCONSOLE_SCRIPT_REQ *,int)")
+      .Method<&C::SetOpType>("SetOpType", "AxCONSOLE_SCRIPT_REQ::SetOpType(AxCONSOLE_SCRIPT_REQ *,int)")
+      .Method<&C::SetReqData>("SetReqData", "AxCONSOLE_SCRIPT_REQ::SetReqData(AxCONSOLE_SCRIPT_REQ *,char const *)")
+      .Method<&C::GetData>("GetData", "AxCONSOLE_SCRIPT_REQ::GetData(AxCONSOLE_SCRIPT_REQ *)");
+}

@@ -1,0 +1,446 @@
+// The web, channel and sound functions of "GameScript" as scripts call them: the committed names
+// and prototypes, the HTTP requests each call starts, the cache readers over files of every
+// shape, downloads over a loopback server, the records of 800, 17000 and 5122 byte for byte, and
+// the sound, version and login-queue functions.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportSound.h"
+#include "GameSource/AxGameScript/export/AxExportWeb.h"
+#include "GameSource/ZQGameLib/session/AxWebServices.h"
+#include "engine/config/FcfDocument.h"
+#include "engine/config/GeIniDocument.h"
+#include "engine/config/PathManager.h"
+#include "engine/fs/GeFileReplace.h"
+#include "engine/fs/GeFileSystem.h"
+#include "engine/modules/GeScriptModule.h"
+#include "engine/util/GeLog.h"
+#include "engine/util/SignedData.h"
+#include "net/GeHttpMgr.h"
+#include "net/GeHttpService.h"
+#include "platform/win32/PlatformTest.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/ScriptTestWorld.h"
+#include "tests/support/TestSignatureKey.h"
+
+namespace gamescript_web_test {
+
+using namespace scriptworld;
+using bindingtest::Bytes;
+using bindingtest::ExpectListed;
+using bindingtest::Registered;
+
+const std::vector<std::vector<const char*>> kWebAndSoundFunctions = {
+    {"AxGetPZJumpSig", "AxGetPZJumpSig()"},
+    {"AxGetServerZoneId", "AxGetServerZoneId()"},
+    {"AxGetDynamicImage", "AxGetDynamicImage(char const *)"},
+    {"AxHttpDownloadToCache", "AxHttpDownloadToCache(char const *,char const *,char const *,unsigned int)",
+     "AxHttpDownloadToCache(char const *,char const *,char const *)"},
+    {"AxCheckWebIdentical", "AxCheckWebIdentical(char const *,char const *)"},
+    {"AxGetDynamicImageFromCache", "AxGetDynamicImageFromCache(char const *)"},
+    {"AxGetTextFromCache", "AxGetTextFromCache(char const *,bool)", "AxGetTextFromCache(char const *)"},
+    {"AxIsHttpCacheValid", "AxIsHttpCacheValid(char const *,char const *)", "AxIsHttpCacheValid(char const *)"},
+    {"AxRequestVqloginSKey", "AxRequestVqloginSKey(char const *,bool)"},
+    {"AxRequestMurmurAccessKey", "AxRequestMurmurAccessKey(char const *,char const *,bool)"},
+    {"AxSendMurmurText", "AxSendMurmurText(char const *,char const *,char const *)"},
+    {"AxSendMurmurUrlPic", "AxSendMurmurUrlPic(char const *,char const *,char const *)"},
+    {"AxCheckMurmurIsFans", "AxCheckMurmurIsFans(char const *)"},
+    {"AxMurmurFollow", "AxMurmurFollow(char const *,char const *)"},
+    {"AxDynamicResCfgPullReq", "AxDynamicResCfgPullReq()"},
+    {"AxGenericReq", "AxGenericReq(AxSC_GENERIC_CHANNEL_DATA)"},
+    {"AxConsoleScriptReq", "AxConsoleScriptReq(AxCONSOLE_SCRIPT_REQ)"},
+    {"AxSC_GENERIC_CHANNEL_DATA", "AxSC_GENERIC_CHANNEL_DATA()", "AxSC_GENERIC_CHANNEL_DATA(tagSC_GENERIC_CHANNEL const &)"},
+    {"AxCONSOLE_SCRIPT_REQ", "AxCONSOLE_SCRIPT_REQ()"},
+    {"AxPlay2DSound", "AxPlay2DSound(char const *,int)", "AxPlay2DSound(char const *)"},
+    {"AxChange2DSoundSegment", "AxChange2DSoundSegment(int,float)"},
+    {"AxSet3DSoundListenerMode", "AxSet3DSoundListenerMode(int)"},
+    {"AxGetSoundLength", "AxGetSoundLength(char const *)"},
+    {"AxGetBgSoundInstance", "AxGetBgSoundInstance()"},
+    {"GetCurVersionString", "GetCurVersionString()"},
+    {"AxRkasReportLoginQueueInfo", "AxRkasReportLoginQueueInfo(unsigned int,unsigned int,bool)"},
+    {"SetNetReceiverCapacity", "SetNetReceiverCapacity(unsigned int)"},
+};
+
+TEST(GameScriptWebList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
+  ExpectListed(kWebAndSoundFunctions, Registered(true));
+}
+
+// One started request as the HTTP manager would have received it.
+struct Started {
+  int kind;
+  std::string url, tag, referer, post;
+  bool headers, redirects, cookie;
+  int64_t speed;
+};
+std::vector<Started>& StartedRequests() {
+  static std::vector<Started> started;
+  return started;
+}
+bool g_refuse = false;
+bool RecordStart(const HttpRequest& r, const char* post) {
+  if (g_refuse) return false;
+  StartedRequests().push_back({r.type, r.url ? r.url : "(null)", r.userData ? r.userData : "(null)",
+                               r.referer ? r.referer : "", post ? post : "(get)", r.wantHeader, r.followRedirects,
+                               r.useBrowserCookie, r.maxRecvSpeed});
+  return true;
+}
+
+std::vector<std::string> g_log;
+void KeepLog(const char* channel, int32_t level, const char* text) {
+  g_log.push_back(std::string(channel) + " " + std::to_string(level) + " " + text);
+}
+
+struct WebWorld : ScriptTestWorld {
+  WebWorld() : ScriptTestWorld({"FireEvent"}) {
+    AxScriptsManager::Instance();
+    L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+    luaopen_GameScript(L);
+    lua_settop(L, 0);
+    LuaEvalOn(L, "G = GameScript");
+    char cwd[4096];
+    previous = getcwd(cwd, sizeof cwd) ? cwd : "/";
+    EXPECT_EQ(chdir(tabletest::DiskRoot().c_str()), 0);
+    FcfDocument folders;
+    const std::string table = "HTTPCache = UserData\\HttpCache\\\nUserData = UserData\\\n";
+    folders.ParseText(table.data(), table.size());
+    PathManager::Instance()->AddFolders(folders);
+    platform::test::SetResource("RSA_PUBLIC_KEY", 134, signtest::Signer().publicDer);
+    net.Clear();
+  }
+  ~WebWorld() {
+    SetWebRequestStarter(nullptr);
+    platform::test::ClearResources();
+    if (chdir(previous.c_str()) != 0) ADD_FAILURE() << previous;
+  }
+  std::string Eval(const std::string& code) { return LuaEvalOn(L, code); }
+  // Writes a cache entry of the name as a download would.
+  void Cache(const std::string& name, const std::string& bytes) {
+    const std::string path = AxHttpCacheFileName(name.c_str());
+    CreatePathDirectories(path);
+    ASSERT_TRUE(WriteFileReplacing(path, bytes.data(), uint32_t(bytes.size())));
+    GeFileSystem::Instance()->ClearCache();
+  }
+  lua_State* L = nullptr;
+  std::string previous;
+};
+
+TEST(GameScriptWeb, EachCallStartsItsKindWithItsTagAndOptions) {
+  WebWorld world;
+  SetWebRequestStarter(&RecordStart);
+  const std::string u = "http://a/b";  // 10 characters
+  struct Case {
+    std::string code, result;
+    std::vector<Started> started;
+  };
+  const Case cases[] = {
+      {"return G.AxHttpDownloadToCache('" + u + "', 'name', 'UNSAFE')", "ok:true",
+       {{2, u, "10,4,6|" + u + "nameUNSAFE", "", "(get)", false, true, false, 0}}},
+      {"return G.AxHttpDownloadToCache('" + u + "', 'n', 'SIGNED', 16777217)", "ok:true",
+       {{2, u, "10,1,6|" + u + "nSIGNED", "", "(get)", false, true, false, 1024}}},
+      {"return G.AxHttpDownloadToCache('" + u + "', 'n', 'x', 3)", "ok:true",
+       {{2, u, "10,1,1|" + u + "nx", "", "(get)", false, true, false, 3072}}},
+      {"return G.AxGetDynamicImage('" + u + "')", "ok:true", {{1, u, u, "", "(get)", false, true, false, 0}}},
+      {"return G.AxCheckWebIdentical('" + u + "', 'notice')", "ok:true",
+       {{3, u, "notice", "", "(get)", false, true, false, 0}}},
+      {"return G.AxRequestVqloginSKey('" + u + "', true)", "ok:true", {{4, u, "1", "", "(get)", true, false, true, 0}}},
+      {"return G.AxRequestVqloginSKey('" + u + "', false)", "ok:true", {{4, u, "0", "", "(get)", true, false, true, 0}}},
+      {"return G.AxRequestMurmurAccessKey('" + u + "', 'http://r/', false)", "ok:true",
+       {{5, u, u, "http://r/", "(get)", false, true, false, 0}}},
+      {"return G.AxRequestMurmurAccessKey('" + u + "', nil, true)", "ok:true", {{5, u, u, "", "(get)", false, true, true, 0}}},
+      {"return G.AxSendMurmurText('" + u + "', 'post1', 'text=hi')", "ok:true",
+       {{7, u, "post1", "", "text=hi", false, true, false, 0}}},
+      {"return G.AxSendMurmurUrlPic('" + u + "', 'post2', 'pic=1')", "ok:true",
+       {{7, u, "post2", "", "pic=1", false, true, false, 0}}},
+      {"return G.AxCheckMurmurIsFans('" + u + "')", "ok:true", {{8, u, u, "", "(get)", false, true, false, 0}}},
+      {"return G.AxMurmurFollow('" + u + "', 'uid=5')", "ok:true", {{9, u, u, "", "uid=5", false, true, false, 0}}},
+      // Null texts start nothing.
+      {"return G.AxGetDynamicImage(nil)", "ok:false", {}},
+      {"return G.AxHttpDownloadToCache('" + u + "', nil, 'UNSAFE')", "ok:false", {}},
+      {"return G.AxHttpDownloadToCache('" + u + "', 'n', nil, 4)", "ok:false", {}},
+      {"return G.AxCheckWebIdentical('" + u + "', nil)", "ok:false", {}},
+      {"return G.AxRequestVqloginSKey(nil, true)", "ok:false", {}},
+      {"return G.AxSendMurmurText('" + u + "', 'k', nil)", "ok:false", {}},
+      {"return G.AxSendMurmurUrlPic(nil, 'k', 'b')", "ok:false", {}},
+      {"return G.AxMurmurFollow('" + u + "', nil)", "ok:false", {}},
+      {"return G.AxCheckMurmurIsFans(nil)", "ok:false", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    StartedRequests().clear();
+    EXPECT_EQ(world.Eval(c.code), c.result);
+    const std::vector<Started>& got = StartedRequests();
+    ASSERT_EQ(got.size(), c.started.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      const Started &g = got[i], &w = c.started[i];
+      EXPECT_EQ(g.kind, w.kind);
+      EXPECT_EQ(g.url, w.url);
+      EXPECT_EQ(g.tag, w.tag);
+      EXPECT_EQ(g.referer, w.referer);
+      EXPECT_EQ(g.post, w.post);
+      EXPECT_EQ(g.headers, w.headers);
+      EXPECT_EQ(g.redirects, w.redirects);
+      EXPECT_EQ(g.cookie, w.cookie);
+      EXPECT_EQ(g.speed, w.speed);
+    }
+  }
+  // A request the manager cannot start (no free task) answers false.
+  g_refuse = true;
+  EXPECT_EQ(world.Eval("return G.AxGetDynamicImage('" + u + "')"), "ok:false");
+  g_refuse = false;
+  // The overloaded names raise their messages whole.
+  EXPECT_EQ(world.Eval("return G.AxHttpDownloadToCache('a', 'b')"),
+            "err:Wrong arguments for overloaded function 'AxHttpDownloadToCache'\n  Possible C/C++ prototypes are:\n"
+            "    AxHttpDownloadToCache(char const *,char const *,char const *,unsigned int)\n"
+            "    AxHttpDownloadToCache(char const *,char const *,char const *)\n");
+  EXPECT_EQ(world.Eval("return G.AxGetTextFromCache()"),
+            "err:Wrong arguments for overloaded function 'AxGetTextFromCache'\n  Possible C/C++ prototypes are:\n"
+            "    AxGetTextFromCache(char const *,bool)\n    AxGetTextFromCache(char const *)\n");
+  EXPECT_EQ(world.Eval("return G.AxIsHttpCacheValid('a', 'b', 'c')"),
+            "err:Wrong arguments for overloaded function 'AxIsHttpCacheValid'\n  Possible C/C++ prototypes are:\n"
+            "    AxIsHttpCacheValid(char const *,char const *)\n    AxIsHttpCacheValid(char const *)\n");
+}
+
+std::string Le32(uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[size_t(i)] = char(uint8_t(v >> (8 * i)));
+  return s;
+}
+
+// Cache files of every shape through the three readers.
+TEST(GameScriptWeb, TheCacheReadersTakeOnlyWhatTheFileHolds) {
+  WebWorld world;
+  const std::string page = "<p>notice</p>";
+  const std::string signedPage = [&] {
+    const std::vector<uint8_t> b = signtest::SignedBlock(signtest::Signer(), page);
+    return std::string(b.begin(), b.end());
+  }();
+  struct Case {
+    const char* what;
+    std::string bytes;  // "(none)": no file
+    std::string plain, prefixed;
+    std::string md5Check;  // the check text given to AxIsHttpCacheValid
+    bool valid;
+  };
+  const std::string zero = std::string("ab\0cd", 5);
+  const Case cases[] = {
+      {"plain text", page, page, "", Md5Hex(page), true},
+      {"a zero byte inside", zero, "ab", "", Md5Hex(zero), true},
+      {"unsafe is a digest text", page, page, "", "UNSAFE", false},
+      {"upper-case digest", page, page, "", "A" + Md5Hex(page).substr(1), false},
+      {"signed block", signedPage, signedPage.substr(0, 1), page, "SIGNED", true},
+      {"signature length 5", Le32(5) + "hello" + "world", "\x05", "world", "SIGNED", false},
+      {"signature fills the file", Le32(5) + "hello", "\x05", "", "SIGNED", false},
+      {"signature length 0", Le32(0) + "hello", "", "", "SIGNED", false},
+      {"signature length 2000", Le32(2000) + std::string(2000, 's') + "x", "\xD0\x07", "", "SIGNED", false},
+      {"signature one past the file", Le32(6) + "hello", "\x06", "", "SIGNED", false},
+      {"four bytes only", Le32(1), "\x01", "", "SIGNED", false},
+      {"empty file", "", "", "", Md5Hex(""), false},
+      {"no file", "(none)", "", "", Md5Hex(""), false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "entry" + std::to_string(n++);
+    if (c.bytes != "(none)") world.Cache(name, c.bytes);
+    EXPECT_EQ(world.Eval("return G.AxGetTextFromCache('" + name + "')"), "ok:" + c.plain);
+    EXPECT_EQ(world.Eval("return G.AxGetTextFromCache('" + name + "', false)"), "ok:" + c.plain);
+    EXPECT_EQ(world.Eval("return G.AxGetTextFromCache('" + name + "', true)"), "ok:" + c.prefixed);
+    EXPECT_EQ(world.Eval("return G.AxIsHttpCacheValid('" + name + "', '" + c.md5Check + "')"),
+              c.valid ? "ok:true" : "ok:false");
+    // Without a check text nothing is valid.
+    EXPECT_EQ(world.Eval("return G.AxIsHttpCacheValid('" + name + "')"), "ok:false");
+    EXPECT_EQ(world.Eval("return G.AxIsHttpCacheValid('" + name + "', nil)"), "ok:false");
+  }
+  // A block signed by another key is not valid; a nil name reads nothing.
+  const std::vector<uint8_t> stranger = signtest::SignedBlock(signtest::Stranger(), page);
+  world.Cache("stranger", std::string(stranger.begin(), stranger.end()));
+  EXPECT_EQ(world.Eval("return G.AxIsHttpCacheValid('stranger', 'SIGNED')"), "ok:false");
+  EXPECT_EQ(world.Eval("return G.AxGetTextFromCache('stranger', true)"), "ok:" + page);
+  EXPECT_EQ(world.Eval("return G.AxGetTextFromCache(nil)"), "ok:");
+  // No dynamic image of the name: false, as for a missing file.
+  EXPECT_EQ(world.Eval("return G.AxGetDynamicImageFromCache('entry0')"), "ok:false");
+  EXPECT_EQ(world.Eval("return G.AxGetDynamicImageFromCache('missing')"), "ok:false");
+}
+
+struct Event {
+  std::string name;
+  std::vector<std::string> args;
+};
+std::vector<Event> Events(RecordingScriptModule& scripts) {
+  std::vector<Event> out;
+  for (const LuaRecorder::Call& c : scripts.Recorder().Calls("FireEvent")) {
+    Event e;
+    for (size_t i = 0; i < c.args.size(); ++i) (i == 0 ? e.name : e.args.emplace_back()) = c.args[i].text;
+    out.push_back(e);
+  }
+  scripts.Recorder().Clear();
+  return out;
+}
+
+// Downloads from a loopback server through the real manager: stored when the check passes, the
+// older file kept when it fails; 32 transfers in flight refuse the next.
+TEST(GameScriptWeb, DownloadsOverLoopbackAreCheckedThenStored) {
+  WebWorld world;
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.IsRunning());
+  const std::string page = "<p>渡口</p>";
+  const std::vector<uint8_t> block = signtest::SignedBlock(signtest::Signer(), page);
+  server.Serve("/page", LoopbackHttpServer::Route::Reply(200, page));
+  server.Serve("/signed", LoopbackHttpServer::Route::Reply(200, std::string(block.begin(), block.end())));
+  server.Serve("/other", LoopbackHttpServer::Route::Reply(200, "other"));
+  GeHttpService service;
+  RegisterWebServiceCallbacks(service);
+  GeHttpMgr& manager = GeHttpMgr::Instance();
+  const auto run = [&](const std::string& code) {
+    Events(world.scripts);
+    EXPECT_EQ(world.Eval(code), "ok:true") << code;
+    std::vector<Event> events;
+    for (int frame = 0; frame < 10000 && events.empty(); ++frame) {
+      service.Pump();
+      events = Events(world.scripts);
+      if (events.empty()) usleep(1000);
+    }
+    return events;
+  };
+  struct Case {
+    std::string path, check;
+    std::vector<std::string> event;  // name, URL, reason
+    std::string stored;
+  };
+  const std::string md5 = Md5Hex(page);
+  const Case cases[] = {
+      {"/page", "UNSAFE", {"HTTPCacheReady", server.Url("/page"), "false"}, page},
+      {"/page", md5, {"HTTPCacheReady", server.Url("/page"), "false"}, page},
+      {"/signed", "SIGNED", {"HTTPCacheReady", server.Url("/signed"), "false"}, std::string(block.begin(), block.end())},
+      // The wrong digest keeps the signed file of the case before.
+      {"/other", md5, {"HTTPCacheFailed", server.Url("/other"), "VERIFY_ERROR"}, std::string(block.begin(), block.end())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.check);
+    const std::vector<Event> events =
+        run("return G.AxHttpDownloadToCache('" + server.Url(c.path) + "', 'board', '" + c.check + "')");
+    ASSERT_EQ(events.size(), 1u) << events[0].name;
+    std::vector<std::string> got{events[0].name};
+    got.insert(got.end(), events[0].args.begin(), events[0].args.end());
+    EXPECT_EQ(got, c.event);
+    GeFileSystem::Instance()->ClearCache();
+    std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(AxHttpCacheFileName("board").c_str(), 0));
+    ASSERT_TRUE(file);
+    std::string bytes(file->GetSize(), '\0');
+    ASSERT_EQ(file->Read(bytes.data(), uint32_t(bytes.size())), bytes.size());
+    EXPECT_EQ(bytes, c.stored);
+  }
+  EXPECT_EQ(world.Eval("return G.AxIsHttpCacheValid('board', 'SIGNED')"), "ok:true");
+  EXPECT_EQ(world.Eval("return G.AxGetTextFromCache('board', true)"), "ok:" + page);
+
+  // Every task held: the 33rd request is refused.
+  server.Serve("/held", LoopbackHttpServer::Route::Reply(200, "late", true));
+  const std::string held = server.Url("/held");
+  for (size_t i = 0; i < GeHttpMgr::kMaxTasks; ++i)
+    ASSERT_EQ(world.Eval("return G.AxCheckMurmurIsFans('" + held + "')"), "ok:true") << i;
+  EXPECT_EQ(world.Eval("return G.AxCheckMurmurIsFans('" + held + "')"), "ok:false");
+  server.ReleaseHeld();
+  for (int frame = 0; frame < 10000 && (manager.GetRunningCount() > 0 || manager.HasDoneTasks()); ++frame) {
+    service.Pump();
+    usleep(1000);
+  }
+  Events(world.scripts);
+}
+
+// The record of the one message sent, as long as the expected one (the unpacked body is the
+// whole message union).
+Bytes Body(const RecordingNetSystem& net, int id, size_t size) {
+  const auto sent = net.Sent();
+  if (sent.size() != 1 || sent[0].id != id || sent[0].body.size() < size) {
+    ADD_FAILURE() << "expected one message " << id << ", got " << sent.size();
+    return {};
+  }
+  return Bytes(sent[0].body.begin(), sent[0].body.begin() + std::ptrdiff_t(size));
+}
+void Put32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// 800, 17000 and 5122 as the server reads them.
+TEST(GameScriptWeb, TheChannelRecordsLeaveByteForByte) {
+  WebWorld world;
+  ASSERT_TRUE(world.net.ok());
+  EXPECT_EQ(world.Eval("G.AxDynamicResCfgPullReq()"), "ok:nil");
+  EXPECT_EQ(Body(world.net, 800, 4), Bytes(4, 0));
+
+  // 17000: a 1030-byte GBK text is cut before the character that would cover the zero byte.
+  world.net.Clear();
+  EXPECT_EQ(world.Eval("local r = G.AxCONSOLE_SCRIPT_REQ(); r:SetTarget(2); r:SetOpType(1)\n"
+                       "r:SetReqData(string.rep('a', 1022) .. string.rep('\\176\\161', 4)); r:SetReqData(nil)\n"
+                       "G.AxConsoleScriptReq(r)"),
+            "ok:nil");
+  Bytes console(1032, 0);
+  Put32(console, 0, 2);
+  Put32(console, 4, 1);
+  for (size_t i = 0; i < 1022; ++i) console[8 + i] = 'a';
+  EXPECT_EQ(Body(world.net, 17000, console.size()), console);
+
+  // 5122: counts one past the last entry in use; the outer type, logic id and inner type.
+  world.net.Clear();
+  EXPECT_EQ(world.Eval("local r = G.AxSC_GENERIC_CHANNEL_DATA()\n"
+                       "assert(r:GetMsgType() == 0 and r:GetMsgLogicId() == 0)\n"
+                       "r:SetMsgLogicId(9); r:SelectServerChannel(2); r:SetMsgType(3); r:SetMsg32(5, 7)\n"
+                       "r:SetMsg32(64, 1); r:SetMsg64(1, G.AxIdType(5, 1)); r:SetMsg64(64, G.AxIdType(1, 1))\n"
+                       "r:SetMsgChar(2, 'ab'); r:SetMsgChar(3, nil); r:SetMsgChar(64, 'x')\n"
+                       "assert(r:GetMsg32(64) == 0 and r:GetMsgChar(3) == '' and r:GetMsg32Length() == 64)\n"
+                       "local id = r:GetMsg64(1); local t = id:ToString(); id:Plus(1)\n"
+                       "assert(r:GetMsg64(1):ToString() == t and id:ToString() ~= t)\n"
+                       "G.AxGenericReq(r)"),
+            "ok:nil");
+  Bytes generic(2840, 0);
+  Put32(generic, 0, 2);
+  Put32(generic, 4, 9);
+  Put32(generic, 8, 3);
+  Put32(generic, 12, 6);
+  Put32(generic, 16 + 5 * 4, 7);
+  Put32(generic, 272, 2);
+  Put32(generic, 276 + 8, 1);  // AxIdType(high, low)
+  Put32(generic, 276 + 12, 5);
+  Put32(generic, 788, 3);
+  generic[792 + 64] = 'a', generic[792 + 65] = 'b';
+  const Bytes sentGeneric = Body(world.net, 5122, generic.size());
+  EXPECT_EQ(sentGeneric, generic);
+
+  // A new record goes to the world server with nothing counted; a record copied from GetData.
+  world.net.Clear();
+  EXPECT_EQ(world.Eval("local r = G.AxSC_GENERIC_CHANNEL_DATA(); r:SetMsg32(0, 4)\n"
+                       "local copy = G.AxSC_GENERIC_CHANNEL_DATA(r:GetData()); G.AxGenericReq(copy)\n"
+                       "return G.AxSC_GENERIC_CHANNEL_DATA(1)"),
+            "err:Wrong arguments for overloaded function 'new_AxSC_GENERIC_CHANNEL_DATA'\n  Possible C/C++ prototypes "
+            "are:\n    AxSC_GENERIC_CHANNEL_DATA()\n    AxSC_GENERIC_CHANNEL_DATA(tagSC_GENERIC_CHANNEL const &)\n");
+  Bytes fresh(2840, 0);
+  Put32(fresh, 0, 1);
+  Put32(fresh, 12, 1);
+  Put32(fresh, 16, 4);
+  EXPECT_EQ(Body(world.net, 5122, fresh.size()), fresh);
+
+  // Without a connection 800 writes its line to "Assert"; the others send nothing.
+  world.net.SetConnected(false);
+  world.net.Clear();
+  const GeLogHook before = GetLogHook();
+  SetLogHook(&KeepLog);
+  g_log.clear();
+  EXPECT_EQ(world.Eval("G.AxDynamicResCfgPullReq(); G.AxGenericReq(G.AxSC_GENERIC_CHANNEL_DATA())"), "ok:nil");
+  SetLogHook(before);
+  EXPECT_TRUE(world.net.Sent().empty());
+  bool found = false;
+  for (const std::string& line : g_log)
+    found = found || line == "Assert 300 ..\\..\\GameSource\\AxGameScript\\AxExportDynamicResCfg(30)";
+  EXPECT_TRUE(found) << ::testing::PrintToString(g_log);
+}
+
+}  // namespace gamescript_web_test
