@@ -1303,7 +1303,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   // western ridge, and differs from the newest only inside the body's box (or the sample NPC's, or
   // the turning weather vane's, or the team mate's, or the notice board's, or the house's lantern's
   // or the flip-book marker's, or the rising sparks', or the ferryman's walking double's, or his
-  // bubble's).
+  // bubble's, or the pond's drifting water).
   const std::vector<fs::path> world(list.begin() + std::ptrdiff_t(worldFirst + kSettled), list.end());
   const Picture b = ReadPng(world.back());
   ASSERT_EQ(b.width, 1024u);
@@ -1374,6 +1374,16 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const int lineHeight = DefaultFontLineHeight();
   ASSERT_GT(lineHeight, 0) << "the interface font";
   const int boardBottom = LaneTwoNoticeRows(lineHeight).second + 2 * lineHeight;
+  // The pond's two ripple layers drift: its water's box on the screen, around its rim.
+  std::array<int, 4> pondBox{1024, 768, -1, -1};
+  for (int step = 0; step < 16; ++step) {
+    const float angle = float(step) * 3.14159265f / 8.0f;
+    const ScreenPoint at = ProjectFromSpawn(mapgen::kSamplePond[0] + mapgen::kSamplePondRadius * std::cos(angle),
+                                            mapgen::kSamplePond[1] + mapgen::kSamplePondRadius * std::sin(angle),
+                                            mapgen::SamplePondLevel());
+    pondBox[0] = std::min(pondBox[0], at.x - 8), pondBox[1] = std::min(pondBox[1], at.y - 8);
+    pondBox[2] = std::max(pondBox[2], at.x + 8), pondBox[3] = std::max(pondBox[3], at.y + 8);
+  }
   size_t changed = 0, outside = 0;
   int outsideBox[4] = {1024, 768, -1, -1};
   for (const fs::path& frame : world) {
@@ -1423,8 +1433,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         namespace acl = achievementcompletelayout;
         const bool inPopups = x >= acl::kFormX && x < acl::kFormX + acl::kFormW && y >= acl::kFormY &&
                               y < acl::kFormY + (acl::kPopups - 1) * acl::kStep + acl::kFormH;
+        const bool inPond = x >= pondBox[0] && x <= pondBox[2] && y >= pondBox[1] && y <= pondBox[3];
         if (!inBody && !inNpc && !inVane && !inMate && !inBoard && !inStrip && !inSlots && !inTip && !inLantern &&
-            !inMarker && !inSparks && !inDouble && !inBubble && !inPassport && !inToDoClock && !inPopups) {
+            !inMarker && !inSparks && !inDouble && !inBubble && !inPassport && !inToDoClock && !inPopups && !inPond) {
           ++outside;
           outsideBox[0] = std::min(outsideBox[0], x), outsideBox[1] = std::min(outsideBox[1], y);
           outsideBox[2] = std::max(outsideBox[2], x), outsideBox[3] = std::max(outsideBox[3], y);

@@ -114,23 +114,12 @@ NiTriShape* SkinnedShape(const char* name, const ArmourMesh& m, const float colo
   return shape;
 }
 
-// The shells round the humanoid's body (its joints: Humanoid.cpp); the head's is the career's own
-// piece: the warrior's helmet under a crest, the assassin's with a mask over the mouth, the
-// archer's hood falling to the neck, the mage's hat rising to a point, the healer's flat cap.
-ArmourMesh PartMesh(const std::string& slot, size_t career) {
+// The shells round the humanoid's body (its joints: Humanoid.cpp). One helmet for every career:
+// taller pieces hid the sword the role holds up behind its head.
+ArmourMesh PartMesh(const std::string& slot, size_t) {
   ArmourMesh m;
   if (slot == "Head") {
     Shell(m, GePoint3{0.0f, -1.0f, 168.5f}, 12.5f, 13.5f, 14.5f, "Bip01 Head");
-    switch (career) {
-      case 0: Shell(m, GePoint3{0.0f, 1.0f, 182.0f}, 2.5f, 12.0f, 7.0f, "Bip01 Head"); break;
-      case 1: Shell(m, GePoint3{0.0f, -10.5f, 162.0f}, 9.0f, 4.0f, 5.5f, "Bip01 Head"); break;
-      case 2: Shell(m, GePoint3{0.0f, 4.0f, 163.0f}, 13.0f, 13.0f, 15.0f, "Bip01 Head"); break;
-      case 3:
-        Shell(m, GePoint3{0.0f, -1.0f, 179.0f}, 16.0f, 16.0f, 2.5f, "Bip01 Head");
-        Shell(m, GePoint3{0.0f, -1.0f, 190.0f}, 6.5f, 6.5f, 13.0f, "Bip01 Head");
-        break;
-      default: Shell(m, GePoint3{0.0f, -1.0f, 178.0f}, 14.5f, 15.5f, 4.0f, "Bip01 Head"); break;
-    }
   } else if (slot == "Chest") {
     // The clothes' torso, two units out, from the belt up under the shoulders.
     Sleeve(m, 0.0f, 0.0f, 98.0f, 146.0f, 0.66f, 10,
