@@ -115,7 +115,7 @@ NiTriShape* SkinnedShape(const char* name, const ArmourMesh& m, const float colo
 }
 
 // The shells round the humanoid's body (its joints: Humanoid.cpp). One helmet for every career:
-// taller pieces hid the sword the role holds up behind its head.
+// taller helmets hid the sword the role holds up behind its head.
 ArmourMesh PartMesh(const std::string& slot, size_t) {
   ArmourMesh m;
   if (slot == "Head") {
