@@ -116,7 +116,7 @@ NiTriShape* SkinnedShape(const char* name, const ArmourMesh& m, const float colo
 
 // The shells round the humanoid's body (its joints: Humanoid.cpp). One helmet for every career:
 // taller helmets hid the sword the role holds up behind its head.
-ArmourMesh PartMesh(const std::string& slot, size_t) {
+ArmourMesh PartMesh(const std::string& slot) {
   ArmourMesh m;
   if (slot == "Head") {
     Shell(m, GePoint3{0.0f, -1.0f, 168.5f}, 12.5f, 13.5f, 14.5f, "Bip01 Head");
@@ -195,7 +195,7 @@ NiPointer<NiNode> PartModel(const Part& part, size_t career) {
   NiPointer<NiNode> scene = Skeleton();
   auto* holder = new NiNode;
   holder->SetName(part.slot);
-  holder->AttachChild(SkinnedShape((std::string(part.slot) + "Armour").c_str(), PartMesh(part.slot, career),
+  holder->AttachChild(SkinnedShape((std::string(part.slot) + "Armour").c_str(), PartMesh(part.slot),
                                          kCareerPartColours[career][&part - kParts], scene));
   if (std::string(part.slot) == "Chest") {
     auto* file = new NiNode;
