@@ -32,7 +32,9 @@ void SetRoleHidden(bool hide) { AxSetRoleVisible(!hide); }
 const char* MoneyOfId(AxIdType amount) { return AxGetMoneyString(amount); }
 const char* MoneyOfInt(int amount) { return AxGetMoneyString(int32_t(amount)); }
 const char* MoneyKindInt(int kind, int amount) { return AxGetMoneyString(kind, int32_t(amount), true); }
-const char* MoneyKindIntStyled(int kind, int amount, bool styled) { return AxGetMoneyString(kind, int32_t(amount), styled); }
+const char* MoneyKindIntStyled(int kind, int amount, bool styled) {
+  return AxGetMoneyString(kind, int32_t(amount), styled);
+}
 const char* MoneyKindId(int kind, AxIdType amount) { return AxGetMoneyString(kind, amount, true); }
 const char* MoneyKindIdStyled(int kind, AxIdType amount, bool styled) { return AxGetMoneyString(kind, amount, styled); }
 const char* MoneyExKind(int kind, int amount) { return AxGetMoneyStringEx(kind, amount, true); }

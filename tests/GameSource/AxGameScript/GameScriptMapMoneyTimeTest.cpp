@@ -258,7 +258,8 @@ TEST_F(GameScriptMapMoneyTime, MapValuesDistancesAndTheWalkingOrders) {
       {"return G.AxGetUnitDistance(-1, " + other + ")", "err:number must not be negative"},
       // Standing: no destination; no actor: the zero position and facing.
       {"local d = G.AxGetRoleDestPos(); return d.x .. ' ' .. d.y", "ok:-1 -1"},
-      {"local p, d = G.AxGetRolePos(), G.AxGetRoleDir(); return p.x .. ' ' .. p.y .. ' ' .. p.z .. ' ' .. d.x .. ' ' .. d.y",
+      {"local p, d = G.AxGetRolePos(), G.AxGetRoleDir()\n"
+       "return p.x .. ' ' .. p.y .. ' ' .. p.z .. ' ' .. d.x .. ' ' .. d.y",
        "ok:0 0 0 0 0"},
       {"return G.AxConvertServerIntDir(0)", "ok:270"},
       {"return G.AxConvertServerIntDir(-1)", "err:number must not be negative"},
@@ -317,37 +318,46 @@ TEST_F(GameScriptMapMoneyTime, MapValuesDistancesAndTheWalkingOrders) {
   SetLogicMapId(savedMap);
 }
 
-// The NPC list of the main layer (the sample layout) takes the walks to positions; an omitted last
-// number is 0.
-TEST_F(GameScriptMapMoneyTime, PositionWalksGoThroughTheNpcList) {
-  auto ui = std::make_unique<uitest::UIModuleScope>();
-  ui->module->CreateRootWindow();
-  RegisterWidgetFactories(ui->module->GetFactoryRegistry());
-  RegisterHypertextFactories(ui->module->GetFactoryRegistry());
-  static const char kFolders[] = "Layout = UI\\Layout\\\n";
-  FcfDocument folders;
-  if (folders.ParseText(kFolders, sizeof kFolders - 1)) PathManager::Instance()->AddFolders(folders);
-  MemoryFileSource::Mounted()->Put(std::string("UI\\Layout\\") + worldlayouts::kNpcList.file,
-                                   layoutmanifest::Write(WithPlainButtons(worldlayouts::NpcListManifest())));
-  ZQUIManager::SetMainLayerCurrent(true);
-  ZQUILayer_Main* main = ZQUIManager::GetMainLayer();
-  ASSERT_NE(main, nullptr);
-  SetCurrentUILayer(main);
-  main->CreatePanel(AGPT_NPCLIST, worldlayouts::kNpcList.file);
-  auto* list = dynamic_cast<ZQUIPanelNpcList*>(main->GetPanel(AGPT_NPCLIST));
-  ASSERT_NE(list, nullptr);
+// The main layer with the NPC list of the sample layout, its walks recorded.
+struct NpcListLayer {
+  NpcListLayer() {
+    ui = std::make_unique<uitest::UIModuleScope>();
+    ui->module->CreateRootWindow();
+    RegisterWidgetFactories(ui->module->GetFactoryRegistry());
+    RegisterHypertextFactories(ui->module->GetFactoryRegistry());
+    static const char kFolders[] = "Layout = UI\\Layout\\\n";
+    FcfDocument folders;
+    if (folders.ParseText(kFolders, sizeof kFolders - 1)) PathManager::Instance()->AddFolders(folders);
+    MemoryFileSource::Mounted()->Put(std::string("UI\\Layout\\") + worldlayouts::kNpcList.file,
+                                     layoutmanifest::Write(WithPlainButtons(worldlayouts::NpcListManifest())));
+    ZQUIManager::SetMainLayerCurrent(true);
+    ZQUILayer_Main* main = ZQUIManager::GetMainLayer();
+    SetCurrentUILayer(main);
+    main->CreatePanel(AGPT_NPCLIST, worldlayouts::kNpcList.file);
+    list = dynamic_cast<ZQUIPanelNpcList*>(main->GetPanel(AGPT_NPCLIST));
+    if (list) list->SetServices(&walks);
+  }
+  ~NpcListLayer() {
+    if (list) list->SetServices(nullptr);
+    ZQUIManager::Destroy();
+    ZQUIManager::SetMainLayerCurrent(false);
+    ui.reset();
+    GeFileSystem::Instance()->ClearCache();
+  }
+  std::unique_ptr<uitest::UIModuleScope> ui;
+  ZQUIPanelNpcList* list = nullptr;
   WalkRecorder walks;
-  list->SetServices(&walks);
+};
+
+// The NPC list takes the walks to positions; an omitted last number is 0.
+TEST_F(GameScriptMapMoneyTime, PositionWalksGoThroughTheNpcList) {
+  NpcListLayer layer;
+  ASSERT_NE(layer.list, nullptr);
   Run("G.AxMoveToLocalPos(1, 2) G.AxMoveToLocalPos(1, 2, 3) G.AxMoveToPos(1001, 5, 6) G.AxMoveToPos(1001, 5, 6, 9)");
-  EXPECT_EQ(walks.walks, (std::vector<std::string>{"1,2,0", "1,2,3", "5,6,0", "5,6,9"}));
+  EXPECT_EQ(layer.walks.walks, (std::vector<std::string>{"1,2,0", "1,2,3", "5,6,0", "5,6,9"}));
   // A path id the list does not know walks nowhere.
   Check({{"return G.AxMoveByPathId(77)", "ok:false"}});
-  EXPECT_EQ(walks.walks.size(), 4u);
-  list->SetServices(nullptr);
-  ZQUIManager::Destroy();
-  ZQUIManager::SetMainLayerCurrent(false);
-  ui.reset();
-  GeFileSystem::Instance()->ClearCache();
+  EXPECT_EQ(layer.walks.walks.size(), 4u);
 }
 
 TEST_F(GameScriptMapMoneyTime, MoneyAndTimeTexts) {
