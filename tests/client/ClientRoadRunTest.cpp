@@ -1307,8 +1307,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
     const size_t role = r.output.find("[Script] 100 Role ");
     ASSERT_NE(role, std::string::npos) << r.output;
     const std::string line = r.output.substr(role, r.output.find('\n', role) - role);
-    EXPECT_NE(line.find(" index "), std::string::npos) << line;
-    EXPECT_NE(line.find(" money <style|value=V5_Bag_MoneyValue>1,000<img|file=Bag_V50.Bag_Money_Silver> "),
+    EXPECT_NE(line.find(U8(u8" map 墨川 index 0 money <style|value=V5_Bag_MoneyValue>1,000"
+                           u8"<img|file=Bag_V50.Bag_Money_Silver> ")),
               std::string::npos)
         << line;
     EXPECT_NE(line.find(U8(u8" left 1时0分0秒")), std::string::npos) << line;
