@@ -56,11 +56,12 @@ void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxToggleDeadEffect>("AxToggleDeadEffect(bool)");
   m.Function<&AxSetPVPMode>("AxSetPVPMode(int)");
   m.Function<&AxChangePVPMode>("AxChangePVPMode(bool)");
+  // Listed in the message's order; the dispatcher tries the id source before the client id.
   m.Overloads("AxSetSoulFly",
-              {ScriptBindFn<&AxSetSoulFly4>("AxSetSoulFly(AxIdType const,AxIdType const,float,int)"),
-               ScriptBindFn<&AxSetSoulFlyClient4>("AxSetSoulFly(client_id_type const,AxIdType const,float,int)"),
-               ScriptBindFn<&AxSetSoulFly3>("AxSetSoulFly(AxIdType const,AxIdType const,float)"),
-               ScriptBindFn<&AxSetSoulFlyClient3>("AxSetSoulFly(client_id_type const,AxIdType const,float)")});
+              {ScriptBindFn<&AxSetSoulFlyClient4>("AxSetSoulFly(client_id_type const,AxIdType const,float,int)"),
+               ScriptBindFn<&AxSetSoulFlyClient3>("AxSetSoulFly(client_id_type const,AxIdType const,float)"),
+               ScriptBindFn<&AxSetSoulFly4>("AxSetSoulFly(AxIdType const,AxIdType const,float,int)"),
+               ScriptBindFn<&AxSetSoulFly3>("AxSetSoulFly(AxIdType const,AxIdType const,float)")});
   m.Overloads("AxSetSoulFlyEx",
               {ScriptBindFn<&AxSetSoulFlyEx6>(
                    "AxSetSoulFlyEx(AxIdType const,AxIdType const,char const *,char const *,float,int)"),
