@@ -285,10 +285,11 @@ function EventSystemTick(now)
   if roleAt and now >= roleAt then
     roleAt = nil
     local G = GameScript
-    Log_Log("Script", 100, string.format("Role %s level %d job %s HP %d/%d MP %d/%d team %d head %s",
+    Log_Log("Script", 100, string.format("Role %s level %d job %s HP %d/%d MP %d/%d team %d head %s server [%s] local %s",
                                          tostring(G.AxGetRoleName()), G.AxGetRoleLevel(), tostring(G.AxGetRoleJobName()),
                                          G.AxGetHP(), G.AxGetMaxHP(), G.AxGetMP(), G.AxGetMaxMP(), G.AxGetRoleTeamNum(),
-                                         G.AxGetRoleHeadIcon()))
+                                         G.AxGetRoleHeadIcon(), tostring(G.AxGetPlayerServerName(G.AxGetRoleId())),
+                                         tostring(G.AxIsInLocalServer())))
   end
   if noticeAt and now >= noticeAt then
     noticesLeft = noticesLeft - 1
