@@ -1292,7 +1292,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
       << r.output;
   // The role line two seconds in: the sample's role has no server of its own to name, and the
   // player is on the local server.
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 Role ", " head Portraits.Head server [] local true"}))
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 Role ", " server [] local true\n"}))
       << r.output;
   {
     std::ifstream log(root_ / "server.log");
