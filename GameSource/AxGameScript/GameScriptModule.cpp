@@ -85,6 +85,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptConfigBindings,
     DeclareGameScriptEnvironmentBindings,
     DeclareGameScriptDecorationBindings,
+    DeclareGameScriptWorldQueryBindings,
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ void AxSetSoulFlyClient4(uint32_t client, AxIdType to, float f, int n) {
 void AxSetSoulFlyClient3(uint32_t client, AxIdType to, float f) { AxSetSoulFlyClient4(client, to, f, 0); }
 
 bool AxIsGameplayOpened(int id) { return GetGameplayManager()->IsGameplayOpen(id); }
-void AxSetGameplayStatus(int id, int state) { GetGameplayManager()->SetGameplayStatus(id, uint8_t(state)); }
+void AxSetGameplayStatus(int id, bool open) { GetGameplayManager()->SetGameplayStatus(id, open ? 1 : 0); }
 int AxGetCurCountByLimitId(int id) {
   const AxCountLimitManager* limits = GetCountLimitManager();
   return limits ? limits->GetCount(id) : 0;
@@ -80,7 +80,7 @@ void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxCountLimitInfo::maxCount>("maxCount", "int")
       .Attr<&AxCountLimitInfo::valid>("valid", "bool");
   m.Function<&AxIsGameplayOpened>("AxIsGameplayOpened(int)");
-  m.Function<&AxSetGameplayStatus>("AxSetGameplayStatus(int,int)");
+  m.Function<&AxSetGameplayStatus>("AxSetGameplayStatus(int,bool)");
   m.Function<&AxGetCurCountByLimitId>("AxGetCurCountByLimitId(int)");
   m.Function<&AxGetLimitInfoById>("AxGetLimitInfoById(int)");
 }

@@ -1294,6 +1294,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_TRUE(InOrder(r.output, {"FireEvent EnterMap", "[Script] 100 ServerZoneId ", "[Script] 100 CurVersion ",
                                  "[Script] 100 DynamicResCfgRsp ferry=dawn"}))
       << r.output;
+  // The role line two seconds in: the sample's role has no server of its own to name, and the
+  // player is on the local server.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 Role ", " server [] local true\n"}))
+      << r.output;
   {
     std::ifstream log(root_ / "server.log");
     const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

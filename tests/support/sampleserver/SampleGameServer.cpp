@@ -1671,9 +1671,13 @@ int main(int argc, char** argv) {
       std::memcpy(&id, p.body.data(), 4);
       std::printf("sample_server: the to-do count %d rose (16501)\n", id);
     }
-    // The role's meditation (2190, one byte) and a quest counter the client finished (7373: b, a).
-    if (p.msgid == SCENE_MSGID_ACTOR_MEDITATION_REQ || p.msgid == QMI_REQ_FINISH_BY_CLIENT) {
-      const size_t n = std::min<size_t>(p.body.size(), p.msgid == QMI_REQ_FINISH_BY_CLIENT ? 8 : 1);
+    // The role's meditation (2190, one byte), a quest counter the client finished (7373: b, a)
+    // and the role's answer to a loot roll (1002: the entity, then 1 for giving it up).
+    if (p.msgid == SCENE_MSGID_ACTOR_MEDITATION_REQ || p.msgid == QMI_REQ_FINISH_BY_CLIENT ||
+        p.msgid == SCENE_MSGID_ENTITY_ROLL_ACTOR_ROLL_REQ) {
+      const size_t n = std::min<size_t>(p.body.size(), p.msgid == QMI_REQ_FINISH_BY_CLIENT         ? 8
+                                                       : p.msgid == SCENE_MSGID_ENTITY_ROLL_ACTOR_ROLL_REQ ? 9
+                                                                                                      : 1);
       std::printf("sample_server: message %d bytes ", p.msgid);
       for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
       std::printf("\n");
