@@ -231,7 +231,8 @@ local mallAskAt
 -- after (a slow frame may outlast one), said three times.
 local noticeAt
 local noticesLeft = 0
--- The role as the head frame reads it, two seconds into the world (the team has formed by then).
+-- The role as the head frame reads it, two seconds into the world (the team has formed by then),
+-- and the first teammate's name and level as the other players' functions read them.
 local roleAt
 -- The head panel's bars follow the role's life and mana while in the world ("false": not yet
 -- shown); each life the bar takes is logged.
@@ -285,10 +286,12 @@ function EventSystemTick(now)
   if roleAt and now >= roleAt then
     roleAt = nil
     local G = GameScript
-    Log_Log("Script", 100, string.format("Role %s level %d job %s HP %d/%d MP %d/%d team %d head %s",
+    local mate = G.AxGetWatchActorId(G.AWT_TEAM1)
+    Log_Log("Script", 100, string.format("Role %s level %d job %s HP %d/%d MP %d/%d team %d head %s mate %s level %d",
                                          tostring(G.AxGetRoleName()), G.AxGetRoleLevel(), tostring(G.AxGetRoleJobName()),
                                          G.AxGetHP(), G.AxGetMaxHP(), G.AxGetMP(), G.AxGetMaxMP(), G.AxGetRoleTeamNum(),
-                                         G.AxGetRoleHeadIcon()))
+                                         G.AxGetRoleHeadIcon(), tostring(G.AxGetPlayerName(mate)),
+                                         G.AxGetPlayerLevel(mate)))
   end
   if noticeAt and now >= noticeAt then
     noticesLeft = noticesLeft - 1

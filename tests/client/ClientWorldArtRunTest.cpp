@@ -80,9 +80,10 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  // The role as the scripts read it two seconds into the world, with the sample's head icon.
+  // The role as the scripts read it two seconds into the world, with the sample's head icon, and
+  // the mate in view by his id: his name and level.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"[Script] 100 Role 墨客 level 1 job 战士 HP 100/100 MP "
-                                                         u8"50/50 team 2 head Portraits.Head")}))
+                                                         u8"50/50 team 2 head Portraits.Head mate 同伴 level 1")}))
       << r.output;
   // The sample quest as the scripts read it (the sample server hands it over reached: its trace is
   // the hand-in line); the meditation and the quest counter they send reach the sample server with
