@@ -16,13 +16,9 @@
 #include "lualib.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "tests/support/ScriptBindSweep.h"
 
 namespace art_tip_create_bench {
-
-int CallEntry(lua_State* L) {
-  const auto* e = static_cast<const ScriptBindEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
-  return e->impl(L, e);
-}
 
 // The fifteen-argument form of the dispatcher, null when the module has none.
 const ScriptBindEntry* FifteenArgumentForm() {
@@ -43,7 +39,7 @@ public:
     lua_settop(L, 0);
     if (const ScriptBindEntry* form = FifteenArgumentForm()) {
       lua_pushlightuserdata(L, const_cast<ScriptBindEntry*>(form));
-      lua_pushcclosure(L, CallEntry, 1);
+      lua_pushcclosure(L, sweep::CallEntry, 1);
       lua_setglobal(L, "PlainCreateTip");
     }
     if (luaL_dostring(L, "G = GameScript; A = G.AxIdType(0, 1); B = G.AxIdType(0, 2)") != 0) {

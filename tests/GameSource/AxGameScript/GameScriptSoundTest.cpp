@@ -92,6 +92,24 @@ TEST(GameScriptSound, TheScriptsPlayStopAndChooseMusicThroughTheSoundManager) {
   SetDataStorage(storeBefore);
 }
 
+// The segment parameter of an instance; -99 when it has none.
+float Param00(const SoundManager& sound, int id) {
+  FMOD::Event* e = sound.GetInstance(id);
+  FMOD::EventParameter* p = nullptr;
+  float v = -99;
+  if (e && e->getParameter("param00", &p) == FMOD_OK) p->getValue(&v);
+  return v;
+}
+
+// Starts the event system of the audio module on the project in "music/", its console line
+// swallowed.
+SoundManager* StartEvents(GeAudioModuleImpl& audio) {
+  testing::internal::CaptureStdout();
+  audio.InitEventSystem("music/", nullptr);
+  testing::internal::GetCapturedStdout();
+  return audio.GetSoundManager();
+}
+
 constexpr const char* kUiProject =
     "category Ui\n"
     "group morvath_sound/ui\n"
@@ -113,18 +131,9 @@ TEST(GameScriptSound, InterfaceSoundsTheirSegmentsAndLengths) {
   fs->Clear();
   fs->Put("music/morvath.fev", kUiProject);
   GeAudioModuleImpl* audio = GeAudioModuleImpl::Instance();
-  testing::internal::CaptureStdout();
-  audio->InitEventSystem("music/", nullptr);
-  testing::internal::GetCapturedStdout();
-  SoundManager* sound = audio->GetSoundManager();
+  SoundManager* sound = StartEvents(*audio);
   ASSERT_TRUE(sound->IsReady());
-  const auto param = [&](int id) {
-    FMOD::Event* e = sound->GetInstance(id);
-    FMOD::EventParameter* p = nullptr;
-    float v = -99;
-    if (e && e->getParameter("param00", &p) == FMOD_OK) p->getValue(&v);
-    return v;
-  };
+  const auto param = [&](int id) { return Param00(*sound, id); };
   const std::string plain = s.Eval("return GameScript.AxPlay2DSound('UI\\\\Click')");
   ASSERT_NE(plain, "ok:-1");
   EXPECT_EQ(param(std::stoi(plain.substr(3))), 0.0f);
@@ -192,22 +201,13 @@ TEST(GameScriptSound, PathsIdsSegmentsAndLengthsFollowTheAudioModule) {
   GeAudioModuleImpl* audio = GeAudioModuleImpl::Instance();
   SetLogHook(previousLog);
   EXPECT_EQ(logged, std::vector<std::string>{"Audio: SoundInfo.fcf: length \"1e12\" of morvath_sound/table/huge refused"});
-  testing::internal::CaptureStdout();
-  audio->InitEventSystem("music/", nullptr);
-  testing::internal::GetCapturedStdout();
-  SoundManager* sound = audio->GetSoundManager();
+  SoundManager* sound = StartEvents(*audio);
   ASSERT_TRUE(sound->IsReady());
   const auto pass = [&](uint32_t ms) {
     platform::test::AdvanceClock(ms);
     audio->Update(0.0f, nullptr);
   };
-  const auto param = [&](int id) {
-    FMOD::Event* e = sound->GetInstance(id);
-    FMOD::EventParameter* p = nullptr;
-    float v = -99;
-    if (e && e->getParameter("param00", &p) == FMOD_OK) p->getValue(&v);
-    return v;
-  };
+  const auto param = [&](int id) { return Param00(*sound, id); };
   const auto eval = [&](const std::string& code) { return s.Eval(code); };
 
   // Paths: lower case, "/" for "\\", the root in front once; a number is a path too.
