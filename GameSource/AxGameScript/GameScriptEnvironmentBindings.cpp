@@ -33,6 +33,8 @@ int RewardValue(const AxXinfaMetaData* x, uint32_t index) {
 
 }  // namespace env_bindings
 
+// The members that hand out records by value test their object as the class's pointer type
+// ("AxWeatherProxy *"), the xinfa costs as "AxXinfaMetaData const *".
 void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
   namespace eb = env_bindings;
   m.Class<AxHDRParams>("AxHDRParams", "_p_AxHDRParams", "AxHDRParams *")
@@ -118,7 +120,7 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
   m.Class<F>("AxFogConfig", "_p_AxFogConfig", "AxFogConfig *")
       .Base<AxEnvBaseConfig>()
       .Constructor<>("AxFogConfig()")
-      .Method<&eb::FogConfigColor>("GetFogColor", "GetFogColor(AxFogConfig const *)")
+      .Method<&eb::FogConfigColor>("GetFogColor", "GetFogColor(AxFogConfig *)")
       .Method<&F::GetFogStart>("GetFogStart", "GetFogStart(AxFogConfig const *)")
       .Method<&F::GetFogRange>("GetFogRange", "GetFogRange(AxFogConfig const *)")
       .Method<&F::GetFogDensity>("GetFogDensity", "GetFogDensity(AxFogConfig const *)")
@@ -128,20 +130,20 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
   m.Class<AxSunlightConfig>("AxSunlightConfig", "_p_AxSunlightConfig", "AxSunlightConfig *")
       .Base<AxEnvBaseConfig>()
       .Constructor<>("AxSunlightConfig()")
-      .Method<&eb::SunConfigDir>("GetSunlightDir", "GetSunlightDir(AxSunlightConfig const *)")
-      .Method<&eb::SunConfigDiffuse>("GetSunlightDiffuse", "GetSunlightDiffuse(AxSunlightConfig const *)")
-      .Method<&eb::SunConfigAmbient>("GetSunlightAmbient", "GetSunlightAmbient(AxSunlightConfig const *)");
+      .Method<&eb::SunConfigDir>("GetSunlightDir", "GetSunlightDir(AxSunlightConfig *)")
+      .Method<&eb::SunConfigDiffuse>("GetSunlightDiffuse", "GetSunlightDiffuse(AxSunlightConfig *)")
+      .Method<&eb::SunConfigAmbient>("GetSunlightAmbient", "GetSunlightAmbient(AxSunlightConfig *)");
   using W = AxWeatherConfig;
   m.Class<W>("AxWeatherConfig", "_p_AxWeatherConfig", "AxWeatherConfig *")
       .Base<AxEnvBaseConfig>()
       .Constructor<>("AxWeatherConfig()")
       .Method<&eb::WeatherConfigEffect>("GetEffectFile", "GetEffectFile(AxWeatherConfig const *)")
       .Method<&W::GetWeatherScale>("GetWeatherScale", "GetWeatherScale(AxWeatherConfig const *)")
-      .Method<&W::GetRotateScaleRange>("GetRotateScaleRange", "GetRotateScaleRange(AxWeatherConfig const *)")
-      .Method<&W::GetLeftRightScaleRange>("GetLeftRightScaleRange", "GetLeftRightScaleRange(AxWeatherConfig const *)")
+      .Method<&W::GetRotateScaleRange>("GetRotateScaleRange", "GetRotateScaleRange(AxWeatherConfig *)")
+      .Method<&W::GetLeftRightScaleRange>("GetLeftRightScaleRange", "GetLeftRightScaleRange(AxWeatherConfig *)")
       .Method<&W::GetForwardBackScaleRange>("GetForwardBackScaleRange",
-                                            "GetForwardBackScaleRange(AxWeatherConfig const *)")
-      .Method<&W::GetUpDownScaleRange>("GetUpDownScaleRange", "GetUpDownScaleRange(AxWeatherConfig const *)");
+                                            "GetForwardBackScaleRange(AxWeatherConfig *)")
+      .Method<&W::GetUpDownScaleRange>("GetUpDownScaleRange", "GetUpDownScaleRange(AxWeatherConfig *)");
 
   // ---- live handles
   using WP = AxWeatherProxy;
@@ -152,22 +154,22 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
       .Method<&WP::SetWeatherScale>("SetWeatherScale", "SetWeatherScale(AxWeatherProxy *,float)")
       .Method<&WP::GetWeatherScale>("GetWeatherScale", "GetWeatherScale(AxWeatherProxy const *)")
       .Method<&WP::SetRotateScaleRange>("SetRotateScaleRange", "SetRotateScaleRange(AxWeatherProxy *,GePoint const &)")
-      .Method<&WP::GetRotateScaleRange>("GetRotateScaleRange", "GetRotateScaleRange(AxWeatherProxy const *)")
+      .Method<&WP::GetRotateScaleRange>("GetRotateScaleRange", "GetRotateScaleRange(AxWeatherProxy *)")
       .Method<&WP::SetLeftRightScaleRange>("SetLeftRightScaleRange",
                                            "SetLeftRightScaleRange(AxWeatherProxy *,GePoint const &)")
-      .Method<&WP::GetLeftRightScaleRange>("GetLeftRightScaleRange", "GetLeftRightScaleRange(AxWeatherProxy const *)")
+      .Method<&WP::GetLeftRightScaleRange>("GetLeftRightScaleRange", "GetLeftRightScaleRange(AxWeatherProxy *)")
       .Method<&WP::SetForwardBackScaleRange>("SetForwardBackScaleRange",
                                              "SetForwardBackScaleRange(AxWeatherProxy *,GePoint const &)")
       .Method<&WP::GetForwardBackScaleRange>("GetForwardBackScaleRange",
-                                             "GetForwardBackScaleRange(AxWeatherProxy const *)")
+                                             "GetForwardBackScaleRange(AxWeatherProxy *)")
       .Method<&WP::SetUpDownScaleRange>("SetUpDownScaleRange", "SetUpDownScaleRange(AxWeatherProxy *,GePoint const &)")
-      .Method<&WP::GetUpDownScaleRange>("GetUpDownScaleRange", "GetUpDownScaleRange(AxWeatherProxy const *)")
+      .Method<&WP::GetUpDownScaleRange>("GetUpDownScaleRange", "GetUpDownScaleRange(AxWeatherProxy *)")
       .Method<&WP::SetTransparent>("SetTransparent", "SetTransparent(AxWeatherProxy *,float)");
   using FP = AxFogProxy;
   m.Class<FP>("AxFogProxy", "_p_AxFogProxy", "AxFogProxy *")
       .Constructor<>("AxFogProxy()")
       .Method<&FP::SetFogColor>("SetFogColor", "SetFogColor(AxFogProxy *,GeColor const &)")
-      .Method<&FP::GetFogColor>("GetFogColor", "GetFogColor(AxFogProxy const *)")
+      .Method<&FP::GetFogColor>("GetFogColor", "GetFogColor(AxFogProxy *)")
       .Method<&FP::SetFogStart>("SetFogStart", "SetFogStart(AxFogProxy *,float)")
       .Method<&FP::GetFogStart>("GetFogStart", "GetFogStart(AxFogProxy const *)")
       .Method<&FP::SetFogRange>("SetFogRange", "SetFogRange(AxFogProxy *,float)")
@@ -184,16 +186,16 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
   m.Class<SP>("AxSunlightProxy", "_p_AxSunlightProxy", "AxSunlightProxy *")
       .Constructor<>("AxSunlightProxy()")
       .Method<&SP::SetSunlightDir>("SetSunlightDir", "SetSunlightDir(AxSunlightProxy *,GePoint3 const &)")
-      .Method<&SP::GetSunlightDir>("GetSunlightDir", "GetSunlightDir(AxSunlightProxy const *)")
+      .Method<&SP::GetSunlightDir>("GetSunlightDir", "GetSunlightDir(AxSunlightProxy *)")
       .Method<&SP::SetSunLightDiffuse>("SetSunLightDiffuse", "SetSunLightDiffuse(AxSunlightProxy *,GeColor const &)")
-      .Method<&SP::GetSunlightDiffuse>("GetSunlightDiffuse", "GetSunlightDiffuse(AxSunlightProxy const *)")
+      .Method<&SP::GetSunlightDiffuse>("GetSunlightDiffuse", "GetSunlightDiffuse(AxSunlightProxy *)")
       .Method<&SP::SetSunLightAmbient>("SetSunLightAmbient", "SetSunLightAmbient(AxSunlightProxy *,GeColor const &)")
-      .Method<&SP::GetSunlightAmbient>("GetSunlightAmbient", "GetSunlightAmbient(AxSunlightProxy const *)");
+      .Method<&SP::GetSunlightAmbient>("GetSunlightAmbient", "GetSunlightAmbient(AxSunlightProxy *)");
   using PP = AxPostProcessProxy;
   m.Class<PP>("AxPostProcessProxy", "_p_AxPostProcessProxy", "AxPostProcessProxy *")
       .Constructor<>("AxPostProcessProxy()")
       .Method<&PP::SetHDR>("SetHDR", "SetHDR(AxPostProcessProxy *,AxHDRParams const &)")
       .Method<&PP::GetHDR>("GetHDR", "GetHDR(AxPostProcessProxy const *)")
       .Method<&PP::SetBump>("SetBump", "SetBump(AxPostProcessProxy *,AxFullScreenBumpParams const &)")
-      .Method<&PP::GetBump>("GetBump", "GetBump(AxPostProcessProxy const *)");
+      .Method<&PP::GetBump>("GetBump", "GetBump(AxPostProcessProxy *)");
 }

@@ -61,26 +61,38 @@ void DeclareArtTipBindings(ScriptBindModuleDecl& m) {
   using T = AxArtTipManager;
   m.Class<T>("AxArtTipManager", "_p_AxArtTipManager", "AxArtTipManager *")
       .Constructor<>("AxArtTipManager::AxArtTipManager()");
+  // The forms of 15 down to 7 arguments list themselves as "CreateTip(...)", the six-argument
+  // form with its class; every form counts its arguments as "AxArtTipManager::CreateTip".
+  constexpr const char* kCount = "AxArtTipManager::CreateTip";
   m.Overloads(
       "AxArtTipManager_CreateTip",
-      {ScriptBindFn<&CreateTip15>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
-                                  "unsigned int,float,float,char const *,float,float,int,bool,bool)"),
-       ScriptBindFn<&CreateTip14>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
-                                  "unsigned int,float,float,char const *,float,float,int,bool)"),
-       ScriptBindFn<&CreateTip13>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
-                                  "unsigned int,float,float,char const *,float,float,int)"),
-       ScriptBindFn<&CreateTip12>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
-                                  "unsigned int,float,float,char const *,float,float)"),
-       ScriptBindFn<&CreateTip11>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
-                                  "unsigned int,float,float,char const *,float)"),
-       ScriptBindFn<&CreateTip10>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
-                                  "unsigned int,float,float,char const *)"),
-       ScriptBindFn<&CreateTip9>("AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
-                                 "unsigned int,float,float)"),
-       ScriptBindFn<&CreateTip8>(
-           "AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,unsigned int,float)"),
-       ScriptBindFn<&CreateTip7>(
-           "AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,unsigned int)"),
+      {ScriptBindNamed(ScriptBindFn<&CreateTip15>("CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                                  "unsigned int,float,float,char const *,float,float,int,bool,bool)"),
+                       kCount),
+       ScriptBindNamed(ScriptBindFn<&CreateTip14>("CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                                  "unsigned int,float,float,char const *,float,float,int,bool)"),
+                       kCount),
+       ScriptBindNamed(ScriptBindFn<&CreateTip13>("CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                                  "unsigned int,float,float,char const *,float,float,int)"),
+                       kCount),
+       ScriptBindNamed(ScriptBindFn<&CreateTip12>("CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                                  "unsigned int,float,float,char const *,float,float)"),
+                       kCount),
+       ScriptBindNamed(ScriptBindFn<&CreateTip11>("CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                                  "unsigned int,float,float,char const *,float)"),
+                       kCount),
+       ScriptBindNamed(ScriptBindFn<&CreateTip10>("CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                                  "unsigned int,float,float,char const *)"),
+                       kCount),
+       ScriptBindNamed(ScriptBindFn<&CreateTip9>("CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,"
+                                                 "unsigned int,float,float)"),
+                       kCount),
+       ScriptBindNamed(ScriptBindFn<&CreateTip8>(
+                           "CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,unsigned int,float)"),
+                       kCount),
+       ScriptBindNamed(
+           ScriptBindFn<&CreateTip7>("CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder,unsigned int)"),
+           kCount),
        ScriptBindFn<&CreateTip6>(
            "AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder)")});
   m.Function<&T::RemoveTip>("AxArtTipManager_RemoveTip", "AxArtTipManager::RemoveTip(unsigned int)");

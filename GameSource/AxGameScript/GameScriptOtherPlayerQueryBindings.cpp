@@ -1,5 +1,6 @@
-// The other players' queries of "GameScript": player-kill state, team and family by id or name,
-// the shield and white-list switches and the players' scale.
+// The other players' queries of "GameScript": name, gear score, level, head icon and leadership
+// by id, the count in view, player-kill state, team and family by id or name, the shield and
+// white-list switches and the players' scale.
 #include <string>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
@@ -12,6 +13,12 @@ std::string PkNameColor(AxIdType id) { return std::string(1, static_cast<char>(A
 }  // namespace
 
 void DeclareGameScriptOtherPlayerQueryBindings(ScriptBindModuleDecl& m) {
+  m.Function<&AxGetPlayerName>("AxGetPlayerName(AxIdType)");
+  m.Function<&AxGetPlayerGS>("AxGetPlayerGS(AxIdType)");
+  m.Function<&AxGetPlayerLevel>("AxGetPlayerLevel(AxIdType)");
+  m.Function<&AxIsTeamLeader>("AxIsTeamLeader(AxIdType)");
+  m.Function<&AxGetPlayerHeadIcon>("AxGetPlayerHeadIcon(AxIdType)");
+  m.Function<&AxGetPlayerNum>("AxGetPlayerNum()");
   m.Function<&AxGetPKValue>("AxGetPKValue(AxIdType)");
   m.Function<&PkNameColor>("AxGetPkNameColor(AxIdType)");
   m.Function<&AxIsTeammate>("AxIsTeammate(AxIdType)");

@@ -1,7 +1,8 @@
 -- The sample's art tip: G (virtual key 71) pops up, over the player in the world, the seal and
 -- the brush stroke of "ArtTips" as one front-layer tip, which fades from 1 to 0 over its one
 -- second of life while it rises (160 pixels a second at first, 80 at the end). The log names the
--- tip and the player's centre on the screen it starts from.
+-- tip and the player's centre on the screen it starts from; the tip plays the interface's opening
+-- sound, whose id and length are logged.
 
 local KeyG = 71
 
@@ -22,6 +23,9 @@ function ShowSampleArtTip()
   G.AxArtTipManager_CreateSpeedControllerKey(tip, 1.0, G.GePoint(0, -80))
   Log_Log("Script", 100, string.format("ArtTip %d over the player at %.2f %.2f %s", tip, centre.x, centre.y,
                                        tostring(seen)))
+  -- The tip's sound: the interface's opening sound on its second segment, and how long it lasts.
+  local sound = G.AxPlay2DSound("Sound\\UI\\Open", 2)
+  Log_Log("Script", 100, string.format("ArtTipSound %d length %.3f", sound, G.AxGetSoundLength("Sound\\UI\\Open")))
 end
 
 local previous = SysAcceleratorNotifyInputEvent

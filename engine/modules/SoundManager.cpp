@@ -145,8 +145,7 @@ bool SoundManager::SplitEventPath(const char* path, std::string& group, std::str
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (c == '\\') c = '/';
   }
-  // A bare name has no group.
-  if (p.find('/') == std::string::npos) return false;
+  // With the root in front every path has a group: a bare name is an event of the root.
   if (p.find(kSoundRoot) == std::string::npos) p = kSoundRoot + p;
   const size_t slash = p.rfind('/');
   group = p.substr(0, slash);
@@ -286,11 +285,11 @@ bool SoundManager::GetEventLength(const char* path, int32_t& lengthMs, bool& end
     FMOD_EVENT_INFO info;
     info.maxwavebanks = 1;
     info.wavebankinfo = &bank;
-    if (e->getInfo(nullptr, nullptr, &info) == FMOD_OK) {
-      lengthMs = info.lengthms;
-      endless = info.lengthms < 0;
-      return true;
-    }
+    // An event whose information cannot be read has no length; the table is not asked.
+    if (e->getInfo(nullptr, nullptr, &info) != FMOD_OK) return false;
+    lengthMs = info.lengthms;
+    endless = info.lengthms < 0;
+    return true;
   }
   std::string name = std::string("Morvath_Sound/") + (path ? path : "");
   NormalizeFileName(name);

@@ -54,8 +54,8 @@ public:
   FMOD::Event* GetInstance(int32_t id) const;
   size_t Get3DCount() const { return m_3d.size() + m_panned.size(); }
 
-  // Lower case, "\\" becomes "/", "morvath_sound/" in front unless present; false for a path
-  // without a separator.
+  // Lower case, "\\" becomes "/", "morvath_sound/" in front unless present, so a bare name is
+  // an event of "morvath_sound"; false only for a null path.
   static bool SplitEventPath(const char* path, std::string& group, std::string& event);
 
   // The file hook the event system reads through.

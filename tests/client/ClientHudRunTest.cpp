@@ -970,7 +970,8 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
 // speed keys (160 pixels a second up at 0 s, 80 at 1 s). In three frames (the tip's age at each
 // from the run script's log of the tips, on a clock paced to 50 ms a frame) the seal's vermilion
 // shows where the test puts the row, blended over the ground by the alpha the keys give, the later
-// frame's ground beneath (±3); after its second of life the tip is gone.
+// frame's ground beneath (±3); after its second of life the tip is gone. The tip plays the
+// interface's opening sound on its second segment.
 TEST_F(ClientRunTest, AnArtTipRisesAndFadesOverThePlayerByItsKeys) {
   worldSteps_ =
       "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\nwait 1\n"
@@ -1001,6 +1002,16 @@ TEST_F(ClientRunTest, AnArtTipRisesAndFadesOverThePlayerByItsKeys) {
   EXPECT_NEAR(cx, float(feet.x), 12.0f);
   EXPECT_LT(cy, float(feet.y));
   EXPECT_GT(cy, float(head.y));
+  // The tip's sound: the opening sound on segment 2 (its parameter at 2.5), a 2D id, 300 ms.
+  EXPECT_NE(r.output.find("FMOD: start morvath_sound/sound/ui/open param00=2.5"), std::string::npos) << r.output;
+  const size_t sound = r.output.find("ArtTipSound ", made);
+  ASSERT_NE(sound, std::string::npos) << r.output;
+  int soundId = 0;
+  float soundLength = 0;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + sound, "ArtTipSound %d length %f", &soundId, &soundLength), 2);
+  EXPECT_GE(soundId, 1);
+  EXPECT_LE(soundId, 31);
+  EXPECT_FLOAT_EQ(soundLength, 0.3f);
   // Each frame's tip age, from the log line after its shot ("none" once the tip is gone).
   std::vector<float> ages;
   for (int i = 1; i <= 3; ++i) {

@@ -80,10 +80,14 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  // The role as the scripts read it two seconds into the world, with the sample's head icon.
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"[Script] 100 Role 墨客 level 1 job 战士 HP 100/100 MP "
-                                                         u8"50/50 team 2 head Portraits.Head")}))
-      << r.output;
+  // The role as the scripts read it two seconds into the world, with the sample's head icon, and
+  // the mate in view by his id: his name and level.
+  const std::string role = U8(u8"[Script] 100 Role 墨客 level 1 job 战士 HP 100/100 MP 50/50 team 2 head Portraits.Head");
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", role})) << r.output;
+  const size_t roleAt = r.output.find(role);
+  const std::string roleLine =
+      roleAt == std::string::npos ? std::string() : r.output.substr(roleAt, r.output.find('\n', roleAt) - roleAt);
+  EXPECT_NE(roleLine.find(U8(u8" mate 同伴 level 1")), std::string::npos) << roleLine;
   // The sample quest as the scripts read it (the sample server hands it over reached: its trace is
   // the hand-in line); the meditation and the quest counter they send reach the sample server with
   // their bytes.

@@ -98,6 +98,11 @@ LoopbackHttpServer::LoopbackHttpServer(bool tls) : m_tls(tls) {
 }
 
 LoopbackHttpServer::~LoopbackHttpServer() {
+  Stop();
+  SSL_CTX_free(static_cast<SSL_CTX*>(m_sslContext));
+}
+
+void LoopbackHttpServer::Stop() {
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_stop = true;
@@ -109,10 +114,12 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   {
     std::lock_guard<std::mutex> lock(m_lock);
     connections.swap(m_connections);
+    // A read or write waiting on its client returns at once.
+    for (int s : m_open) ::shutdown(s, SHUT_RDWR);
   }
   for (std::thread& t : connections) t.join();
   if (m_listen >= 0) ::close(m_listen);
-  SSL_CTX_free(static_cast<SSL_CTX*>(m_sslContext));
+  m_listen = -1;
 }
 
 std::string LoopbackHttpServer::Url(const std::string& path, const std::string& host) const {
@@ -153,6 +160,7 @@ void LoopbackHttpServer::AcceptLoop() {
     const int s = ::accept(m_listen, nullptr, nullptr);
     if (s < 0) continue;
     std::lock_guard<std::mutex> lock(m_lock);
+    m_open.push_back(s);
     m_connections.emplace_back([this, s] { HandleConnection(s); });
   }
 }
@@ -164,6 +172,7 @@ void LoopbackHttpServer::HandleConnection(int s) {
     SSL_set_fd(ssl, s);
     if (SSL_accept(ssl) != 1) {  // a client that refuses the certificate ends here
       SSL_free(ssl);
+      Forget(s);
       ::close(s);
       return;
     }
@@ -236,5 +245,13 @@ void LoopbackHttpServer::HandleConnection(int s) {
     SSL_free(ssl);
   }
   ::shutdown(s, SHUT_RDWR);
+  Forget(s);
   ::close(s);
+}
+
+void LoopbackHttpServer::Forget(int s) {
+  // Off the list before its number can be taken again.
+  std::lock_guard<std::mutex> lock(m_lock);
+  const auto at = std::find(m_open.begin(), m_open.end(), s);
+  if (at != m_open.end()) m_open.erase(at);
 }

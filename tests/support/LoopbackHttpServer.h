@@ -47,6 +47,7 @@ public:
   };
 
   explicit LoopbackHttpServer(bool tls = false);
+  // Stop().
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -60,10 +61,15 @@ public:
   // Requests received so far whose body is held.
   int HeldCount() const;
   void ReleaseHeld();
+  // Releases the held bodies, takes no more connections and cuts the open ones (a client that
+  // never finishes its request no longer keeps a connection waiting), then waits for them to end.
+  // Later requests are refused; calling it again does nothing.
+  void Stop();
 
 private:
   void AcceptLoop();
   void HandleConnection(int socket);
+  void Forget(int socket);
 
   bool m_tls;
   void* m_sslContext = nullptr;
@@ -78,4 +84,5 @@ private:
   std::vector<Request> m_requests;
   std::thread m_acceptThread;
   std::vector<std::thread> m_connections;
+  std::vector<int> m_open;  // the sockets of the connections not yet closed
 };

@@ -75,6 +75,67 @@ TEST_F(GameScriptArtTips, ScriptsMakeAndKeyTips) {
   }
 }
 
+// Each of the ten forms from 6 to 15 arguments hands the left-out ones their defaults; anything
+// else raises the overload message with the forms in their order, the fifteen down to seven
+// without the class, the six with it.
+TEST_F(GameScriptArtTips, TheTenFormsFillTheirDefaultsAndNoOtherCallFits) {
+  const std::string args[] = {"A", "B", "2", "1.5", "0.5", "G.ATLO_UI_FRONT", "0", "0.3", "2", "nil", "5", "6",
+                              "2", "false", "true"};
+  struct Want {
+    float effectScale, distance, offsetX, offsetY;
+    int anchor;
+    bool avoid;
+  };
+  // What the tip holds after a call of n arguments: the given ones, the defaults for the rest.
+  const auto want = [](size_t n) {
+    Want w{0.1f, 1.0f, 0.0f, 0.0f, 1, false};
+    if (n >= 8) w.effectScale = 0.3f;
+    if (n >= 9) w.distance = 2.0f;
+    if (n >= 11) w.offsetX = 5.0f;
+    if (n >= 12) w.offsetY = 6.0f;
+    if (n >= 13) w.anchor = 2;
+    if (n >= 15) w.avoid = true;
+    return w;
+  };
+  for (size_t n = 6; n <= 15; ++n) {
+    SCOPED_TRACE(std::to_string(n) + " arguments");
+    std::string call = "return G.AxArtTipManager_CreateTip(";
+    for (size_t i = 0; i < n; ++i) call += (i ? ", " : "") + args[i];
+    const std::string made = s.Eval(call + ")");
+    ASSERT_EQ(made.rfind("ok:", 0), 0u) << made;
+    const AxArtTip* tip = AxArtTipManager::FindTip(uint32_t(std::stoul(made.substr(3))));
+    ASSERT_NE(tip, nullptr);
+    const Want w = want(n);
+    EXPECT_FLOAT_EQ(tip->life, 2.0f);
+    EXPECT_EQ(tip->layer, ATLO_UI_FRONT);
+    EXPECT_FLOAT_EQ(tip->effectScale, w.effectScale);
+    EXPECT_FLOAT_EQ(tip->distanceFactor, w.distance);
+    EXPECT_FLOAT_EQ(tip->offset.x, w.offsetX);
+    EXPECT_FLOAT_EQ(tip->offset.y, w.offsetY);
+    EXPECT_EQ(tip->anchorMode, w.anchor);
+    EXPECT_EQ(tip->avoidOverlap, w.avoid);
+  }
+  std::string message = "err:Wrong arguments for overloaded function 'AxArtTipManager_CreateTip'\n"
+                        "  Possible C/C++ prototypes are:\n";
+  const std::string tail[] = {"unsigned int", "float", "float", "char const *", "float", "float", "int", "bool", "bool"};
+  for (size_t n = 15; n >= 7; --n) {
+    std::string line = "    CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder";
+    for (size_t i = 0; i + 6 < n; ++i) line += "," + tail[i];
+    message += line + ")\n";
+  }
+  message += "    AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder)\n";
+  for (const char* bad : {"return G.AxArtTipManager_CreateTip(A, B, 1, 1, 1)",
+                          "return G.AxArtTipManager_CreateTip(A, B, 1, 1, 1, 0, 0, 0.1, 1, '', 0, 0, 1, true, false, 1)",
+                          "return G.AxArtTipManager_CreateTip(A, B, 'far', 1, 1, 0)",
+                          "return G.AxArtTipManager_CreateTip(A, G.GePoint(1, 2), 1, 1, 1, 0)",
+                          "return G.AxArtTipManager_CreateTip(A, B, 1, 1, 1, 0, 0, 0.1, 1, '', 0, 0, 1, 1)"}) {
+    EXPECT_EQ(s.Eval(bad), message) << bad;
+  }
+  EXPECT_EQ(s.Eval("return G.AxArtTipManager_CreateTip(A, B, 1, 1, 1, 0, -1)"), "err:number must not be negative");
+  EXPECT_EQ(s.Eval("return G.AxArtTipManager_CreateTip(A, B, 1, 1, 1, 0, 0, 0.1, 1, 7) > 0"), "ok:true")
+      << "a number as the component name";
+}
+
 // The class (its objects hold nothing) and the units' positions the scripts place tips by:
 // unknown units give the origin and no screen position; the screen position is written into the
 // script's point, which must be given.

@@ -10,6 +10,7 @@
 #include "GameSource/AxGameScript/export/AxExportConfig.h"
 #include "GameSource/ZQGameLib/navigation/CNaviPath.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "engine/scene/GeBumpEffectHelper.h"
 #include "engine/scene/GeSceneParts.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/LuaEval.h"
@@ -151,6 +152,67 @@ TEST_F(GameScriptEnvironment, HandlesWithoutASceneAreInertAndRecordsHoldTheirFie
       {"G.AxMapDrawRoute(G.GePoint(0, 0), G.GePoint(1, 1), 'dot'); G.AxMapClearRoute(); return 1", "ok:1"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.Eval(c.code), c.want) << c.code;
+}
+
+// Records handed out by value are copies: changing one changes neither the preset, nor the live
+// settings until it is set back. Without live objects the ranges are (0, 0); the xinfa costs are
+// 64-bit ids, 0 for a discipline without a next level.
+TEST_F(GameScriptEnvironment, RecordsByValueAreCopiesOfWhatTheyRead) {
+  const struct {
+    const char* code;
+    const char* want;
+  } cases[] = {
+      {"local w = G.AxWeatherProxy(); local out = {}\n"
+       "for _, n in ipairs({'GetRotateScaleRange', 'GetLeftRightScaleRange', 'GetForwardBackScaleRange',\n"
+       "  'GetUpDownScaleRange'}) do local p = w[n](w); out[#out + 1] = p.x .. ',' .. p.y end\n"
+       "return table.concat(out, ' ')",
+       "ok:0,0 0,0 0,0 0,0"},
+      {"local w = G.AxWeatherConfig(); local r = w:GetUpDownScaleRange(); r.x = 9; return w:GetUpDownScaleRange().x", "ok:0"},
+      {"local f = G.AxFogConfig(); local c = f:GetFogColor(); c.r = 9; c.a = 1; local d = f:GetFogColor()\n"
+       "return d.r .. ',' .. d.a",
+       "ok:0,0"},
+      {"local s = G.AxSunlightConfig(); local d = s:GetSunlightDir(); d.z = 9; return s:GetSunlightDir().z", "ok:0"},
+      {"local s = G.AxSunlightConfig(); local c = s:GetSunlightAmbient(); c.g = 9; return s:GetSunlightAmbient().g", "ok:0"},
+      {"local s = G.AxSunlightProxy(); local c = s:GetSunlightDiffuse(); return c.r + c.g + c.b + c.a", "ok:0"},
+      {"local x = G.AxXinfaMetaData(424242); local out = {}\n"
+       "for _, n in ipairs({'GetExpCost', 'GetMoneyCost', 'GetFamilyContributionCost', 'GetFamilyMoneyCost',\n"
+       "  'GetSealExpCost', 'GetGoldMoneyCost'}) do out[#out + 1] = x[n](x):ToString() end\n"
+       "return table.concat(out, ',')",
+       "ok:0,0,0,0,0,0"},
+      {"local x = G.AxXinfaMetaData(424242); local a, b = x:GetExpCost(), x:GetExpCost(); a:Plus(1)\n"
+       "return a:ToString() .. ',' .. b:ToString()",
+       "ok:1,0"},
+      {"local x = G.AxXinfaMetaData(1); return x.GetExpCost(5)",
+       "err:Error in GetExpCost (arg 1), expected 'AxXinfaMetaData const *' got 'number'"},
+      {"local w = G.AxWeatherProxy(); return w.GetRotateScaleRange(5)",
+       "err:Error in GetRotateScaleRange (arg 1), expected 'AxWeatherProxy *' got 'number'"},
+      {"local p = G.AxPostProcessProxy(); return p.GetBump(5)",
+       "err:Error in GetBump (arg 1), expected 'AxPostProcessProxy *' got 'number'"},
+      {"local s = G.AxSunlightConfig(); return s.GetSunlightDiffuse(5)",
+       "err:Error in GetSunlightDiffuse (arg 1), expected 'AxSunlightConfig *' got 'number'"},
+      {"local p = G.AxPortalPos(); return p.m_uiMapId .. ',' .. p.x .. ',' .. p.y .. ',[' .. p:GetName() .. ']'",
+       "ok:0,0,0,[]"},
+      {"return G.AxPortalPos(1)", "err:Error in AxPortalPos::AxPortalPos expected 0..0 args, got 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s.Eval(c.code), c.want) << c.code;
+
+  // The live full-screen bump: its copy changes nothing until "SetBump" takes it.
+  const float speedU = GeBumpEffectHelper::scrollSpeedU, speedV = GeBumpEffectHelper::scrollSpeedV;
+  GeBumpEffectHelper::fullScreenActive = true;
+  GeBumpEffectHelper::fullScreenName = "ripple.dds";
+  GeBumpEffectHelper::scrollSpeedU = 0.25f;
+  GeBumpEffectHelper::scrollSpeedV = 0.5f;
+  EXPECT_EQ(s.Eval("P = G.AxPostProcessProxy(); B = P:GetBump(); B.SpeedX = 3; B.FullScreenBumpOn = false\n"
+                   "local now = P:GetBump()\n"
+                   "return tostring(now.FullScreenBumpOn) .. ',' .. now.SpeedX .. ',' .. now.SpeedY .. ',' .. "
+                   "now:GetTextureFileName()"),
+            "ok:true,0.25,0.5,ripple.dds");
+  EXPECT_FLOAT_EQ(GeBumpEffectHelper::scrollSpeedU, 0.25f);
+  EXPECT_EQ(s.Eval("P:SetBump(B); return tostring(P:GetBump().FullScreenBumpOn)"), "ok:false");
+  EXPECT_FALSE(GeBumpEffectHelper::fullScreenActive);
+  GeBumpEffectHelper::StopFullScreenBump();
+  GeBumpEffectHelper::scrollSpeedU = speedU;
+  GeBumpEffectHelper::scrollSpeedV = speedV;
 }
 
 TEST_F(GameScriptEnvironment, WrongArgumentsRaiseTheBindingErrors) {

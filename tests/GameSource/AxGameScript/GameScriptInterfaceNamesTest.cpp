@@ -130,6 +130,8 @@ const std::vector<std::vector<const char*>> kInterfaceGroups = {
      "AxOtherPlayerResetWhiteList", "AxOtherPlayerAddWhiteList", "AxGetActorUid", "AxIsActorExistByName",
      "AxIsInTeam", "AxIsInTeamByName", "AxGetActorTeamLeader", "AxGetActorTeamLeaderByName", "AxIsInFamily",
      "AxGetActorFamilyName", "AxGetActorFamilyId", "AxGetActorForceId", "AxGetActorTeamId"},
+    // other players by id and their count (6)
+    {"AxGetPlayerName", "AxGetPlayerGS", "AxGetPlayerLevel", "AxIsTeamLeader", "AxGetPlayerHeadIcon", "AxGetPlayerNum"},
 };
 
 TEST(GameScriptInterfaceNames, EveryNameIsRegisteredExactlyOnce) {
@@ -139,8 +141,8 @@ TEST(GameScriptInterfaceNames, EveryNameIsRegisteredExactlyOnce) {
     total += group.size();
     for (const char* name : group) ++listed[name];
   }
-  EXPECT_EQ(total, 345u);
-  EXPECT_EQ(listed.size(), 345u);
+  EXPECT_EQ(total, 351u);
+  EXPECT_EQ(listed.size(), 351u);
   for (const auto& [name, count] : listed) EXPECT_EQ(count, 1) << name << " listed twice";
 
   std::map<std::string, int> registered;

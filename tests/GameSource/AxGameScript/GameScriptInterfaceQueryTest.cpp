@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "engine/modules/GeScriptModule.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/support/LuaEval.h"
@@ -130,6 +133,12 @@ const std::vector<std::vector<const char*>> kInterfaceQueryFunctions = {
     {"AxGetActorFamilyId", "AxGetActorFamilyId(AxIdType)"},
     {"AxGetActorForceId", "AxGetActorForceId(AxIdType)"},
     {"AxGetActorTeamId", "AxGetActorTeamId(AxIdType)"},
+    {"AxGetPlayerName", "AxGetPlayerName(AxIdType)"},
+    {"AxGetPlayerGS", "AxGetPlayerGS(AxIdType)"},
+    {"AxGetPlayerLevel", "AxGetPlayerLevel(AxIdType)"},
+    {"AxIsTeamLeader", "AxIsTeamLeader(AxIdType)"},
+    {"AxGetPlayerHeadIcon", "AxGetPlayerHeadIcon(AxIdType)"},
+    {"AxGetPlayerNum", "AxGetPlayerNum()"},
     {"AxTimeGetTime", "AxTimeGetTime()"},
     {"AxGetMouseWheelData", "AxGetMouseWheelData(DWORD)"},
     // Rich texts, list views, the loading panels, the broadcast text and wide lengths.
@@ -169,7 +178,7 @@ std::set<std::string> ListedNames() {
 }
 
 TEST(GameScriptInterfaceQueryList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
-  ASSERT_EQ(kInterfaceQueryFunctions.size(), 134u);
+  ASSERT_EQ(kInterfaceQueryFunctions.size(), 140u);
   ExpectListed(kInterfaceQueryFunctions, Registered());
 }
 
@@ -311,6 +320,58 @@ TEST_F(GameScriptInterfaceQuery, ScriptsReadNumbersTextsAndFreshIdsBack) {
 }
 
 // AxTimeGetTime reads the multimedia clock.
+// Players by id through the scripts' own state (the head icon asks its script function there):
+// the one in view with records, one not in view, the team's leader, the count and the command line.
+TEST(GameScriptPlayersById, RecordsGiveTheirValuesAndAPlayerNotInViewTheFallbacks) {
+  ScriptTestWorld world({"GetPlayerHeadIcon", "FireEvent"});
+  AxScriptsManager::Instance();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  luaopen_GameScript(L);
+  lua_settop(L, 0);
+  ASSERT_EQ(LuaEvalOn(L, "G = GameScript; OTHER = G.AxIdType(0x10000, 0x789); NOBODY = G.AxIdType(0, 5)\n"
+                         "SELF = G.AxIdType(0x10000, 0x123); MATE = G.AxIdType(0x10000, 0x456); return true"),
+            "ok:true");
+  GetOrCreateBaseInfoData(kOther)->SetLevel(12);
+  GetOrCreateBaseInfoData(kOther)->SetLook(7, 0);
+  GetOrCreateFightData(kOther)->SetFightingStrength(777);
+  ASSERT_TRUE(world.scripts.Recorder().Define("GetPlayerHeadIcon", "'Head.' .. 7"));
+  const struct {
+    const char* code;
+    const char* result;
+  } cases[] = {
+      {"return G.AxGetPlayerName(OTHER)", "ok:" "\xC2\xB7\xC8\xCB"},
+      {"return G.AxGetPlayerGS(OTHER) .. ',' .. G.AxGetPlayerLevel(OTHER)", "ok:777,12"},
+      {"return G.AxGetPlayerHeadIcon(OTHER)", "ok:Head.7"},
+      // Not in view: nil, 0, 0, "".
+      {"return G.AxGetPlayerName(NOBODY)", "ok:nil"},
+      {"return G.AxGetPlayerGS(NOBODY) .. ',' .. G.AxGetPlayerLevel(NOBODY) .. ',[' .. G.AxGetPlayerHeadIcon(NOBODY) .. ']'",
+       "ok:0,0,[]"},
+      // No team: nobody leads.
+      {"return tostring(G.AxIsTeamLeader(SELF)) .. ',' .. tostring(G.AxIsTeamLeader(MATE))", "ok:false,false"},
+      // Outside the world no player is counted; the count takes no argument.
+      {"return G.AxGetPlayerNum()", "ok:0"},
+      {"return G.AxGetPlayerNum(1)", "err:Error in AxGetPlayerNum expected 0..0 args, got 1"},
+      {"return G.AxGetPlayerLevel(5)", "err:Error in AxGetPlayerLevel (arg 1), expected 'AxIdType' got 'number'"},
+      {"return G.AxGetPlayerName(nil)", "err:Error in AxGetPlayerName (arg 1), expected 'AxIdType' got 'nil'"},
+      {"return G.AxIsTeamLeader(G.GePoint(1, 2))", "err:Error in AxIsTeamLeader (arg 1), expected 'AxIdType *' got 'GePoint *'"},
+      // A line that names no command, or none at all, runs nothing.
+      {"G.AxExecuteString(nil); G.AxExecuteString('NoSuchCommand 1 2'); return 1", "ok:1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LuaEvalOn(L, c.code), c.result) << c.code;
+  // The mate leads: only his id is the leader's.
+  world.Team(kMate);
+  EXPECT_EQ(LuaEvalOn(L, "return tostring(G.AxIsTeamLeader(MATE)) .. ',' .. tostring(G.AxIsTeamLeader(SELF)) .. ',' .. "
+                         "tostring(G.AxIsTeamLeader(OTHER))"),
+            "ok:true,false,false");
+  // A head icon script that answers a number, or fails, gives "".
+  ASSERT_TRUE(world.scripts.Recorder().Define("GetPlayerHeadIcon", "7"));
+  EXPECT_EQ(LuaEvalOn(L, "return '[' .. G.AxGetPlayerHeadIcon(OTHER) .. ']'"), "ok:[]");
+  ASSERT_EQ(LuaEvalOn(L, "function GetPlayerHeadIcon() error('no icons') end; return true"), "ok:true");
+  EXPECT_EQ(LuaEvalOn(L, "return '[' .. G.AxGetPlayerHeadIcon(OTHER) .. ']'"), "ok:[]");
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  RemoveUnitData(kOther);
+}
+
 TEST_F(GameScriptInterfaceQuery, TheClockIsTheMultimediaTime) {
   const DWORD before = timeGetTime();
   const std::string got = s.Eval("return string.format('%d', G.AxTimeGetTime())");

@@ -24,6 +24,7 @@
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/SoundManager.h"
+#include "engine/util/GeLog.h"
 #include "GameSource/AxGameScript/export/AxExportSound.h"
 #include "net/LaunchInfo.h"
 #include "platform/fmod/FmodTest.h"
@@ -35,6 +36,8 @@
 #include "tests/support/RecordingReportSink.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingAudioModule.h"
+#include "tests/support/ScriptTestWorld.h"
+#include "engine/modules/GeScriptModule.h"
 #include "tools/rbin/RbinTableWriter.h"
 
 namespace {
@@ -89,6 +92,24 @@ TEST(GameScriptSound, TheScriptsPlayStopAndChooseMusicThroughTheSoundManager) {
   SetDataStorage(storeBefore);
 }
 
+// The segment parameter of an instance; -99 when it has none.
+float Param00(const SoundManager& sound, int id) {
+  FMOD::Event* e = sound.GetInstance(id);
+  FMOD::EventParameter* p = nullptr;
+  float v = -99;
+  if (e && e->getParameter("param00", &p) == FMOD_OK) p->getValue(&v);
+  return v;
+}
+
+// Starts the event system of the audio module on the project in "music/", its console line
+// swallowed.
+SoundManager* StartEvents(GeAudioModuleImpl& audio) {
+  testing::internal::CaptureStdout();
+  audio.InitEventSystem("music/", nullptr);
+  testing::internal::GetCapturedStdout();
+  return audio.GetSoundManager();
+}
+
 constexpr const char* kUiProject =
     "category Ui\n"
     "group morvath_sound/ui\n"
@@ -110,18 +131,9 @@ TEST(GameScriptSound, InterfaceSoundsTheirSegmentsAndLengths) {
   fs->Clear();
   fs->Put("music/morvath.fev", kUiProject);
   GeAudioModuleImpl* audio = GeAudioModuleImpl::Instance();
-  testing::internal::CaptureStdout();
-  audio->InitEventSystem("music/", nullptr);
-  testing::internal::GetCapturedStdout();
-  SoundManager* sound = audio->GetSoundManager();
+  SoundManager* sound = StartEvents(*audio);
   ASSERT_TRUE(sound->IsReady());
-  const auto param = [&](int id) {
-    FMOD::Event* e = sound->GetInstance(id);
-    FMOD::EventParameter* p = nullptr;
-    float v = -99;
-    if (e && e->getParameter("param00", &p) == FMOD_OK) p->getValue(&v);
-    return v;
-  };
+  const auto param = [&](int id) { return Param00(*sound, id); };
   const std::string plain = s.Eval("return GameScript.AxPlay2DSound('UI\\\\Click')");
   ASSERT_NE(plain, "ok:-1");
   EXPECT_EQ(param(std::stoi(plain.substr(3))), 0.0f);
@@ -151,6 +163,167 @@ TEST(GameScriptSound, InterfaceSoundsTheirSegmentsAndLengths) {
   platform::test::FmodReset();
   platform::test::UseRealClock();
   fs->Clear();
+}
+
+constexpr const char* kPathProject =
+    "category Ui\n"
+    "group morvath_sound\n"
+    "event boom length=100 mode=8\n"
+    "event 7 length=100 mode=8\n"
+    "group morvath_sound/ui\n"
+    "event click length=2500 mode=8 param00=0:10\n"
+    "event wind length=-1 loop=1 mode=8\n"
+    "event shade length=2000 mode=8\n";
+
+// The five functions over the audio module and the event system's stand-in: paths as the module
+// normalises them, the 31 interface ids taken in turn and freed when their event finishes,
+// segments within the parameter's range, lengths from the event or the sound table, the music's
+// instance.
+TEST(GameScriptSound, PathsIdsSegmentsAndLengthsFollowTheAudioModule) {
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  platform::test::UseFakeClock(0, 1000);
+  platform::test::FmodReset();
+  MemoryFileSource* fs = MemoryFileSource::Mounted();
+  fs->Clear();
+  fs->Put("music/morvath.fev", kPathProject);
+  const char* config = PathManager::Instance()->GetFolder("Config");
+  fs->Put(std::string(config ? config : "") + "SoundInfo.fcf",
+          "Sound A\n{\n\tSoundName = Morvath_Sound\\UI\\Shade\n\tLength = 800\n}\n"
+          "Sound B\n{\n\tSoundName = Morvath_Sound\\Table\\Only\n\tLength = 1200\n}\n"
+          "Sound C\n{\n\tSoundName = Morvath_Sound\\Table\\Zero\n\tLength = 0\n}\n"
+          "Sound D\n{\n\tSoundName = Morvath_Sound\\Table\\Endless\n\tLength = -500\n}\n"
+          "Sound E\n{\n\tSoundName = Morvath_Sound\\Table\\Huge\n\tLength = 1e12\n}\n");
+  static std::vector<std::string> logged;
+  logged.clear();
+  const GeLogHook previousLog = GetLogHook();
+  SetLogHook([](const char* channel, int32_t, const char* text) { logged.push_back(std::string(channel) + ": " + text); });
+  GeAudioModuleImpl* audio = GeAudioModuleImpl::Instance();
+  SetLogHook(previousLog);
+  EXPECT_EQ(logged, std::vector<std::string>{"Audio: SoundInfo.fcf: length \"1e12\" of morvath_sound/table/huge refused"});
+  SoundManager* sound = StartEvents(*audio);
+  ASSERT_TRUE(sound->IsReady());
+  const auto pass = [&](uint32_t ms) {
+    platform::test::AdvanceClock(ms);
+    audio->Update(0.0f, nullptr);
+  };
+  const auto param = [&](int id) { return Param00(*sound, id); };
+  const auto eval = [&](const std::string& code) { return s.Eval(code); };
+
+  // Paths: lower case, "/" for "\\", the root in front once; a number is a path too.
+  const struct {
+    const char* call;
+    const char* started;  // the stand-in's line, "" for none
+  } plays[] = {
+      {"G.AxPlay2DSound('Boom')", "start morvath_sound/boom"},
+      {"G.AxPlay2DSound('UI\\\\Click')", "start morvath_sound/ui/click param00=0"},
+      {"G.AxPlay2DSound('Morvath_Sound\\\\UI\\\\Click', 0)", "start morvath_sound/ui/click param00=0"},
+      {"G.AxPlay2DSound(7)", "start morvath_sound/7"},
+      {"G.AxPlay2DSound('ui/click', 2)", "start morvath_sound/ui/click param00=2.5"},
+      {"G.AxPlay2DSound('ui/click', 10)", "start morvath_sound/ui/click param00=0"},  // 10.5 outside 0..10
+      {"G.AxPlay2DSound('ui/none')", ""},
+      {"G.AxPlay2DSound(nil)", ""},
+  };
+  ASSERT_EQ(eval("G = GameScript; return 1"), "ok:1");
+  int expectedId = 1;
+  for (const auto& p : plays) {
+    SCOPED_TRACE(p.call);
+    platform::test::FmodReset();
+    const std::string id = eval(std::string("return ") + p.call);
+    const std::vector<std::string>& events = platform::test::FmodRecorded().events;
+    if (*p.started == '\0') {
+      EXPECT_EQ(id, "ok:-1");
+      EXPECT_TRUE(events.empty());
+      continue;
+    }
+    EXPECT_EQ(id, "ok:" + std::to_string(expectedId++)) << "ids in turn";
+    EXPECT_EQ(events, std::vector<std::string>{p.started});
+  }
+  EXPECT_EQ(eval("return G.AxPlay2DSound(1, 2, 3)").rfind("err:Wrong arguments for overloaded function 'AxPlay2DSound'", 0), 0u);
+  EXPECT_EQ(eval("return G.AxPlay2DSound({})").rfind("err:Wrong arguments for overloaded function 'AxPlay2DSound'", 0), 0u);
+
+  // Segments of a playing instance: the value as given, within the range only; an id that
+  // finished changes nothing.
+  EXPECT_EQ(eval("G.AxChange2DSoundSegment(5, 4) return 1"), "ok:1");
+  EXPECT_EQ(param(5), 4.0f);
+  EXPECT_EQ(eval("G.AxChange2DSoundSegment(5, 10.5) G.AxChange2DSoundSegment(5, -1) return 1"), "ok:1");
+  EXPECT_EQ(param(5), 4.0f);
+  pass(2600);  // every event of these lengths has finished
+  EXPECT_EQ(sound->Get2DCount(), 0u);
+  EXPECT_EQ(eval("G.AxChange2DSoundSegment(5, 3) return 1"), "ok:1");
+
+  // Ids: after the last handed out (6), skipping ids in use, 1 after 31; freed when finished.
+  EXPECT_EQ(eval("return G.AxPlay2DSound('ui/click')"), "ok:7");
+  EXPECT_EQ(eval("local last for i = 8, 31 do last = G.AxPlay2DSound('ui/wind') end return last"), "ok:31");
+  EXPECT_EQ(eval("return G.AxPlay2DSound('ui/wind')"), "ok:1");
+  EXPECT_EQ(eval("local last for i = 2, 6 do last = G.AxPlay2DSound('ui/wind') end return last"), "ok:6");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(eval("return G.AxPlay2DSound('ui/wind')"), "ok:-1") << "31 in use";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "2D Event Instance 分配失败！\n");
+  pass(2600);  // the click (id 7) finished, the endless winds play on
+  EXPECT_EQ(eval("return G.AxPlay2DSound('boom')"), "ok:7");
+
+  // Lengths in seconds as 32-bit floats: the event's information first, else the sound table
+  // (0 not found, negative endless); an event whose information cannot be read has none.
+  platform::test::FmodFailCall("Event::getInfo", FMOD_ERR_INVALID_HANDLE, 1);
+  EXPECT_EQ(eval("return G.AxGetSoundLength('UI\\\\Shade')"), "ok:-1") << "not the table's 800 ms";
+  const struct {
+    const char* path;
+    float seconds;
+  } lengths[] = {
+      {"UI\\Click", 2.5f},  {"UI\\Wind", 1000000.0f}, {"Boom", float(100) * 0.001f},
+      {"UI\\Shade", 2.0f},  {"Table\\Only", float(1200) * 0.001f},
+      {"Table\\Zero", -1.0f}, {"Table\\Endless", float(-500) * 0.001f + 1000000.0f},
+      {"Table\\Huge", -1.0f}, {"Table\\Never", -1.0f},
+  };
+  for (const auto& l : lengths) {
+    SCOPED_TRACE(l.path);
+    lua_getglobal(s.L(), "G");
+    lua_getfield(s.L(), -1, "AxGetSoundLength");
+    lua_pushstring(s.L(), l.path);
+    ASSERT_EQ(lua_pcall(s.L(), 1, 1, 0), 0);
+    EXPECT_EQ(lua_tonumber(s.L(), -1), double(l.seconds));
+    lua_settop(s.L(), 0);
+  }
+  EXPECT_EQ(eval("return G.AxGetSoundLength(nil)"), "ok:-1");
+
+  // The listener's mode is the module's.
+  EXPECT_EQ(eval("G.AxSet3DSoundListenerMode(2) return 1"), "ok:1");
+  EXPECT_EQ(audio->GetListenerMode(), 2);
+  EXPECT_EQ(eval("G.AxSet3DSoundListenerMode(0) return 1"), "ok:1");
+
+  s.FullGc();
+  GeAudioModuleImpl::DestroyInstance();
+  platform::test::FmodReset();
+  platform::test::UseRealClock();
+  fs->Clear();
+}
+
+// The background music's instance as scripts read it: none before any music, after a start that
+// failed and after the sound manager stopped it.
+TEST(GameScriptSound, TheMusicsInstanceIsNoneUnlessItPlays) {
+  scriptworld::ScriptTestWorld world({"GetDefaultBGMusicName"});
+  AxScriptsManager::Instance();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  luaopen_GameScript(L);
+  lua_settop(L, 0);
+  RecordingAudioModule audio;
+  audio.unknown.insert("music/broken");
+  SetSoundAudioModule(&audio);
+  AxSoundManager::Instance().Reset();
+  const auto instance = [&] { return LuaEvalOn(L, "return GameScript.AxGetBgSoundInstance()"); };
+  EXPECT_EQ(instance(), "ok:-1") << "before any music";
+  // Without its bank the music is the one the scripts name.
+  ASSERT_TRUE(world.scripts.Recorder().Define("GetDefaultBGMusicName", "'music/broken'"));
+  EXPECT_EQ(LuaEvalOn(L, "GameScript.AxPlayBgMusicEvent('music/town') return GameScript.AxGetBgSoundInstance()"), "ok:-1")
+      << "a start that failed";
+  ASSERT_TRUE(world.scripts.Recorder().Define("GetDefaultBGMusicName", "'music/town'"));
+  EXPECT_EQ(LuaEvalOn(L, "GameScript.AxPlayBgMusicEvent('music/field') return GameScript.AxGetBgSoundInstance()"), "ok:1");
+  AxSoundManager::Instance().StopBackgroundMusic();
+  EXPECT_EQ(instance(), "ok:-1") << "after the stop";
+  lua_gc(L, LUA_GCCOLLECT, 0);
+  AxSoundManager::Instance().Reset();
+  SetSoundAudioModule(nullptr);
 }
 
 TEST(GameScriptVersion, TheFirstRunOfDigitsAndPointsOfTheCaption) {

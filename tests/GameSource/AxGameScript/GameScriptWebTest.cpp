@@ -21,14 +21,18 @@
 #include "engine/fs/GeFileReplace.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/screen/GeDynamicImageset.h"
+#include "engine/screen/GeScreenModule.h"
 #include "engine/util/GeLog.h"
 #include "engine/util/SignedData.h"
 #include "net/GeHttpMgr.h"
 #include "net/GeHttpService.h"
+#include "platform/png/PngWriter.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/NullRendererScope.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "tests/support/TestSignatureKey.h"
 
@@ -271,6 +275,55 @@ TEST(GameScriptWeb, TheCacheReadersTakeOnlyWhatTheFileHolds) {
   EXPECT_EQ(world.Eval("return G.AxGetDynamicImageFromCache('missing')"), "ok:false");
 }
 
+// A cached picture goes to the dynamic image of its name in "Dynamics", which takes the file's
+// size and is held by the imageset alone afterwards; bytes that are no picture still count as
+// handed over; no file, an empty one or no imageset hand nothing.
+TEST(GameScriptWeb, ACachedPictureFillsTheDynamicImageOfItsName) {
+  NullRendererScope renderer;  // a dynamic image takes its size with its texture
+  ASSERT_TRUE(renderer.ok);
+  WebWorld world;
+  // The screen module and its textures go before the renderer, however the test ends.
+  struct ScreenEnd {
+    bool had = GeScreenModuleImpl::Peek() != nullptr;
+    ~ScreenEnd() {
+      if (!had) GeScreenModuleImpl::DestroyInstance();
+    }
+  } screenEnd;
+  auto* dynamics = dynamic_cast<GeDynamicImageset*>(GeScreenModuleImpl::Instance()->GetDynamicImageset("Dynamics"));
+  ASSERT_NE(dynamics, nullptr);
+  std::vector<uint8_t> picture;
+  const std::vector<uint8_t> texels(12 * 6 * 4, 0xC0);
+  ASSERT_TRUE(platform::png::EncodePng(texels.data(), 12, 6, true, picture));
+  world.Cache("notice", std::string(picture.begin(), picture.end()));
+
+  world.Cache("junk", "not a picture");
+  world.Cache("blank", "");
+  const struct {
+    const char* name;
+    const char* result;
+    float width, height;  // the image afterwards; -1: no image made
+  } cases[] = {
+      {"notice", "ok:true", 12, 6}, {"junk", "ok:true", 0, 0}, {"blank", "ok:false", -1, -1}, {"absent", "ok:false", -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(world.Eval(std::string("return G.AxGetDynamicImageFromCache('") + c.name + "')"), c.result);
+    const auto& images = dynamics->GetImages();
+    const auto found = images.find(c.name);
+    if (c.width < 0) {
+      EXPECT_EQ(found, images.end());
+      continue;
+    }
+    ASSERT_NE(found, images.end());
+    EXPECT_EQ(found->second->GetRefCount(), 1) << "no reference kept beyond the imageset's";
+    EXPECT_EQ(found->second->GetSize().w, c.width);
+    EXPECT_EQ(found->second->GetSize().h, c.height);
+  }
+  // Without the imageset nothing is handed over.
+  GeScreenModuleImpl::Instance()->DestroyImageset(dynamics);
+  EXPECT_EQ(world.Eval("return G.AxGetDynamicImageFromCache('notice')"), "ok:false");
+}
+
 struct Event {
   std::string name;
   std::vector<std::string> args;
@@ -286,6 +339,25 @@ std::vector<Event> Events(RecordingScriptModule& scripts) {
   return out;
 }
 
+// However the test ends, a failed assertion included: the server stops (its connections cut),
+// so every transfer still running fails at once, and the manager is pumped empty, leaving no
+// transfer to a later test.
+struct TransfersEnd {
+  LoopbackHttpServer& server;
+  GeHttpService& service;
+  RecordingScriptModule& scripts;
+  ~TransfersEnd() {
+    server.Stop();
+    GeHttpMgr& manager = GeHttpMgr::Instance();
+    for (int frame = 0; frame < 10000 && (manager.GetRunningCount() > 0 || manager.HasDoneTasks()); ++frame) {
+      service.Pump();
+      usleep(1000);
+    }
+    EXPECT_EQ(manager.GetRunningCount(), 0) << "transfers left running";
+    Events(scripts);
+  }
+};
+
 // Downloads from a loopback server through the real manager: stored when the check passes, the
 // older file kept when it fails; 32 transfers in flight refuse the next.
 TEST(GameScriptWeb, DownloadsOverLoopbackAreCheckedThenStored) {
@@ -300,14 +372,20 @@ TEST(GameScriptWeb, DownloadsOverLoopbackAreCheckedThenStored) {
   GeHttpService service;
   RegisterWebServiceCallbacks(service);
   GeHttpMgr& manager = GeHttpMgr::Instance();
+  const TransfersEnd ending{server, service, world.scripts};
+  // The events of one request, pumped until its transfer has ended: a request that did not start
+  // or ended without an event gives none at once.
   const auto run = [&](const std::string& code) {
     Events(world.scripts);
-    EXPECT_EQ(world.Eval(code), "ok:true") << code;
     std::vector<Event> events;
+    const std::string started = world.Eval(code);
+    EXPECT_EQ(started, "ok:true") << code;
+    if (started != "ok:true") return events;
     for (int frame = 0; frame < 10000 && events.empty(); ++frame) {
       service.Pump();
       events = Events(world.scripts);
-      if (events.empty()) usleep(1000);
+      if (!events.empty() || (manager.GetRunningCount() == 0 && !manager.HasDoneTasks())) break;
+      usleep(1000);
     }
     return events;
   };
@@ -328,7 +406,9 @@ TEST(GameScriptWeb, DownloadsOverLoopbackAreCheckedThenStored) {
     SCOPED_TRACE(c.path + " " + c.check);
     const std::vector<Event> events =
         run("return G.AxHttpDownloadToCache('" + server.Url(c.path) + "', 'board', '" + c.check + "')");
-    ASSERT_EQ(events.size(), 1u) << events[0].name;
+    std::string names;
+    for (const Event& e : events) names += " " + e.name;
+    ASSERT_EQ(events.size(), 1u) << names;
     std::vector<std::string> got{events[0].name};
     got.insert(got.end(), events[0].args.begin(), events[0].args.end());
     EXPECT_EQ(got, c.event);
@@ -353,7 +433,7 @@ TEST(GameScriptWeb, DownloadsOverLoopbackAreCheckedThenStored) {
     service.Pump();
     usleep(1000);
   }
-  Events(world.scripts);
+  EXPECT_EQ(manager.GetRunningCount(), 0);
 }
 
 // The record of the one message sent, as long as the expected one (the unpacked body is the

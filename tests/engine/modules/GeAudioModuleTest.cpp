@@ -204,8 +204,8 @@ TEST_F(AudioModuleTest, EventPathsAreSplitIntoGroupAndName) {
       {"morvath_sound/sound/ui/click", true, "morvath_sound/sound/ui", "click"},
       {"Morvath_Sound\\Scene\\Bird", true, "morvath_sound/scene", "bird"},
       {"scene/", true, "morvath_sound/scene", ""},
-      {"Click", false, "", ""},
-      {"", false, "", ""},
+      {"Click", true, "morvath_sound", "click"},  // a bare name is an event of the root
+      {"", true, "morvath_sound", ""},
   };
   for (const Case& c : cases) {
     std::string group, event;
@@ -217,7 +217,7 @@ TEST_F(AudioModuleTest, EventPathsAreSplitIntoGroupAndName) {
   std::string group, event;
   EXPECT_FALSE(SoundManager::SplitEventPath(nullptr, group, event));
   Start();
-  EXPECT_EQ(audio->PlayEvent("click", 0), -1) << "no group";
+  EXPECT_EQ(audio->PlayEvent("click", 0), -1) << "the project has no group morvath_sound";
   EXPECT_EQ(audio->PlayEvent("sound/ui/nothing", 0), -1);
   EXPECT_EQ(audio->GetEventMode("scene/bird"), 16u);
   EXPECT_EQ(audio->GetEventMode("sound/ui/click"), 8u);
