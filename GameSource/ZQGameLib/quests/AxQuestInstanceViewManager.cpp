@@ -53,6 +53,7 @@ void AxQuestInstanceViewManager::BuildQuestTree(std::vector<ITVNode_DataQuestDes
     size_t child = 0;
     for (AxQuestInstance* q : quests) {
       NiPointer<NiRefObject> view(q->CreateView());
+      if (!view) continue;
       view->ReleaseToCaller();  // CreateView hands out one reference
       if (auto* v = dynamic_cast<AxQuestInstanceView*>(view.Get())) v->FillQuestDescNode(child++, group, &nodes);
     }
@@ -93,6 +94,7 @@ void AxQuestInstanceViewManager::BuildNpcEntries(std::vector<NiPointer<NiRefObje
     for (const NiPointer<AxQuestInstance>& q : m_quests) {
       if (q->GetStatus() != status) continue;
       NiPointer<NiRefObject> view(q->CreateView());
+      if (!view) continue;
       view->ReleaseToCaller();
       entries.push_back(view);
     }
