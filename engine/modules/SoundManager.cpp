@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/GeGbkRule.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeAudioModule.h"
 #include "engine/modules/GeLuaCall.h"
@@ -141,9 +142,13 @@ void SoundManager::InitEventSystem(const char* mediaFolder, HWND window) {
 bool SoundManager::SplitEventPath(const char* path, std::string& group, std::string& event) {
   if (!path) return false;
   std::string p = path;
-  for (char& c : p) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c == '\\') c = '/';
+  // ASCII folded and '\\' turned, stepping over GBK double-byte characters whole.
+  for (size_t i = 0; i < p.size(); ++i) {
+    if (GbkCharLength(p, i) == 2) {
+      ++i;
+      continue;
+    }
+    p[i] = p[i] == '\\' ? '/' : GeAsciiLower(p[i]);
   }
   // With the root in front every path has a group: a bare name is an event of the root.
   if (p.find(kSoundRoot) == std::string::npos) p = kSoundRoot + p;

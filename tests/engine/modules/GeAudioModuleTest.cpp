@@ -206,6 +206,9 @@ TEST_F(AudioModuleTest, EventPathsAreSplitIntoGroupAndName) {
       {"scene/", true, "morvath_sound/scene", ""},
       {"Click", true, "morvath_sound", "click"},  // a bare name is an event of the root
       {"", true, "morvath_sound", ""},
+      // GBK characters stay whole: a trail byte of 'A' is not folded, one of '\\' is no separator.
+      {"UI\\\x81\x41x", true, "morvath_sound/ui", "\x81\x41x"},
+      {"UI\\\x95\x5C", true, "morvath_sound/ui", "\x95\x5C"},
   };
   for (const Case& c : cases) {
     std::string group, event;
