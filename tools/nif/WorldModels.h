@@ -93,7 +93,8 @@ constexpr float kSignpostHalfWidth = 45.0f, kSignpostBoardBottom = 110.0f, kSign
 constexpr float kBarrelRadius = 35.0f, kBarrelBulge = 41.0f, kBarrelHeight = 90.0f;
 // The props' textures, kPropTextureSide a side: the signpost's planks, the barrel's staves bound by
 // two iron hoops, the stele's stone, the banner's red cloth (u from the post out, v down) under a
-// gold border with a gold ring in its middle and a darker hem round the post.
+// pale gold border with a pale gold ring in its middle (none of the sparks' orange) and a darker
+// hem round the post.
 enum class Prop { Signpost, Barrel, Stele, Banner };
 constexpr uint32_t kPropTextureSide = 64;
 inline texgen::Image PropTexture(Prop prop) {
@@ -119,8 +120,8 @@ inline texgen::Image PropTexture(Prop prop) {
             for (int c = 0; c < 3; ++c) to[c] = uint8_t(to[c] * 0.55f);
           } else if (border || emblem) {
             const float weave = float(to[0]) / (red[0] * 255.0f);
-            to[0] = uint8_t(std::min(255.0f, 236.0f * weave)), to[1] = uint8_t(std::min(255.0f, 182.0f * weave)),
-            to[2] = uint8_t(std::min(255.0f, 64.0f * weave));
+            to[0] = uint8_t(std::min(255.0f, 226.0f * weave)), to[1] = uint8_t(std::min(255.0f, 208.0f * weave)),
+            to[2] = uint8_t(std::min(255.0f, 148.0f * weave));
           }
         }
       return banner;
