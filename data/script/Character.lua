@@ -4,9 +4,9 @@
 -- is "Hero", careers 1 to 4 "Hero1" to "Hero4", each in its own clothes; women (gender 1) have
 -- their own body in the folder's "F" twin ("HeroF" ...). n = 5 + 6 * gender + i
 -- names the armour module of part i (head, face, chest, hands, legs, feet) in the "Avatar" folder:
--- every career wears the sample helmet, breastplate, greaves and boots of its own folder (their
--- textures sized for the career's atlas layout). Other numbers (the creation scene's items) have no
--- answer yet.
+-- every career wears the sample head piece, breastplate, greaves and boots of its own folder, women
+-- those of its "F" twin, fitted to their body (the textures sized for the career's atlas layout).
+-- Other numbers (the creation scene's items) have no answer yet.
 local careerFolders = {[0] = "Hero", "Hero1", "Hero2", "Hero3", "Hero4"}
 local armourParts = {[0] = "Head", nil, "Chest", nil, "Legs", "Feet"}
 
@@ -20,7 +20,8 @@ function ZQGetChaPrimaryModuleEx(career, n)
   if n >= 5 and n <= 28 and careerFolders[career] then
     local part = armourParts[(n - 5) % 6]
     if part then
-      return careerFolders[career] .. "\\" .. part
+      local twin = math.floor((n - 5) / 6) == 1 and "F" or ""
+      return careerFolders[career] .. twin .. "\\" .. part
     end
   end
   return nil

@@ -15,12 +15,24 @@ end
 
 -- The sample scripts' own forms in the world (the panel "SampleHud" and the forms below): loaded as
 -- the world comes, each shown only while J (virtual key 74) has opened them all; J again closes
--- them. The world starts with its HUD alone.
-local sampleForms = { list = {}, shown = false }
+-- them. The world starts with its HUD alone. On a screen smaller than the layouts' 1024 x 768 all
+-- of them would cover most of it: there they take turns, each J that opens them opening the next
+-- of two halves (first the panel, the layout sample with its pull-down and the team form; then the
+-- rest).
+local sampleForms = { list = {}, shown = false, turn = 0, lastTurn = 0 }
 
 RegisterEvent("ProcedureChanged", function(index)
-  sampleForms.list, sampleForms.shown = {}, false
+  sampleForms.list, sampleForms.shown, sampleForms.turn, sampleForms.lastTurn = {}, false, 0, 0
 end)
+
+local function SmallScreen()
+  local screen = GameScript.AxGetScreenSize()
+  return screen.w < 1024 or screen.h < 768
+end
+
+local function InTurn(entry)
+  return sampleForms.turn == 0 or entry.turn == sampleForms.turn
+end
 
 local function ShowSampleForm(entry, shown)
   local G = GameScript
@@ -33,22 +45,30 @@ local function ShowSampleForm(entry, shown)
   end
 end
 
--- A sample form (or, with its name, a script panel) joins the others, open only while they are.
-function AddSampleForm(form, panel)
+-- A sample form (or, with its name, a script panel) joins the others, open only while they are
+-- (on a small screen while its half is: the second with `later`).
+function AddSampleForm(form, panel, later)
   if form == 0 then
     return
   end
-  local entry = { form = form, panel = panel }
+  local entry = { form = form, panel = panel, turn = later and 2 or 1 }
   sampleForms.list[#sampleForms.list + 1] = entry
-  ShowSampleForm(entry, sampleForms.shown)
+  ShowSampleForm(entry, sampleForms.shown and InTurn(entry))
 end
 
 function ToggleSampleForms()
   sampleForms.shown = not sampleForms.shown
+  if sampleForms.shown then
+    sampleForms.turn = SmallScreen() and sampleForms.lastTurn % 2 + 1 or 0
+    sampleForms.lastTurn = sampleForms.turn
+  end
   for _, entry in ipairs(sampleForms.list) do
-    ShowSampleForm(entry, sampleForms.shown)
+    ShowSampleForm(entry, sampleForms.shown and InTurn(entry))
   end
   Log_Log("Script", 100, string.format("SampleForms %s %d", tostring(sampleForms.shown), #sampleForms.list))
+  if sampleForms.shown and sampleForms.turn ~= 0 then
+    Log_Log("Script", 100, string.format("SampleForms half %d of 2", sampleForms.turn))
+  end
 end
 
 -- The scripts' own form "ScriptSample.fcf" (the post station's letter), loaded and opened two
@@ -87,7 +107,7 @@ function ScriptSampleTick(now)
   scriptSample.form, scriptSample.messages = G.AxLuaLoadForm("ScriptSample.fcf"), 0
   Log_Log("Script", 100, "AxLuaLoadForm ScriptSample.fcf " .. tostring(scriptSample.form))
   ShowScriptSampleInfo()
-  AddSampleForm(scriptSample.form)
+  AddSampleForm(scriptSample.form, nil, true)
 end
 
 -- Its messages: each is logged with its window and counted on the info line; a click on its
@@ -359,7 +379,7 @@ local function FillSampleWidgets(G)
   local check = G.AxGetWindowChildByName(form, "SampleWidgetsCheck")
   G.AxSetCheckBoxChecked(check, true)
   G.AxSetProgressValue(G.AxGetWindowChildByName(form, "SampleWidgetsBar"), G.AxIdType(0, 3), G.AxIdType(0, 5))
-  AddSampleForm(form)
+  AddSampleForm(form, nil, true)
   Log_Log("Script", 100, string.format("SampleWidgets filled %d %d %s", G.AxGetListViewCurSel(list),
     G.AxComboxGetIndex(combo), tostring(G.AxGetCheckBoxChecked(check))))
 end
@@ -392,7 +412,7 @@ function ScriptSampleTick(now)
   G.AxContainerSetNum(slot, 5)
   G.AxContainerStartCD(slot, 300, 1000)
   G.AxPlayAniImage(G.AxGetWindowChildByName(form, "SampleSlotsAni"), 1, 0)
-  AddSampleForm(form)
+  AddSampleForm(form, nil, true)
   Log_Log("Script", 100, string.format("SampleSlots filled %d %s %d %s", slot, G.AxGetWindowClassName(slot),
     G.AxGetWindowChildCount(slot), tostring(G.AxContainerIsInCD(slot))))
 end

@@ -1025,14 +1025,16 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     const layoutmanifest::Rect view = minimaplayout::ViewOnScreen();
     return p.width == 1024 && ShareOf(p, view.x - 4, view.y + view.h, view.x + 16, view.y + view.h + 3, ShowsPanel) > 0.9;
   };
-  // The NPC list form ("winNpcList.fcf", 400 x 360): a strip below its tabs and search line,
-  // clear of its children, in the world frame's colour, and its three rows (32 below its top, 20
-  // high) in the skin's list lines at their right end (the NPC's greeting dialog has neither).
+  // The NPC list form ("winNpcList.fcf"): a strip below its tabs and search line, clear of its
+  // children, in the world frame's colour, and its three rows (32 below its top, 20 high) in the
+  // skin's list lines at their right end (the NPC's greeting dialog has neither).
   const worldlayouts::Layout& npcs = worldlayouts::kNpcList;
+  const int rowEnd = npcs.x + worldlayouts::kNpcListView.x + worldlayouts::kNpcListView.w - 10;
   const auto listShown = [&](const Picture& p) {
-    if (p.width != 1024 || ShareOf(p, npcs.x + 8, npcs.y + 265, npcs.x + 288, npcs.y + 310, ShowsPanel) <= 0.95) return false;
+    if (p.width != 1024 || ShareOf(p, npcs.x + 8, npcs.y + 265, npcs.x + npcs.w - 8, npcs.y + 310, ShowsPanel) <= 0.95)
+      return false;
     for (int row = 0; row < 3; ++row) {
-      const uint32_t pixel = p.At(npcs.x + 378, npcs.y + 32 + 20 * row + 10);
+      const uint32_t pixel = p.At(rowEnd, npcs.y + 32 + 20 * row + 10);
       if (!near(sampleframe::kLineEvenCentre & 0xFFFFFF)(pixel) && !near(sampleframe::kLineOddCentre & 0xFFFFFF)(pixel))
         return false;
     }
@@ -1230,7 +1232,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   // In the world the player pressed N: the list showed the map's three entries in table order (the
   // shop, the ferryman, the monster), their names in light glyphs (the list's white text, blended at
   // its edges) over the dark rows of "NpcListView" (at (12, 32) of the form, rows 20 high, the name
-  // column 160 wide); the ferryman's row was
+  // column kNpcListNameWidth wide); the ferryman's row was
   // picked and "AutoMove" set the player off to him: the list hid, and arriving the talk request
   // went to the sample server (2108).
   EXPECT_TRUE(InOrder(r.output, {"NpcList key N", "click NpcListView", "click AutoMove", "FireEvent MainPlayerMove"}))
@@ -1240,7 +1242,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   for (int row = 0; row < 3; ++row) {
     const int top = npcs.y + 32 + 20 * row;
     const auto light = [](uint32_t p) { return (p >> 16 & 0xFF) >= 0xC0 && (p >> 8 & 0xFF) >= 0xC0 && (p & 0xFF) >= 0xC0; };
-    const double glyphs = 160.0 * 20.0 * ShareOf(list, npcs.x + 12, top, npcs.x + 171, top + 19, light);
+    const int name = worldlayouts::kNpcListNameWidth;
+    const double glyphs = double(name) * 20.0 * ShareOf(list, npcs.x + 12, top, npcs.x + 11 + name, top + 19, light);
     EXPECT_GE(std::lround(glyphs), 20) << "row " << row << " in " << listFrames.back();
   }
   const auto after = NumberedFrames(shots);

@@ -1078,8 +1078,8 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   // Between the world's steps the world shows: the forms listed at a step's start (what the steps
   // before opened is closed again) cover less than half the screen, once the first step has
   // answered what the server opens at the entry (the trade and its bag, the tower's dialog, the
-  // follow's question). (At 800 x 600 the same forms take more of the smaller screen: judged at the
-  // sample's own size only.)
+  // follow's question). (At 800 x 600 the HUD and the server's boxes alone take nearly half the
+  // smaller screen: judged at the sample's own size only. There J opens half the sample forms.)
   const size_t answered = r.output.find("click TTTChallengeFailReChallenge");
   ASSERT_NE(answered, std::string::npos);
   size_t checked = 0;
@@ -1089,9 +1089,11 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
     if (at < answered || width != 1024) continue;
     ++checked;
     const std::vector<FormRect> forms = LoggedForms(r.output, step, int(width), int(height));
-    EXPECT_LT(CoveredShare(forms, int(width), int(height)), 0.5) << "the forms at " << step;
+    EXPECT_LT(CoveredShare(forms, int(width), int(height)), 0.5) << "the forms at " << step << ": " << ::testing::PrintToString(forms);
   }
   EXPECT_GE(checked, width == 1024 ? 8u : 0u);
+  // J opened all the sample forms at 1024 x 768, their first half at 800 x 600.
+  EXPECT_EQ(r.output.find("SampleForms half 1 of 2") != std::string::npos, width != 1024) << r.output;
   // The server's close notice counts down and is called off before its end.
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ServerClose 60", "ServerCloseLeft 50", "ServerCloseCalledOff"})) << r.output;
   EXPECT_EQ(r.output.find("ServerCloseLeft 0"), std::string::npos);

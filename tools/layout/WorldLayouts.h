@@ -401,12 +401,12 @@ inline layoutmanifest::Manifest HelpTipManifest() {
 // The NPC list ("winNpcList.fcf"), hidden: the column headers, the list of three rows, the six
 // tabs, the search input with its button and its drop-down (the suggestion list inside a framed
 // image), the walk button; and the route-description form with its text, close and switch buttons.
-// At the left under the mate's head, beside the world map's middle and the passport's forms.
-inline constexpr Layout kNpcList = {"winNpcList.fcf", "NpcListForm", 16, 172, 400, 360, false};
+// At the left under the mate's head, narrow enough that the world map opens beside it.
+inline constexpr Layout kNpcList = {"winNpcList.fcf", "NpcListForm", 16, 172, 272, 360, false};
 inline constexpr Layout kNpcListPath = {"winNpcList.fcf", "NpcListPathForm", 728, 200, 280, 160, false};
-inline constexpr ChildRect kNpcListView = {12, 32, 376, 60};
+inline constexpr ChildRect kNpcListView = {12, 32, 248, 60};
 inline constexpr int kNpcListRowHeight = 20;
-inline constexpr int kNpcListNameWidth = 160;
+inline constexpr int kNpcListNameWidth = 120;
 inline constexpr const char* kNpcListTabs[] = {"AllTab", "TaskTab", "MonsterTab", "ShopTab", "FuncTab", "FindTab"};
 inline constexpr const char* kNpcListTabTexts[] = {"全部", "任务", "怪物", "商店", "功能", "查找"};
 inline layoutmanifest::Manifest NpcListManifest() {
@@ -418,22 +418,25 @@ inline layoutmanifest::Manifest NpcListManifest() {
     return std::vector<Property>{{"@Column", widths}, {"@LineHeight", std::to_string(lineHeight)}};
   };
   const char* list = kNpcList.form;
+  const int inner = kNpcList.w - 24;  // the rows' width inside the form's margins
   layoutmanifest::Manifest m = FormManifest(kNpcList, "NormalPanel", "Panel");
   m.push_back(Control{"GeStaticText", "NpcListTitle01", list, {12, 8, kNpcListNameWidth, 20}, {label, text("名称")}});
-  m.push_back(Control{"GeStaticText", "NpcListTitle02", list, {12 + kNpcListNameWidth, 8, 188, 20}, {label, text("说明")}});
-  m.push_back(Control{"CommonButton", "btnCloseNpcList", list, {364, 6, 24, 22}, {text("X")}});
+  m.push_back(Control{"GeStaticText", "NpcListTitle02", list, {12 + kNpcListNameWidth, 8, inner - kNpcListNameWidth - 28, 20},
+                      {label, text("说明")}});
+  m.push_back(Control{"CommonButton", "btnCloseNpcList", list, {kNpcList.w - 36, 6, 24, 22}, {text("X")}});
   m.push_back(Control{"GeListview", "NpcListView", list, {kNpcListView.x, kNpcListView.y, kNpcListView.w, kNpcListView.h},
                       columns(std::to_string(kNpcListNameWidth) + "|Left|" +
                                   std::to_string(kNpcListView.w - kNpcListNameWidth) + "|Left",
                               kNpcListRowHeight)});
   for (int i = 0; i < 6; ++i)
-    m.push_back(Control{"GeRadioButton", kNpcListTabs[i], list, {12 + 62 * i, 100, 60, 24}, {text(kNpcListTabTexts[i])}});
-  m.push_back(Control{"GeUIRichEditbox", "edtFindInput", list, {12, 132, 280, 24}, {{"ShowBG", "true"}}});
-  m.push_back(Control{"CommonButton", "FindBtn", list, {300, 132, 88, 24}, {text("查找")}});
-  m.push_back(Control{"GeStaticImage", "ResultListImage", list, {12, 158, 280, 102},
+    m.push_back(Control{"GeRadioButton", kNpcListTabs[i], list, {12 + 42 * i, 100, 40, 24}, {text(kNpcListTabTexts[i])}});
+  m.push_back(Control{"GeUIRichEditbox", "edtFindInput", list, {12, 132, inner - 80, 24}, {{"ShowBG", "true"}}});
+  m.push_back(Control{"CommonButton", "FindBtn", list, {kNpcList.w - 84, 132, 72, 24}, {text("查找")}});
+  m.push_back(Control{"GeStaticImage", "ResultListImage", list, {12, 158, inner, 102},
                       {{"Image", "Frame.Panel"}, {"Visible", "false"}}});
-  m.push_back(Control{"GeListview", "ResultView", "ResultListImage", {2, 2, 276, 98}, columns("140|Left|136|Left", 19)});
-  m.push_back(Control{"CommonButton", "AutoMove", list, {300, 320, 88, 28}, {text("自动寻路")}});
+  m.push_back(Control{"GeListview", "ResultView", "ResultListImage", {2, 2, inner - 4, 98},
+                      columns(std::to_string((inner - 4) / 2) + "|Left|" + std::to_string(inner - 4 - (inner - 4) / 2) + "|Left", 19)});
+  m.push_back(Control{"CommonButton", "AutoMove", list, {kNpcList.w - 100, 320, 88, 28}, {text("自动寻路")}});
   const char* path = kNpcListPath.form;
   for (const Control& c : FormManifest(kNpcListPath, "NormalPanel", "Panel")) m.push_back(c);
   m.push_back(Control{"GeStaticText", "NpcListPathText", path, {8, 8, 264, 100}, {label}});

@@ -16,7 +16,9 @@ namespace worldmaplayout {
 
 inline constexpr const char* kFile = "winWorldMap.fcf";
 inline constexpr const char* kForm = "WorldMapForm";
-inline constexpr layoutmanifest::Rect kFormRect = {152, 104, 720, 520};
+// Right of the NPC list (which stands at the left from x 16 to 288), so that both open side by
+// side, and under the mini-map; the skill bar's own row shows below it.
+inline constexpr layoutmanifest::Rect kFormRect = {296, 188, 720, 520};
 // In the form: the map view's frame (the picture is scaled into it) and the world view.
 inline constexpr layoutmanifest::Rect kViewRect = {12, 36, 512, 472};
 inline constexpr int kSideX = 536, kSideW = 172;

@@ -131,6 +131,16 @@ NiTriShape* CollisionSphere(const char* name, const GePoint3& centre, float radi
 
 }  // namespace
 
+float HumanoidTorsoHalfWidth(float z, bool female) {
+  const HumanoidBuild build = female ? kFemaleBuild : kMaleBuild;
+  if (z < 100.0f) return build.hips;
+  if (z < 118.0f) return build.hips + (build.waist - build.hips) * (z - 100.0f) / 18.0f;
+  if (z < 144.0f) return build.waist + (build.shoulders - build.waist) * (z - 118.0f) / 26.0f;
+  return build.shoulders - (build.shoulders - 8.5f) * (z - 144.0f) / 8.0f;
+}
+
+float HumanoidHeadScale(bool female) { return (female ? kFemaleBuild : kMaleBuild).head; }
+
 NiPointer<NiNode> BuildHumanoid(const float clothes[3], bool female) {
   NiPointer<NiNode> scene = new NiNode;
   scene->SetName("Scene");
@@ -151,13 +161,7 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3], bool female) {
   // A woman's torso: wider hips, a narrow waist, narrower shoulders; a man's: straight hips, a
   // broad chest and shoulders.
   const HumanoidBuild build = female ? kFemaleBuild : kMaleBuild;
-  SkinnedTube(body, 0, 0, 84.0f, 152.0f, 0.62f, 10,
-       [build](float z) {
-         if (z < 100.0f) return build.hips;
-         if (z < 118.0f) return build.hips + (build.waist - build.hips) * (z - 100.0f) / 18.0f;
-         if (z < 144.0f) return build.waist + (build.shoulders - build.waist) * (z - 118.0f) / 26.0f;
-         return build.shoulders - (build.shoulders - 8.5f) * (z - 144.0f) / 8.0f;
-       },
+  SkinnedTube(body, 0, 0, 84.0f, 152.0f, 0.62f, 10, [female](float z) { return HumanoidTorsoHalfWidth(z, female); },
        [](float z) {
          std::vector<std::pair<uint32_t, float>> w;
          const float toSpine = SmoothRamp(100.0f, 112.0f, z), toChest = SmoothRamp(124.0f, 134.0f, z);

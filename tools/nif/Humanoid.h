@@ -25,6 +25,10 @@ enum HumanoidClip : uint32_t { kClipIdle = 100, kClipWalk = 200, kClipRun = 300 
 // woman's (`female`) on the same bones: wider hips under a skirt, a narrow waist, narrower
 // shoulders, slimmer arms and a smaller head.
 NiPointer<NiNode> BuildHumanoid(const float clothes[3], bool female = false);
+// The half width of the clothes' torso at height z (its depth 0.62 of that), and the head's scale
+// (about its middle, (0, -1, 168)): a man's or a woman's.
+float HumanoidTorsoHalfWidth(float z, bool female);
+float HumanoidHeadScale(bool female);
 // The looping clip of the code (idle, walk, run; any other code a selection pose).
 NiPointer<NiControllerSequence> BuildHumanoidClip(uint32_t code);
 // The length of the clip of the code, in seconds.

@@ -1,12 +1,17 @@
-// The sample characters' armour: four skinned parts on the humanoid's bones (a helmet, a
-// breastplate, greaves and boots, each a shell a little outside the body), one file set per career
-// folder under "Avatar" with DXT5 textures of the sizes that career's atlas layout gives the slots,
-// and the breastplate's effect: a glowing band round the chest hung on "Bip01 Spine1" through its
-// "FX" entry, in the "Effect" folder.
+// The sample characters' armour: four skinned parts on the humanoid's bones (a head piece, a
+// breastplate, greaves and boots, shells a little outside the body), each career's its own shapes
+// (a plumed helmet, a hood and mask, a hood and feather, a winged cap, a kerchief and veil; with
+// pauldrons, a sash, a quiver, a mantle, a collar), one file set per career folder under "Avatar"
+// and its women's in the folder's "F" twin (fitted to a woman's body), with DXT5 textures of the
+// sizes that career's atlas layout gives the slots, and the breastplate's effect: a glowing band
+// round the chest hung on "Bip01 Spine1" through its "FX" entry, in the "Effect" folder.
 #pragma once
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "base/GeTypes.h"
 
 namespace samplearmour {
 
@@ -47,8 +52,11 @@ constexpr float kGlowHalfHeight = 4.0f;
 constexpr float kGlowLift = 0.0f;
 constexpr float kGlowColour[3] = {0.3f, 1.0f, 1.0f};
 
-// Writes the parts of each career folder ("Hero", "Hero1" … as the character script names them)
-// under the avatar folder and the band under the effect folder; false when a file cannot be written.
+// Writes the parts of each career folder ("Hero", "Hero1" … and "HeroF" …, as the character script
+// names them) under the avatar folder and the band under the effect folder; false when a file
+// cannot be written.
 bool WriteSampleArmour(const std::string& avatarFolder, const std::string& effectFolder);
+// The vertices of a part's shape in the bind pose (from the feet, the character facing -y).
+std::vector<GePoint3> PartPoints(const char* slot, size_t career, bool female);
 
 }  // namespace samplearmour

@@ -640,14 +640,20 @@ NiPointer<NiNode> BuildKiteModel() {
   MeshBuilder post;
   Cylinder(post, 0, kBannerPostY, -20.0f, kBannerTop + 10.0f, 5, 4, 6, 1.0f, 2.0f);
   root->AttachChild(post.Build("BannerPost", GeneratedTexture(texgen::Kind::Wood, 32)));
+  // The cloth: a grid from the post out to a swallow-tail, both faces, in the banner's woven
+  // texture, its hem at the post side.
   MeshBuilder cloth;
-  constexpr uint32_t kColumns = 6, kRows = 3;
+  constexpr uint32_t kColumns = 10, kRows = 4;
+  const auto along = [](uint32_t c, uint32_t r) {
+    const float u = float(c) / kColumns, v = float(r) / kRows;
+    return u * (1.0f - kBannerNotch * (1.0f - std::fabs(2.0f * v - 1.0f)) * u * u);
+  };
   for (uint32_t side = 0; side < 2; ++side) {
     const uint16_t first = uint16_t(cloth.VertexCount());
     for (uint32_t r = 0; r <= kRows; ++r)
       for (uint32_t c = 0; c <= kColumns; ++c) {
         const float u = float(c) / kColumns, v = float(r) / kRows;
-        cloth.Vertex({0.0f, kBannerPostY - 4.0f - u * kBannerWidth, kBannerTop - v * kBannerDrop},
+        cloth.Vertex({0.0f, kBannerPostY - 4.0f - along(c, r) * kBannerWidth, kBannerTop - v * kBannerDrop},
                      {side ? 1.0f : -1.0f, 0, 0}, u, v);
       }
     for (uint32_t r = 0; r < kRows; ++r)
@@ -663,39 +669,38 @@ NiPointer<NiNode> BuildKiteModel() {
         }
       }
   }
-  const float red[3] = {0.85f, 0.2f, 0.15f};
-  NiTriShape* banner = cloth.Build("Banner", GeneratedTexture(texgen::Kind::Cloth, 32, red), 0.2f);
+  NiTriShape* banner = cloth.Build("Banner", ImageTexture(PropTexture(Prop::Banner)), 0.2f);
   root->AttachChild(banner);
-  // Two targets: the flat cloth and a wave across it, weighed against each other.
+  // Four waves running out along the cloth a quarter of their length apart, each weighed in turn
+  // (the weights always add up to one), so that the cloth ripples all the time and sags towards
+  // its free end.
   const uint32_t vertices = uint32_t(cloth.VertexCount());
+  constexpr uint32_t kWaves = 4;
   auto* morph = new NiMorphData;
-  morph->SetTargets(2, vertices);
-  morph->SetTargetName(0, NiInternedString("Flat"));
-  morph->SetTargetName(1, NiInternedString("Wave"));
-  for (uint32_t k = 0; k < vertices; ++k) {
-    const GePoint3 flat = cloth.m_points[k];
-    const float u = (kBannerPostY - 4.0f - flat.y) / kBannerWidth;
-    morph->GetTargetVertices(0)[k] = flat;
-    morph->GetTargetVertices(1)[k] =
-        GePoint3{flat.x + 24.0f * u * std::sin(2.0f * kPi * u), flat.y, flat.z - 12.0f * u};
+  morph->SetTargets(kWaves, vertices);
+  for (uint32_t j = 0; j < kWaves; ++j) {
+    morph->SetTargetName(j, NiInternedString(("Wave" + std::to_string(j)).c_str()));
+    for (uint32_t k = 0; k < vertices; ++k) {
+      const GePoint3 flat = cloth.m_points[k];
+      const float u = (kBannerPostY - 4.0f - flat.y) / kBannerWidth;
+      const float phase = 2.0f * kPi * (1.25f * u - float(j) / float(kWaves));
+      morph->GetTargetVertices(j)[k] =
+          GePoint3{flat.x + 18.0f * u * std::sin(phase), flat.y + 3.0f * u * std::cos(phase), flat.z - 10.0f * u * u};
+    }
   }
   auto* waving = new NiGeomMorpherController;
   waving->SetMorphData(morph, false);
-  const float half = kBannerSeconds * 0.5f;
-  auto weights = [half](float from, float to) {
+  for (uint32_t j = 0; j < kWaves; ++j) {
     auto* keys = static_cast<LinearFloatKey*>(
-        NiKeyKindTable::Get(AnimKey::FLOATCONTENT, AnimKey::LINKEY).CreateKeyArray(3));
-    const float values[3] = {from, to, from};
-    for (int i = 0; i < 3; ++i) {
-      keys[i].m_fTime = float(i) * half;
-      keys[i].m_fValue = values[i];
+        NiKeyKindTable::Get(AnimKey::FLOATCONTENT, AnimKey::LINKEY).CreateKeyArray(kWaves + 1));
+    for (uint32_t i = 0; i <= kWaves; ++i) {
+      keys[i].m_fTime = kBannerSeconds * float(i) / float(kWaves);
+      keys[i].m_fValue = i % kWaves == j ? 1.0f : 0.0f;
     }
     auto* data = new NiFloatData;
-    data->ReplaceKeys(keys, 3, AnimKey::LINKEY);
-    return new NiFloatInterpolator(data);
-  };
-  waving->ReplaceInterpolator(weights(1.0f, 0.0f), 0);
-  waving->ReplaceInterpolator(weights(0.0f, 1.0f), 1);
+    data->ReplaceKeys(keys, kWaves + 1, AnimKey::LINKEY);
+    waving->ReplaceInterpolator(new NiFloatInterpolator(data), uint16_t(j));
+  }
   Loop(waving, kBannerSeconds);
   waving->SetTarget(banner);
   root->Update(0.0f, false);

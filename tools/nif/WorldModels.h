@@ -92,8 +92,10 @@ constexpr char kMapModelFolder[] = "MapModel";
 constexpr float kSignpostHalfWidth = 45.0f, kSignpostBoardBottom = 110.0f, kSignpostBoardTop = 170.0f;
 constexpr float kBarrelRadius = 35.0f, kBarrelBulge = 41.0f, kBarrelHeight = 90.0f;
 // The props' textures, kPropTextureSide a side: the signpost's planks, the barrel's staves bound by
-// two iron hoops, the stele's stone.
-enum class Prop { Signpost, Barrel, Stele };
+// two iron hoops, the stele's stone, the banner's red cloth (u from the post out, v down) under a
+// pale gold border with a pale gold ring in its middle (none of the sparks' orange) and a darker
+// hem round the post.
+enum class Prop { Signpost, Barrel, Stele, Banner };
 constexpr uint32_t kPropTextureSide = 64;
 inline texgen::Image PropTexture(Prop prop) {
   constexpr uint32_t side = kPropTextureSide;
@@ -104,6 +106,26 @@ inline texgen::Image PropTexture(Prop prop) {
       return texgen::Make(texgen::Kind::Stone, side);
     case Prop::Barrel:
       break;
+    case Prop::Banner: {
+      const float red[3] = {0.78f, 0.16f, 0.12f};
+      texgen::Image banner = texgen::Make(texgen::Kind::Cloth, side, red);
+      const float middle = float(side) / 2.0f;
+      for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) {
+          uint8_t* to = banner.At(x, y);
+          const float ring = std::hypot(float(x) + 0.5f - middle, float(y) + 0.5f - middle);
+          const bool border = (y >= 3 && y < 6) || (y >= side - 6 && y < side - 3) || (x >= side - 6 && x < side - 3);
+          const bool emblem = (ring >= side * 0.19f && ring < side * 0.25f) || ring < side * 0.07f;
+          if (x < 6) {  // the hem round the post
+            for (int c = 0; c < 3; ++c) to[c] = uint8_t(to[c] * 0.55f);
+          } else if (border || emblem) {
+            const float weave = float(to[0]) / (red[0] * 255.0f);
+            to[0] = uint8_t(std::min(255.0f, 226.0f * weave)), to[1] = uint8_t(std::min(255.0f, 208.0f * weave)),
+            to[2] = uint8_t(std::min(255.0f, 148.0f * weave));
+          }
+        }
+      return banner;
+    }
   }
   // Staves: the planks turned upright, a dark seam between each two; two iron hoops across.
   const texgen::Image wood = texgen::Make(texgen::Kind::Wood, side);
@@ -135,8 +157,9 @@ NiPointer<NiNode> BuildRainModel();
 // origin, once every kKiteSeconds (key i at the fraction i / kKitePathPoints, straight between
 // the keys, the first point at +x, counter-clockwise seen from above), turned to follow it.
 // Under its round, from the top of a post kBannerPostY along the model's y axis, a cloth banner
-// (kBannerWidth towards -y, kBannerDrop down from kBannerTop) morphs between hanging flat and a
-// wave, and back, every kBannerSeconds.
+// (kBannerWidth towards -y, kBannerDrop down from kBannerTop, its free end cut kBannerNotch of its
+// width into a swallow-tail; its texture PropTexture(Prop::Banner)) ripples: waves run out along
+// it once every kBannerSeconds.
 NiPointer<NiNode> BuildKiteModel();
 constexpr float kKiteSeconds = 8.0f;
 constexpr float kKiteRadius = 95.0f, kKiteHeight = 430.0f, kKiteHalfSide = 18.0f;
@@ -144,6 +167,7 @@ constexpr uint32_t kKitePathPoints = 16;
 constexpr uint8_t kKiteColour[3] = {250, 60, 190};
 constexpr float kBannerSeconds = 4.0f;
 constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f, kBannerDrop = 80.0f;
+constexpr float kBannerNotch = 0.22f;
 // Sparks ("sparks.nif") beside the house: a particle system "SparkSystem" in the model's own frame
 // (not world space), each particle a camera-facing square of the glowing sprite (SparkGlowTexel)
 // in kSparkColour (unlit, unfogged). kSparkCount of them, of radius kSparkRadius, are saved live at SparkStart(i)

@@ -36,7 +36,6 @@
 #include "GameSource/ZQGameLib/panels/AxUIPanelAchievementMain.h"
 #include "GameSource/ZQGameLib/quests/AxAchievements.h"
 #include "engine/modules/GeLuaCall.h"
-#include "ui/framework/GeUIModuleImpl.h"
 
 #include <windows.h>
 
@@ -91,15 +90,6 @@ constexpr AxGamePanelRow kRows[kGamePanelRowCount] = {
 }  // namespace
 
 const AxGamePanelRow* GetGamePanelRows() { return kRows; }
-
-void AxShowLayoutWindowMissing(const char* name) { MessageBoxA(nullptr, kLayoutWindowMissingText, name, MB_OK); }
-
-GeWindow* AxFindLayoutWindow(const char* name) {
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* found = ui && name ? ui->FindWindow(name, "") : nullptr;
-  if (!found) AxShowLayoutWindowMissing(name);
-  return found;
-}
 
 GeUIPanel* MakeGamePanel(const AxGamePanelRow& row) {
   switch (row.id) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/LayoutWindowLookup.h"
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
 class AxAchModelRef;
@@ -63,12 +64,8 @@ private:
   std::string m_className;
 };
 
-// A layout window a panel looks for and does not find: the load-failure box, captioned with the
-// window's name.
-inline constexpr char kLayoutWindowMissingText[] = "载入数据失败，游戏数据文件不完整。";
-void AxShowLayoutWindowMissing(const char* name);
-// The interface's window of the name; a missing one shows the load-failure box and gives null.
-GeWindow* AxFindLayoutWindow(const char* name);
+// A panel's layout windows: AxFindLayoutWindow, and AxShowLayoutWindowMissing for a window a panel
+// looks for and does not find (common/LayoutWindowLookup.h, which the floors below use too).
 
 // The chat setting panel (id 71): its messages go to the scripts' "AxChatSetting_RecvUIMsg" and
 // pass on whatever it answers.

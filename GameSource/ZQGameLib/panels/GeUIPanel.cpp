@@ -1,9 +1,13 @@
 #include "GameSource/ZQGameLib/panels/GeUIPanel.h"
 
+#include <string>
+
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "engine/modules/GeLuaCall.h"
+#include "engine/util/GeLog.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/widgets/GeStaticText.h"
 
 GeWindow* GetUIWindowByHandle(uint32_t handle) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
@@ -40,6 +44,26 @@ GeUIPanel::~GeUIPanel() { m_showEvent.Remove(this, &GeUIPanel::OnSwitch); }
 
 uint32_t GeUIPanel::GetMainForm() { return m_forms.empty() ? 0 : m_forms.front().handle; }
 
+namespace {
+
+// The labels under a window that have no text: the static texts named "...Label" that name the
+// value beside them. Each shows kUntitledLabelText instead; their names are gathered.
+void FillUntitledLabels(GeWindow& window, std::string& names) {
+  for (GeWindow* child : window.Children()) {
+    if (!child) continue;
+    const std::string& name = child->GetName();
+    constexpr size_t kSuffix = sizeof("Label") - 1;
+    if (GeWindowIsOfType(&GeStaticText::ms_kClass, child) && name.size() > kSuffix &&
+        name.compare(name.size() - kSuffix, kSuffix, "Label") == 0 && child->GetText().empty()) {
+      child->SetText(kUntitledLabelText);
+      names += (names.empty() ? "" : ", ") + name;
+    }
+    FillUntitledLabels(*child, names);
+  }
+}
+
+}  // namespace
+
 void GeUIPanel::SetLayout(const char* fileName) {
   m_layoutFile = fileName ? fileName : "";
   m_forms.clear();
@@ -47,9 +71,18 @@ void GeUIPanel::SetLayout(const char* fileName) {
   if (!ui) return;
   std::vector<uint32_t> handles;
   ui->LoadLayout(handles, m_layoutFile.c_str());
+  std::string untitled;
   for (uint32_t h : handles) {
-    if (GeWindow* w = ui->GetWindow(h)) m_forms.push_back(w->GetRef());
+    if (GeWindow* w = ui->GetWindow(h)) {
+      m_forms.push_back(w->GetRef());
+      FillUntitledLabels(*w, untitled);
+    }
   }
+  // A layout a user replaced may lack a label's text: the label shows a question mark, and one
+  // line names the file's labels.
+  if (!untitled.empty())
+    WriteLog("ui", GE_LOG_ERROR,
+             ("layout " + m_layoutFile + ": labels without text, shown as \"" + kUntitledLabelText + "\": " + untitled).c_str());
 }
 
 std::vector<uint32_t> GeUIPanel::GetForms() const {

@@ -48,6 +48,9 @@ enum : uint32_t { GE_PANEL_WANTS_UPDATE = 0x1, GE_PANEL_WANTS_PRERENDER = 0x2 };
 // they are and are never closed as transient.
 enum : int32_t { GE_PANEL_TYPE_PLAIN = 0, GE_PANEL_TYPE_NORMAL = 1, GE_PANEL_TYPE_STATIC = 2 };
 
+// What a label of a layout shows when the layout gives it no text.
+inline constexpr char kUntitledLabelText[] = "？";
+
 class GeUIPanel {
 public:
   // The least time between two Update calls, in seconds (0: every frame).
@@ -74,7 +77,9 @@ public:
   virtual void OnSwitch(uint32_t, bool) {}
 
   // Loads the layout through the interface module; its forms replace the form list (those of an
-  // earlier layout are not destroyed). Without the module the list is empty.
+  // earlier layout are not destroyed). Without the module the list is empty. A label of the layout
+  // without its text (a static text named "...Label") shows kUntitledLabelText, and one log line
+  // names the file's such labels.
   void SetLayout(const char* fileName);
   const std::string& GetLayoutFile() const { return m_layoutFile; }
   // The form handles, the main form first.

@@ -6,6 +6,7 @@
 
 #include "GameSource/ZQGameLib/common/GameCallTrace.h"
 #include "GameSource/ZQGameLib/common/GameInterface.h"
+#include "GameSource/ZQGameLib/common/LayoutWindowLookup.h"
 #include "GameSource/ZQGameLib/quests/AxQuestDescNode.h"
 #include "GameSource/ZQGameLib/quests/AxQuestInstanceViewManager.h"
 #include "GameSource/ZQGameLib/quests/AxQuestTraceManager.h"
@@ -25,7 +26,6 @@
 #include "engine/modules/GeUIModule.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/proto/UisetActorLayout.h"
-#include "platform/win32/winuser.h"
 #include "ui/widgets/GeUITTreeView.h"
 
 namespace {
@@ -477,7 +477,7 @@ void ZQQuestUIManager::RefreshTree(const char* window, std::vector<ITVNode_DataQ
   auto* tree = dynamic_cast<GeUITTreeView*>(ui ? ui->FindWindow(window, "") : nullptr);
   if (!tree && !missingShown) {
     missingShown = true;  // once per window: the box would come back at every refresh
-    MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", window, MB_OK);
+    AxShowLayoutWindowMissing(window);
   }
   AxQuestInstanceViewManager sorted;
   sorted.InsertQuests(quests);

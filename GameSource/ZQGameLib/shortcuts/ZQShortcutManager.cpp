@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "GameSource/ZQGameLib/common/LayoutWindowLookup.h"
 #include "GameSource/ZQGameLib/shortcuts/ShortcutServices.h"
 
 namespace {
@@ -410,7 +411,7 @@ std::vector<IShortcutSlotView*> ZQSkillPanelShortcut::FindBarWindows(WindowFinde
     char name[16];
     std::snprintf(name, sizeof(name), "Skill%03d", i);
     windows[i] = find ? find(context, name) : nullptr;
-    if (!windows[i]) m_services.ShowMessageBox(kMissingWindowText, name);
+    if (!windows[i]) m_services.ShowMessageBox(kLayoutWindowMissingText, name);
   }
   return windows;
 }

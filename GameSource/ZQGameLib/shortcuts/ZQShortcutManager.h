@@ -125,7 +125,6 @@ protected:
 // The 30-slot bar of the skill panel; loads itself from the settings block.
 class ZQSkillPanelShortcut : public ZQShortcutManager {
 public:
-  static constexpr const char* kMissingWindowText = "载入数据失败，游戏数据文件不完整。";
   // The bar's windows by name ("Skill000".."Skill029"); null when missing.
   using WindowFinder = IShortcutSlotView* (*)(void* context, const char* name);
 

@@ -1,12 +1,12 @@
 #include "GameSource/ZQGameLib/social/TeamSystem.h"
 
+#include "GameSource/ZQGameLib/common/LayoutWindowLookup.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/social/TeamRecords.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "base/GeGbk.h"
 #include "engine/modules/GeLuaCall.h"
-#include "platform/win32/winuser.h"
 
 namespace {
 TeamWorldHooks g_teamHooks;
@@ -15,7 +15,7 @@ TeamWorldHooks g_teamHooks;
 void PlaceLeaderMark(const char* form) {
   if (!g_teamHooks.placeLeaderMark) return;
   if (g_teamHooks.placeLeaderMark(form) == 0)
-    MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", form, 0);
+    AxShowLayoutWindowMissing(form);
 }
 
 void SetSelfLead(bool selfLeads) {

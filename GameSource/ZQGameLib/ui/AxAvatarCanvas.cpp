@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "GameSource/ZQGameLib/common/LayoutWindowLookup.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -21,7 +22,6 @@
 #include "engine/scene/GeSceneParts.h"
 #include "engine/screen/GeScreenModule.h"
 #include "platform/win32/windows.h"
-#include "ui/framework/GeUIModuleImpl.h"
 
 namespace {
 
@@ -78,12 +78,8 @@ void AxAvatarCanvasBase::Detach() {
 void AxAvatarCanvasBase::Attach(const char* name, const char* distanceProperty, const char* heightProperty,
                                 const char* rotationProperty, uint32_t, int32_t animation) {
   if (!GeScreenModuleImpl::Peek()) return;
-  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* window = ui && name ? ui->FindWindow(name, nullptr) : nullptr;
-  if (!window) {
-    MessageBoxA(nullptr, kCanvasMissingWindowText, name ? name : "", MB_OK);
-    return;
-  }
+  GeWindow* window = AxFindLayoutWindow(name);
+  if (!window) return;
   Detach();
   m_window = window->GetRef();
   window->SetRenderListener(this);

@@ -19,7 +19,6 @@
 #include "ui/framework/GeUIWindowRenderListener.h"
 #include "ui/framework/GeWindow.h"
 
-inline constexpr char kCanvasMissingWindowText[] = "载入数据失败，游戏数据文件不完整。";
 inline constexpr char kCanvasDefaultRotateFunction[] = "GetAvatarCanvasDefultRotate";
 inline constexpr float kCanvasRecycleDelay = 30.0f;
 inline constexpr float kCanvasSizeLimit = 350.0f;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "GameSource/ZQGameLib/common/LayoutWindowLookup.h"
 #include "GameSource/ZQGameLib/panels/AxBroadcastCaption.h"
 #include "GameSource/ZQGameLib/quests/AxQuestManagers.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -9,7 +10,6 @@
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "engine/modules/GeLuaCall.h"
-#include "platform/win32/winuser.h"
 #include "ui/framework/GeForm.h"
 #include "ui/framework/GeGoodsCaption.h"
 #include "ui/framework/GePitchCaption.h"
@@ -176,12 +176,7 @@ void ZQUILayer_Main::CreateOverlays() {
     bubbles->SetEnable(false);
     if (root) root->AddChild(bubbles);
   }
-  if (GeWindow* bar = ui->FindWindow("IntonateBar", "")) {
-    m_intonateBar.SetWindow(bar);
-  } else {
-    m_intonateBar.SetWindow(nullptr);
-    MessageBoxA(nullptr, "载入数据失败，游戏数据文件不完整。", "IntonateBar", MB_OK);
-  }
+  m_intonateBar.SetWindow(AxFindLayoutWindow("IntonateBar"));
 }
 
 void ZQUILayer_Main::ReleaseOverlays() {

@@ -78,6 +78,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIPanelQuest.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/ui/ZQLoadingBar.h"
+#include "GameSource/ZQGameLib/common/LayoutWindowLookup.h"
 #include "GameSource/ZQGameLib/ui/AxAvatarCanvasManager.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "ui/hypertext/GuiRichText.h"
@@ -794,7 +795,7 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
       for (int32_t gender = 0; gender < kPrimaryGenders; ++gender) {
         SCOPED_TRACE(testing::Message() << "career " << career << ", gender " << gender);
         const AxAppearanceDesc look = BuildPrimaryAppearance(career, gender);
-        // Women have their own body in the career folder's "F" twin; the armour is the career's.
+        // Women have their own body and armour in the career folder's "F" twin.
         const std::string careerFolder = career == 0 ? "Hero" : "Hero" + std::to_string(career);
         const std::string bodyFolder = careerFolder + (gender == 1 ? "F" : "");
         EXPECT_EQ(look.model, bodyFolder + "\\" + bodyFolder + ".KFM");
@@ -804,16 +805,16 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
           std::replace(file.begin(), file.end(), '\\', '/');
           EXPECT_TRUE(fs::is_regular_file(file)) << file;
         }
-        // The armour modules: the sample's helmet, breastplate, greaves and boots in the career's
+        // The armour modules: the sample's head piece, breastplate, greaves and boots in the body's
         // folder under "Avatar", nothing for the face and the hands.
         const std::pair<const std::string*, std::string> parts[] = {
             {&look.head, "Head"}, {&look.face, ""}, {&look.chest, "Chest"},
             {&look.hands, ""},    {&look.legs, "Legs"}, {&look.feet, "Feet"}};
         for (const auto& [module, part] : parts) {
-          EXPECT_EQ(*module, part.empty() ? "" : careerFolder + "\\" + part);
+          EXPECT_EQ(*module, part.empty() ? "" : bodyFolder + "\\" + part);
           if (part.empty()) continue;
           for (const char* extension : {".nif", ".dds"}) {
-            std::string file = avatars + careerFolder + "/" + part + extension;
+            std::string file = avatars + bodyFolder + "/" + part + extension;
             std::replace(file.begin(), file.end(), '\\', '/');
             EXPECT_TRUE(fs::is_regular_file(file)) << file;
           }
@@ -1447,7 +1448,7 @@ TEST(UIManagerDrawTest, AnAvatarCanvasDrawsItsModelInsideItsWindow) {
     canvases->Create("NoSuchCanvasWindow", 0, "", "", "", 0, 0, false);
     ASSERT_EQ(pt::MessageBoxes().size(), 1u);
     EXPECT_EQ(pt::MessageBoxes()[0].caption, "NoSuchCanvasWindow");
-    EXPECT_EQ(pt::MessageBoxes()[0].text, kCanvasMissingWindowText);
+    EXPECT_EQ(pt::MessageBoxes()[0].text, kLayoutWindowMissingText);
     ASSERT_NE(canvases->Find("NoSuchCanvasWindow"), nullptr);
     canvases->SetEnabled("NoSuchCanvasWindow", true);
     EXPECT_FALSE(canvases->IsShown("NoSuchCanvasWindow"));

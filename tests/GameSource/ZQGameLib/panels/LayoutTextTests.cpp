@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/panels/AxGamePanelTable.h"
+#include "engine/util/GeLog.h"
 #include "tests/support/PanelHarness.h"
 #include "tools/layout/AchievementMainLayout.h"
 #include "tools/layout/BagLayout.h"
@@ -101,6 +102,50 @@ TEST(LayoutWindowLookup, AMissingWindowIsNamedInTheLoadFailureBox) {
   EXPECT_EQ(AxFindLayoutWindow("TransCountNoSuchText"), nullptr);
   EXPECT_EQ(PanelHarness::Boxes(), (std::vector<std::string>{"TransCountNoSuchText", "TransCountNoSuchText"}));
   EXPECT_EQ(platform::test::MessageBoxes().back().text, kLayoutWindowMissingText);
+}
+
+std::vector<std::string> g_layoutLog;
+void RecordLayoutLog(const char*, int32_t, const char* message) { g_layoutLog.push_back(message ? message : ""); }
+
+// A layout a user replaced may lack a label's text: each such label shows the fallback and one log
+// line names the file and them; the values, the buttons and the labels that keep their text are
+// left alone; the sample's own layout says nothing. (The form's title, named a label here, is the
+// second label.)
+TEST(SampleLayoutLabels, ALabelWithoutItsTextShowsTheFallbackAndOneLogLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"stMapBraveryLabel"}, {"stMapBraveryLabel", "WorldMapTitleLabel"}};
+  for (const std::vector<std::string>& untitled : cases) {
+    SCOPED_TRACE(::testing::PrintToString(untitled));
+    layoutmanifest::Manifest manifest = worldmaplayout::Manifest();
+    for (layoutmanifest::Control& control : manifest) {
+      if (control.name == "WorldMapBigTitle") control.name = "WorldMapTitleLabel";
+      if (std::find(untitled.begin(), untitled.end(), control.name) == untitled.end()) continue;
+      auto& p = control.properties;
+      p.erase(std::remove_if(p.begin(), p.end(), [](const auto& kv) { return kv.first == "Text"; }), p.end());
+    }
+    const auto untitledText = [&](const char* name, const char* text) {
+      return std::find(untitled.begin(), untitled.end(), name) != untitled.end() ? std::string(kUntitledLabelText)
+                                                                               : std::string(text);
+    };
+    g_layoutLog.clear();
+    const GeLogHook before = GetLogHook();
+    SetLogHook(RecordLayoutLog);
+    PanelHarness h;
+    const bool opened = h.Open(new AxNamedPanel("ZQUIPanelWorldMap"), LayoutFixture::WithPlainButtons(worldmaplayout::kFile, manifest));
+    SetLogHook(before);
+    ASSERT_TRUE(opened);
+    std::vector<std::string> lines;
+    for (const std::string& line : g_layoutLog)
+      if (line.find(worldmaplayout::kFile) != std::string::npos) lines.push_back(line);
+    ASSERT_EQ(lines.size(), untitled.empty() ? 0u : 1u) << ::testing::PrintToString(g_layoutLog);
+    for (const std::string& name : untitled) EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
+    for (const char* name : {"stMapBraveryLabel", "WorldMapTitleLabel", "stMapBravery", "btnGotoWorldMap"})
+      ASSERT_NE(h.Find(name), nullptr) << name;
+    EXPECT_EQ(h.Find("stMapBraveryLabel")->GetText(), untitledText("stMapBraveryLabel", "坐骑勇气"));
+    EXPECT_EQ(h.Find("WorldMapTitleLabel")->GetText(), untitledText("WorldMapTitleLabel", "地图"));
+    EXPECT_EQ(h.Find("stMapBravery")->GetText(), "") << "the value";
+    EXPECT_EQ(h.Find("btnGotoWorldMap")->GetText(), "世界地图") << "a button";
+  }
 }
 
 }  // namespace
