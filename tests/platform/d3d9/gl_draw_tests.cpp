@@ -648,33 +648,53 @@ TEST_F(PlatformD3D9GlDraw, UntranslatableProgramsDrawFlatMagentaWithTheFixedTran
   pt::ClearD3D9BackendLog();
 }
 
+// Indexed draws read the vertices their indices name, wherever the range they give starts: from
+// the buffer's start, past a minimum index, past a base vertex.
 TEST_F(PlatformD3D9GlDraw, IndexedDrawsFromBuffersAndVertexColours) {
   IDirect3DDevice9* device = GlDevice();
-  const ColorVertex vertices[4] = {{-1, 1, 0.5f, 0xFF0000FF}, {1, 1, 0.5f, 0xFF0000FF},
-                                   {1, -1, 0.5f, 0xFF0000FF}, {-1, -1, 0.5f, 0xFF0000FF}};
-  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-  Com<IDirect3DVertexBuffer9> vb;
-  Com<IDirect3DIndexBuffer9> ib;
-  ASSERT_EQ(device->CreateVertexBuffer(sizeof vertices, 0, kColorFvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
-  ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
-  void* p = nullptr;
-  vb->Lock(0, 0, &p, 0);
-  std::memcpy(p, vertices, sizeof vertices);
-  vb->Unlock();
-  ib->Lock(0, 0, &p, 0);
-  std::memcpy(p, indices, sizeof indices);
-  ib->Unlock();
-  device->SetRenderState(D3DRS_LIGHTING, FALSE);
-  device->SetFVF(kColorFvf);
-  device->SetStreamSource(0, vb.get(), 0, sizeof(ColorVertex));
-  device->SetIndices(ib.get());
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-  device->BeginScene();
-  ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
-  device->EndScene();
-  std::vector<D3DCOLOR> pixels = BackBufferPixels();
-  Unbind();
-  ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return ColorOf(0xFF0000FF); });
+  // A green quad the draws never name, then the blue one they draw.
+  ColorVertex vertices[8] = {{-1, 1, 0.5f, 0xFF00FF00}, {1, 1, 0.5f, 0xFF00FF00}, {1, -1, 0.5f, 0xFF00FF00},
+                             {-1, -1, 0.5f, 0xFF00FF00}, {-1, 1, 0.5f, 0xFF0000FF}, {1, 1, 0.5f, 0xFF0000FF},
+                             {1, -1, 0.5f, 0xFF0000FF}, {-1, -1, 0.5f, 0xFF0000FF}};
+  struct Case {
+    const char* what;
+    INT baseVertex;
+    UINT minIndex, firstVertex;  // the quad's first vertex in the buffer
+    uint16_t indices[6];
+  };
+  const Case cases[] = {
+      {"from the buffer's start", 0, 0, 0, {0, 1, 2, 0, 2, 3}},
+      {"past a minimum index", 0, 4, 4, {4, 5, 6, 4, 6, 7}},
+      {"past a base vertex", 4, 0, 4, {0, 1, 2, 0, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ColorVertex drawn[8];
+    std::memcpy(drawn, vertices, sizeof vertices);
+    if (c.firstVertex == 0) std::swap_ranges(drawn, drawn + 4, drawn + 4);  // the blue quad first
+    Com<IDirect3DVertexBuffer9> vb;
+    Com<IDirect3DIndexBuffer9> ib;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof drawn, 0, kColorFvf, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof c.indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
+    void* p = nullptr;
+    vb->Lock(0, 0, &p, 0);
+    std::memcpy(p, drawn, sizeof drawn);
+    vb->Unlock();
+    ib->Lock(0, 0, &p, 0);
+    std::memcpy(p, c.indices, sizeof c.indices);
+    ib->Unlock();
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetFVF(kColorFvf);
+    device->SetStreamSource(0, vb.get(), 0, sizeof(ColorVertex));
+    device->SetIndices(ib.get());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, c.baseVertex, c.minIndex, 4, 0, 2), D3D_OK);
+    device->EndScene();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    Unbind();
+    ExpectImage(pixels, 64, [](int x, int y) { return Interior(x, y, 64); }, [](int, int) { return ColorOf(0xFF0000FF); });
+  }
 }
 
 // A dynamic buffer written in parts as the screen layer writes it (a discard, appends without
