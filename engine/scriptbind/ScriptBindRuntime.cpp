@@ -287,18 +287,21 @@ bool ScriptBindIsStringOrNil(lua_State* L, int index) { return lua_isstring(L, i
 int ScriptBindClassGet(lua_State* L) {
   // upvalues: 1 ".get", 2 ".fn", 3 the metatable
   lua_settop(L, 2);
-  lua_pushvalue(L, 2);
-  lua_rawget(L, lua_upvalueindex(1));
-  if (lua_iscfunction(L, -1)) {
-    lua_pushvalue(L, 1);
-    lua_call(L, 1, 1);
-    return 1;
+  // Attributes and methods are named by strings: a number key goes straight to the element read.
+  if (lua_type(L, 2) != LUA_TNUMBER) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    if (lua_iscfunction(L, -1)) {
+      lua_pushvalue(L, 1);
+      lua_call(L, 1, 1);
+      return 1;
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    if (lua_isfunction(L, -1)) return 1;
+    lua_pop(L, 1);
   }
-  lua_pop(L, 1);
-  lua_pushvalue(L, 2);
-  lua_rawget(L, lua_upvalueindex(2));
-  if (lua_isfunction(L, -1)) return 1;
-  lua_pop(L, 1);
   lua_pushliteral(L, "__getitem");
   lua_rawget(L, lua_upvalueindex(3));
   if (lua_iscfunction(L, -1)) {
