@@ -123,7 +123,7 @@ void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& m) {
       .Attr<&sClientSwitchDesc::session_type>("session_type", "int")
       .Attr<&sClientSwitchDesc::map_type>("map_type", "int")
       .Attr<&sClientSwitchDesc::map_number>("map_number", "int")
-      .Attr<&sClientSwitchDesc::map_name>("map_name", "std::string");
+      .Attr<&sClientSwitchDesc::map_name>("map_name", "std::string const &");
   m.Class<sClientSwitchInfo>("sClientSwitchInfo", "_p_sClientSwitchInfo", "sClientSwitchInfo *")
       .Constructor<>("sClientSwitchInfo()")
       .Attr<&sClientSwitchInfo::map_index>("map_index", "int")

@@ -86,6 +86,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptConfigBindings,
     DeclareGameScriptEnvironmentBindings,
     DeclareGameScriptDecorationBindings,
+    DeclareGameScriptWorldQueryBindings,
 };
 
 }  // namespace

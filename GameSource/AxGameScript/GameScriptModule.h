@@ -147,6 +147,9 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& module);
 
 // The attach strings and the decorations of characters (GameScriptDecorationBindings.cpp).
 void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& module);
+// Shields, servers, daily missions, the loot roll, map regions, path-list entries and the random
+// delay (GameScriptWorldQueryBindings.cpp).
+void DeclareGameScriptWorldQueryBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -36,7 +36,7 @@ void AxSetSoulFlyClient4(uint32_t client, AxIdType to, float f, int n) {
 void AxSetSoulFlyClient3(uint32_t client, AxIdType to, float f) { AxSetSoulFlyClient4(client, to, f, 0); }
 
 bool AxIsGameplayOpened(int id) { return GetGameplayManager()->IsGameplayOpen(id); }
-void AxSetGameplayStatus(int id, int state) { GetGameplayManager()->SetGameplayStatus(id, uint8_t(state)); }
+void AxSetGameplayStatus(int id, bool open) { GetGameplayManager()->SetGameplayStatus(id, open ? 1 : 0); }
 int AxGetCurCountByLimitId(int id) {
   const AxCountLimitManager* limits = GetCountLimitManager();
   return limits ? limits->GetCount(id) : 0;
@@ -56,11 +56,12 @@ void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxToggleDeadEffect>("AxToggleDeadEffect(bool)");
   m.Function<&AxSetPVPMode>("AxSetPVPMode(int)");
   m.Function<&AxChangePVPMode>("AxChangePVPMode(bool)");
+  // Listed in the message's order; the dispatcher tries the id source before the client id.
   m.Overloads("AxSetSoulFly",
-              {ScriptBindFn<&AxSetSoulFly4>("AxSetSoulFly(AxIdType const,AxIdType const,float,int)"),
-               ScriptBindFn<&AxSetSoulFlyClient4>("AxSetSoulFly(client_id_type const,AxIdType const,float,int)"),
-               ScriptBindFn<&AxSetSoulFly3>("AxSetSoulFly(AxIdType const,AxIdType const,float)"),
-               ScriptBindFn<&AxSetSoulFlyClient3>("AxSetSoulFly(client_id_type const,AxIdType const,float)")});
+              {ScriptBindFn<&AxSetSoulFlyClient4>("AxSetSoulFly(client_id_type const,AxIdType const,float,int)"),
+               ScriptBindFn<&AxSetSoulFlyClient3>("AxSetSoulFly(client_id_type const,AxIdType const,float)"),
+               ScriptBindFn<&AxSetSoulFly4>("AxSetSoulFly(AxIdType const,AxIdType const,float,int)"),
+               ScriptBindFn<&AxSetSoulFly3>("AxSetSoulFly(AxIdType const,AxIdType const,float)")});
   m.Overloads("AxSetSoulFlyEx",
               {ScriptBindFn<&AxSetSoulFlyEx6>(
                    "AxSetSoulFlyEx(AxIdType const,AxIdType const,char const *,char const *,float,int)"),
@@ -79,7 +80,7 @@ void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxCountLimitInfo::maxCount>("maxCount", "int")
       .Attr<&AxCountLimitInfo::valid>("valid", "bool");
   m.Function<&AxIsGameplayOpened>("AxIsGameplayOpened(int)");
-  m.Function<&AxSetGameplayStatus>("AxSetGameplayStatus(int,int)");
+  m.Function<&AxSetGameplayStatus>("AxSetGameplayStatus(int,bool)");
   m.Function<&AxGetCurCountByLimitId>("AxGetCurCountByLimitId(int)");
   m.Function<&AxGetLimitInfoById>("AxGetLimitInfoById(int)");
 }

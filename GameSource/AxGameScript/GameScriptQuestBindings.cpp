@@ -62,19 +62,19 @@ void DeclareGameScriptQuestBindings(ScriptBindModuleDecl& m) {
 
   // Rewards.
   m.Class<QuestReward>("QuestReward", "_p_QuestReward", "QuestReward *")
-      .Constructor<>("QuestReward::QuestReward()")
-      .Attr<&QuestReward::Type>("Type", "int")
+      .Constructor<int32_t, int32_t, int32_t, int32_t>("QuestReward(QuestRewardType,int,int,int)")
+      .Attr<&QuestReward::Type>("Type", "QuestRewardType")
       .Attr<&QuestReward::Arg1>("Arg1", "int")
       .Attr<&QuestReward::Arg2>("Arg2", "int")
       .Attr<&QuestReward::Arg3>("Arg3", "int");
   m.Class<QuestRewardGroup>("QuestRewardGroup", "_p_QuestRewardGroup", "QuestRewardGroup *")
       .Constructor<>("QuestRewardGroup::QuestRewardGroup()")
-      .Method<&GroupName>("GetName", "QuestRewardGroup::GetName(QuestRewardGroup const *)")
-      .Method<&GroupShot>("GetShot", "QuestRewardGroup::GetShot(QuestRewardGroup const *)")
-      .Method<&GroupSetShot>("SetShot", "QuestRewardGroup::SetShot(QuestRewardGroup *,int)")
-      .Method<&GroupIsEmpty>("IsEmpty", "QuestRewardGroup::IsEmpty(QuestRewardGroup const *)")
-      .Method<&GroupRewardNum>("GetRewardNum", "QuestRewardGroup::GetRewardNum(QuestRewardGroup const *)")
-      .Method<&GroupReward>("GetReward", "QuestRewardGroup::GetReward(QuestRewardGroup const *,int)");
+      .Method<&GroupName>("GetName", "GetName(QuestRewardGroup const *)")
+      .Method<&GroupShot>("GetShot", "GetShot(QuestRewardGroup const *)")
+      .Method<&GroupSetShot>("SetShot", "SetShot(QuestRewardGroup *,int)")
+      .Method<&GroupIsEmpty>("IsEmpty", "IsEmpty(QuestRewardGroup const *)")
+      .Method<&GroupRewardNum>("GetRewardNum", "GetRewardNum(QuestRewardGroup const *)")
+      .Method<&GroupReward>("GetReward", "GetReward(QuestRewardGroup const *,int)");
   m.Function<&AxGetQuestRewardGroupNum>("AxGetQuestRewardGroupNum(int)");
   m.Function<&AxGetQuestRewardGroup>("AxGetQuestRewardGroup(int,int)");
 

@@ -2,6 +2,7 @@
 // changes the war system's fort only by storing its copy back with SetFortInfo), the requests
 // that fetch them, sign a family up, invite a family and enter a war map, and the week's war times.
 #include <cstdint>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "GameSource/ZQGameLib/social/WarManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
-#include "engine/util/DateTime.h"
+#include "engine/util/GeSecondsCounter.h"
 
 namespace {
 
@@ -85,17 +86,21 @@ void SetFortSignInfo(int fortIndex, int signIndex, AxIdType family, const char* 
   War().SetFortSignInfo(fortIndex, signIndex, family.low, family.high, name, money);
 }
 
-// The fire war's week, from Sunday 00:00 (the game's Beijing fields): the Saturday 21:30 before,
+// The fire war's week, from Sunday 00:00 on the machine's calendar: the Saturday 21:30 before,
 // Friday 18:00 and 20:00, Saturday 19:30 and 21:00; once that last time has passed, a week later.
 std::vector<client_id_type> GetFireWarTimes() {
-  const DateTime now = DateTime::Now();
-  const int64_t seconds = now.GetTotalSeconds();
-  const int64_t intoWeek = ((int64_t(now.DayOfWeek()) * 24 + now.GetHour()) * 60 + now.GetMinute()) * 60 + now.GetSecond();
-  const int64_t week = seconds - intoWeek;
+  const int64_t now = int64_t(GetSecondsCounter());
+  const time_t clock = time_t(now);
+  std::tm local{};
+  if (!localtime_r(&clock, &local)) local = std::tm{};
+  const int64_t intoWeek = ((int64_t(local.tm_wday) * 24 + local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec;
+  const int64_t week = now - intoWeek;
   std::vector<int64_t> times = {week - 9000, week + 496800, week + 504000, week + 588600, week + 588600 + 5400};
-  if (seconds > times.back())
+  if (now > times.back())
     for (int64_t& t : times) t += 604800;
-  return std::vector<client_id_type>(times.begin(), times.end());
+  std::vector<client_id_type> out;
+  for (int64_t t : times) out.push_back(client_id_type(uint32_t(t)));
+  return out;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The "GameScript" value classes against bare lua_CFunctions doing the same work, driven by the
-// same Lua loop; read the ratio of each *_Bound to its *_Bare.
+// same Lua loop; read the ratio of each *_Bound to its *_Bare. "AxGetMoneyString(int,AxIdType,bool)"
+// through its six-way dispatcher against one plain wrapper of the same native: aim
+// BM_MoneyString_Dispatch ≤ 2 × BM_MoneyString_Plain.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,6 +10,7 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxUtilityFunctions.h"
 #include "base/GeTypes.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "lauxlib.h"
@@ -16,12 +19,14 @@
 namespace game_value_bench {
 
 GeMatrix3 PlainMul(const GeMatrix3* m, float f) { return *m * f; }
+const char* PlainMoney(int kind, AxIdType amount, bool styled) { return AxGetMoneyString(kind, amount, styled); }
 
 // One non-overloaded two-argument wrapper doing what the matrix's "__mul" does for a number.
 ScriptBindModuleDecl& PlainDecl() {
   static ScriptBindModuleDecl* decl = [] {
     auto* m = new ScriptBindModuleDecl("PlainValues");
     m->Function<&PlainMul>("PlainMul(GeMatrix3 const *,float)");
+    m->Function<&PlainMoney>("PlainMoney(int,AxIdType,bool)");
     return m;
   }();
   return *decl;
@@ -135,6 +140,15 @@ void BM_AxUtoInt_Bare(benchmark::State& s) { ValueBenchState b; b.Run("BareG = {
 void BM_GeMatrix3MulNumber_Dispatch(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = m * 2"); }
 void BM_GeMatrix3MulNumber_Plain(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = P.PlainMul(m, 2)"); }
 
+void BM_MoneyString_Dispatch(benchmark::State& s) {
+  ValueBenchState b;
+  b.Loop(s, "local r = G.AxGetMoneyString(2, a, true)", "local a = G.AxIdType(0, 1234567)");
+}
+void BM_MoneyString_Plain(benchmark::State& s) {
+  ValueBenchState b;
+  b.Loop(s, "local r = P.PlainMoney(2, a, true)", "local a = G.AxIdType(0, 1234567)");
+}
+
 void BM_IntVectorIndex_Bound(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = v[i % 100]"); }
 void BM_IntVectorIndex_LuaTable(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = t[i % 100 + 1]"); }
 void BM_IntVectorPushBack_Bound(benchmark::State& s) {
@@ -154,6 +168,8 @@ BENCHMARK(BM_AxUtoInt_Bound);
 BENCHMARK(BM_AxUtoInt_Bare);
 BENCHMARK(BM_GeMatrix3MulNumber_Dispatch);
 BENCHMARK(BM_GeMatrix3MulNumber_Plain);
+BENCHMARK(BM_MoneyString_Dispatch);
+BENCHMARK(BM_MoneyString_Plain);
 BENCHMARK(BM_IntVectorIndex_Bound);
 BENCHMARK(BM_IntVectorIndex_LuaTable);
 BENCHMARK(BM_IntVectorPushBack_Bound);

@@ -231,7 +231,8 @@ local mallAskAt
 -- after (a slow frame may outlast one), said three times.
 local noticeAt
 local noticesLeft = 0
--- The role as the head frame reads it, two seconds into the world (the team has formed by then).
+-- The role as the head frame reads it, two seconds into the world (the team has formed by then),
+-- with its map, the bag's silver as the bag shows it and an hour ahead as a count-down reads it.
 local roleAt
 -- The head panel's bars follow the role's life and mana while in the world ("false": not yet
 -- shown); each life the bar takes is logged.
@@ -285,10 +286,14 @@ function EventSystemTick(now)
   if roleAt and now >= roleAt then
     roleAt = nil
     local G = GameScript
-    Log_Log("Script", 100, string.format("Role %s level %d job %s HP %d/%d MP %d/%d team %d head %s",
+    Log_Log("Script", 100, string.format("Role %s level %d job %s HP %d/%d MP %d/%d team %d head %s map %s index %d"
+                                         .. " money %s left %s server [%s] local %s",
                                          tostring(G.AxGetRoleName()), G.AxGetRoleLevel(), tostring(G.AxGetRoleJobName()),
                                          G.AxGetHP(), G.AxGetMaxHP(), G.AxGetMP(), G.AxGetMaxMP(), G.AxGetRoleTeamNum(),
-                                         G.AxGetRoleHeadIcon()))
+                                         G.AxGetRoleHeadIcon(), G.AxGetCurMapName(), G.AxCurMapIndex(),
+                                         G.AxGetMoneyString(G.AX_MONEY_SILVER, G.AxGetMoney(G.AX_MONEY_SILVER)),
+                                         G.AxGetSurplusTimeBySec(G.AxGetServerRealTime() + 3600),
+                                         tostring(G.AxGetPlayerServerName(G.AxGetRoleId())), tostring(G.AxIsInLocalServer())))
   end
   if noticeAt and now >= noticeAt then
     noticesLeft = noticesLeft - 1

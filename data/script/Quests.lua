@@ -134,6 +134,10 @@ local function OpenQuestPage(kind, questId, text, action)
   G.AxOpenForm(questPage.form)
   G.AxBringFormToTop(questPage.form)
   Log_Log("Script", 100, string.format("QuestPage %s %d %s", kind, questId, action or "-"))
+  local rewards = G.AxGetQuestRewardGroup(questId, 0)
+  local first = rewards:GetReward(0)
+  Log_Log("Script", 100, string.format("QuestPageReward %d %s kind %d amount %d of %d", questId, rewards:GetName(),
+    first.Type, first.Arg1, rewards:GetRewardNum()))
 end
 
 local function CloseQuestPage()

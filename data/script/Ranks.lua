@@ -22,8 +22,8 @@ RegisterEvent("RankListDataChanged", function(kind, subList, page)
     if row.iNo == 0 then
       break
     end
-    Log_Log("Script", 100, string.format("RankListRow %d %s level %d floor %d", row.iNo, row.sName, row.iLevel,
-      row.iPassLevel))
+    Log_Log("Script", 100, string.format("RankListRow %d %s level %d floor %d id %s", row.iNo, row.sName, row.iLevel,
+      row.iPassLevel, row.ullPlayerId:ToString()))
   end
 end)
 

@@ -9,9 +9,12 @@ function AxChat_AddChatText(text, channel)
   end
 end
 
+-- The role answers a loot roll at once: it rolls for the item (0; 1 would give it up).
 RegisterEvent("RollSyncNotify", function(handle, container, kind, quality, name, ends, low, high)
   Log_Log("Script", 100, string.format("RollSyncNotify kind %d quality %d %s ends %d entity %d:%d", kind, quality,
     tostring(name), ends, high, low))
+  GameScript.RequestActorRoll(GameScript.AxIdType(high, low), 0)
+  Log_Log("Script", 100, "RequestActorRoll " .. high .. ":" .. low)
 end)
 
 RegisterEvent("PutDownItem", function(handle, container)

@@ -985,7 +985,8 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   EXPECT_TRUE(logRow(shot)) << "the quest log's row in " << shots / "npc-log.png";
   EXPECT_TRUE(tip(shot)) << "the tip in " << shots / "npc-log.png" << r.output;
   EXPECT_TRUE(InOrder(r.output, {kDialogOpened, "QuestList key L", "AxQuestTextFormatInfo 1", "HelpTip btn",
-                                 "HelpTipPopupAndPointAt ", "shot npc-log", kCommitOpened}))
+                                 "HelpTipPopupAndPointAt ", "shot npc-log", kCommitOpened,
+                                 U8(u8"[Script] 100 QuestPageReward 1 任务奖励 kind 3 amount 100 of 1")}))
       << r.output;
   const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
   ASSERT_TRUE(labelRgb.has_value());

@@ -676,9 +676,9 @@ TEST_F(ClientRunTest, TheTowerBoardAndTheOwnPlaceComeFromTheServerAndTheArenaRep
       << log;
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 RankList: the tower board's first page and the own place are asked for",
                                  "[Script] 100 FireEvent RankListDataChanged",
-                                 U8(u8"[Script] 100 RankListRow 1 玩家1 level 59 floor 39"),
-                                 U8(u8"[Script] 100 RankListRow 3 墨客 level 57 floor 37"),
-                                 U8(u8"[Script] 100 RankListRow 20 玩家20 level 40 floor 20")}))
+                                 U8(u8"[Script] 100 RankListRow 1 玩家1 level 59 floor 39 id 281474976711169"),
+                                 U8(u8"[Script] 100 RankListRow 3 墨客 level 57 floor 37 id 281474976710947"),
+                                 U8(u8"[Script] 100 RankListRow 20 玩家20 level 40 floor 20 id 281474976711188")}))
       << r.output;
   EXPECT_EQ(r.output.find("RankListRow 21 "), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("[Script] 100 RankListSelfInfo 3 of 20\n"), std::string::npos) << r.output;

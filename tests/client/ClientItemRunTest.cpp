@@ -275,8 +275,8 @@ TEST_F(ClientRunTest, TheRolesOwnFarmIsAskedForAtTheServersCueAndListedWithTheFi
 // Half a second after its system notice the sample server sends a loot roll for the sample goods
 // with the role's choice and the outcome (the role's 120 and the mate's 30, halved as one is above
 // 100), a material stack into the materials bag, a PK mode change refused by level and a PK result with the
-// role's legal defence: the scripts hear the roll, the system chat shows the lines with "你" and
-// "您", the bag's change fires its events, the refusal's notice shows once. B opens the bag before
+// role's legal defence: the scripts hear the roll and roll for it (1002), the system chat shows the
+// lines with "你" and "您", the bag's change fires its events, the refusal's notice shows once. B opens the bag before
 // they come, its material tab shows the materials bag: the new stack's place is empty, and once the
 // refusal's notice showed it draws the material's icon (the icon its goods row names).
 TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
@@ -295,7 +295,10 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: a loot roll, a new bag stack and the PK answers are sent"), std::string::npos) << log;
+  // The scripts roll for the item at once: 1002 carries the dropped entity and 0 (not given up).
+  EXPECT_NE(log.find("sample_server: message 1002 bytes " "0100000000000600" "00\n"), std::string::npos) << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "RollSyncNotify kind 2 quality ", " ends 1060 entity 393216:1",
+                                 "RequestActorRoll 393216:1",
                                  U8(u8"AxChat_AddChatText 19 你选择了需求:"), U8(u8"AxChat_AddChatText 19 60点:"),
                                  U8(u8")<br>      15点:"), U8(u8"您赢得了:"), "FireEvent PutDownItem",
                                  "FireEvent BagItemsChange", "FireEvent ItemChange",

@@ -1273,8 +1273,12 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const std::string gained = U8(u8"[Script] 100 AxUIShowGameInfo 1 可在人物面板中佩戴称号墨川游侠");
   // The NPC does not cast at the player here: on a slow machine its cast's beam and rays fall within
   // the settled frames, outside every box below.
+  // The scripts' role line comes two seconds into the world.
   const RunResult r = RunIntoTheWorld(
-      3, list, &worldFirst, [&](const std::vector<fs::path>& world) { return differing(world).has_value(); },
+      3, list, &worldFirst,
+      [&](const std::vector<fs::path>& world) {
+        return runOutput_->find("[Script] 100 Role ") != std::string::npos && differing(world).has_value();
+      },
       gained.c_str(), 10, "", "--no-cast");
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1290,12 +1294,28 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_TRUE(InOrder(r.output, {"FireEvent EnterMap", "[Script] 100 ServerZoneId ", "[Script] 100 CurVersion ",
                                  "[Script] 100 DynamicResCfgRsp ferry=dawn"}))
       << r.output;
+  // The role line two seconds in: the sample's role has no server of its own to name, and the
+  // player is on the local server.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 Role ", " server [] local true\n"}))
+      << r.output;
   {
     std::ifstream log(root_ / "server.log");
     const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(InOrder(served, {"sample_server: the resource configuration (801) answers 800",
                                  "sample_server: generic request (5122) logic 1 type 1 number 1 of 1 text ferry of 1"}))
         << served;
+  }
+  // The role line: the map's name and index, the bag's 1000 silver grouped with the bag's style and
+  // icon, and an hour ahead as the count-down reads it.
+  {
+    const size_t role = r.output.find("[Script] 100 Role ");
+    ASSERT_NE(role, std::string::npos) << r.output;
+    const std::string line = r.output.substr(role, r.output.find('\n', role) - role);
+    EXPECT_NE(line.find(U8(u8" map 墨川 index 0 money <style|value=V5_Bag_MoneyValue>1,000"
+                           u8"<img|file=Bag_V50.Bag_Money_Silver> ")),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find(U8(u8" left 1时0分0秒")), std::string::npos) << line;
   }
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);

@@ -588,17 +588,19 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleOverHisHeadAndTheServersKindThre
 TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndTheSharedQuestIsTaken) {
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
   const ScreenPoint top = ProjectSampleNpcPoint(kClothesTop);
-  // The widest row of bubble paper in the band over his head.
+  // The widest unbroken row of bubble paper over his head, through the column he stands in: the
+  // bubble's frame keeps it apart from the house's pale wall behind it, and the quest trace covers
+  // the same right part of every bubble.
   const auto paperWidth = [&](const Picture& p) {
     int widest = 0;
+    if (chest.x < 0 || chest.x >= int(p.width)) return 0;
+    const auto paper = [&](int x, int y) { return NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6); };
     for (int y = std::max(0, top.y - 150); y < std::min(int(p.height), top.y); ++y) {
-      int left = -1, right = -1;
-      for (int x = std::max(0, chest.x - 160); x <= std::min(int(p.width) - 1, chest.x + 160); ++x)
-        if (NearColour(p.At(x, y), samplebubble::kPaper & 0xFFFFFFu, 6)) {
-          if (left < 0) left = x;
-          right = x;
-        }
-      if (left >= 0) widest = std::max(widest, right - left + 1);
+      if (!paper(chest.x, y)) continue;
+      int left = chest.x, right = chest.x;
+      while (left > 0 && paper(left - 1, y)) --left;
+      while (right + 1 < int(p.width) && paper(right + 1, y)) ++right;
+      widest = std::max(widest, right - left + 1);
     }
     return widest;
   };
@@ -614,8 +616,9 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndThe
     const std::string& out = *runOutput_;
     const bool welcomed = out.find("[Script] 100 NpcBubble ") != std::string::npos;
     const bool came = out.find(arrived) != std::string::npos;
-    // A frame on disk before "greet" was written was drawn before the greeting could come.
-    for (; scanned < world.size(); ++scanned) {
+    // A frame on disk before "greet" was written was drawn before the greeting could come; frames
+    // after it wait until the greeting's line is read, as the frames may come before the log.
+    for (; scanned < world.size() && !(stage == Stage::Greeting && !came); ++scanned) {
       const int width = paperWidth(ReadPng(world[scanned]));
       if (stage == Stage::Welcome) before = std::max(before, width);
       else if (stage == Stage::Greeting && came && !greeted) {

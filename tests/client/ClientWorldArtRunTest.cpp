@@ -1244,7 +1244,9 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
       for (int y = 0; y < 768; ++y)
         for (int x = 0; x < 1024; ++x) {
           const uint32_t c = p.At(x, y);
-          if (spark(c)) ++(hero.Holds(x, y) ? look.inside : look.outside);
+          // The fountain's model sprays its own glowing sparks, whose blend may pass for the sword's.
+          const bool fountainColumn = x >= reach.left && x <= reach.right && y <= reach.bottom;
+          if (spark(c) && (hero.Holds(x, y) || !fountainColumn)) ++(hero.Holds(x, y) ? look.inside : look.outside);
           if (y > reach.bottom && x >= reach.left && x <= reach.right && fountain(c) && !look.fallen++)
             look.firstFallen = " first at " + std::to_string(x) + "," + std::to_string(y) + " colour " + std::to_string(c & 0xFFFFFF);
         }
@@ -1263,7 +1265,8 @@ TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnI
   EXPECT_NE(r.output.find("SwordSparks X: AxRolePlayCmt SwordSparks.cmt"), std::string::npos) << r.output;
   const std::string box = " (hero box " + std::to_string(hero.left) + "," + std::to_string(hero.top) + ".." +
                           std::to_string(hero.right) + "," + std::to_string(hero.bottom) + ", at least " +
-                          std::to_string(int(least)) + " px; ground line " + std::to_string(reach.bottom) + ")";
+                          std::to_string(int(least)) + " px; the fountain's column " + std::to_string(reach.left) + ".." +
+                          std::to_string(reach.right) + " above its ground line " + std::to_string(reach.bottom) + ")";
   EXPECT_TRUE(shown) << "no frame shows the sparks about the role" << box;
   for (const Look& look : looks) {
     EXPECT_EQ(look.outside, 0) << look.name << ": spark colour outside the role's box" << box;

@@ -168,7 +168,7 @@ RbinTableWriter SampleQuestWriter(const GeTableRow& row) {
     w.PutI32(rec, 236, 1);
     w.PutText(rec, 240, q.objective);
     w.PutText(rec, 308, q.trace);
-    w.PutI32(rec, 392, 100);  // 100 experience
+    w.PutI32(rec, 424, 100);  // 100 experience
   }
   return w;
 }

@@ -184,7 +184,13 @@ void AxSetActorHeadInfoVisible(bool visible) { SetHeadInfoVisible(visible); }
 
 // ---- directions
 
-float AxConvertServerIntDir(unsigned int angle) { return ActionDirectionOf(float(angle)); }
+float AxConvertServerIntDir(unsigned int angle) {
+  // The server sends the float's bits in an unsigned field.
+  float radians = 0.0f;
+  static_assert(sizeof radians == sizeof angle);
+  std::memcpy(&radians, &angle, sizeof radians);
+  return ActionDirectionOf(radians);
+}
 
 float AxConvertZRotationToDir(int degrees) {
   // The rotation about the vertical axis; its angle back from the (sin, cos) entries.

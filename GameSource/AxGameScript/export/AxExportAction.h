@@ -54,6 +54,7 @@ void AxSetHorseScale(float scale);
 void AxSetActorHeadInfoVisible(bool visible);
 
 // ---- directions
-// 360 - (angle / pi x 180) - 90, in single precision.
+// The argument's 32 bits read as a float angle in radians: 360 - (angle / pi x 180) - 90, in
+// single precision.
 float AxConvertServerIntDir(unsigned int angle);
 float AxConvertZRotationToDir(int degrees);

@@ -34,6 +34,12 @@ constexpr const char* kIntVectorTypeName = "class std::vector< int > *";
 constexpr size_t kStatusIds = 3, kStatusIdCapacity = 255;
 // The lottery part of an affix activity: show_bitmask and nine reward positions.
 constexpr size_t kRewardPositions = 9;
+static_assert(offsetof(ONLINE_ACTIVITY_QUERY_RSP, reward_bitmask) == 8 && offsetof(ONLINE_ACTIVITY_QUERY_RSP, affix_avt_type) == 12 &&
+              offsetof(ONLINE_ACTIVITY_QUERY_RSP, affix_avt_data) + offsetof(AFFIX_ONLINE_ACTIVITY_JGG_DATA, reward_pos) == 20 &&
+              sizeof(AFFIX_ONLINE_ACTIVITY_JGG_DATA::reward_pos) == 4 * kRewardPositions);
+static_assert(offsetof(AFFIX_ONLINE_ACTIVITY_GET_REWARD_RSP, ret) == 4 &&
+              offsetof(AFFIX_ONLINE_ACTIVITY_GET_REWARD_RSP, affix_avt_data) == 12 &&
+              sizeof(AFFIX_ONLINE_ACTIVITY_GET_REWARD_RSP) == 16 + 4 * kRewardPositions);
 constexpr size_t kResource = offsetof(DYNRES_CFG_PULL_RSP, resource),
                  kResourceCapacity = sizeof(DYNRES_CFG_PULL_RSP::resource);
 constexpr size_t kThankList = offsetof(FRIENDS_RETURN_THK_LST_RSP, thk_lst), kThankEntry = sizeof(INVITER_DATA),

@@ -1,10 +1,25 @@
 #include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
 
+#include <cstddef>
+
 #include "GameSource/ZQGameLib/handlers/NetMsgBody.h"
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
 namespace {
+
+using Block = GenericDataBlock;
+static_assert(sizeof(GENERIC_SC_FULL_DATA) == Block::kSize && offsetof(GENERIC_SC_FULL_DATA, data_u64) == Block::kU64sAt &&
+              offsetof(GENERIC_SC_FULL_DATA, data_custom) == Block::kCustomsAt &&
+              sizeof(GERNERIC_CUSTOM) == Block::kCustomSize && offsetof(GERNERIC_CUSTOM, int1) == 24);
+static_assert(sizeof(GENERIC_SC_FULL_SYNC) == generic_sync::kFullSize &&
+              offsetof(GENERIC_SC_FULL_SYNC, data) == generic_sync::kData);
+static_assert(offsetof(GENERIC_SC_SPLIT_SYNC, num) == generic_sync::kNum &&
+              offsetof(GENERIC_SC_SPLIT_SYNC, data) == generic_sync::kEntries &&
+              sizeof(GENERIC_DATA_INT) == generic_sync::kIntEntry && sizeof(GENERIC_DATA_U64) == generic_sync::kU64Entry &&
+              sizeof(GENERIC_DATA_CUSTOM) == generic_sync::kCustomEntry &&
+              sizeof(GENERIC_SPLIT_DATA::int_data) / sizeof(GENERIC_DATA_INT) == generic_sync::kMaxEntries &&
+              sizeof(GENERIC_SPLIT_DATA::custom_data) / sizeof(GENERIC_DATA_CUSTOM) == generic_sync::kMaxEntries);
 
 bool InGenericRange(int32_t index, size_t count) { return index >= 0 && size_t(index) < count; }
 

@@ -19,6 +19,11 @@
 #include "net/NetSystem.h"
 #include "zqproto.h"
 
+static_assert(offsetof(NOTIFY_TA_INFO, tq_type) == quest_team::kTaType && offsetof(NOTIFY_TA_INFO, tq_id) == quest_team::kTaId &&
+              offsetof(NOTIFY_TA_INFO, rst_count) == quest_team::kTaCount &&
+              offsetof(NOTIFY_TA_INFO, rst_array) == quest_team::kTaResults &&
+              sizeof(NOTIFY_TA_INFO::rst_array) == quest_results::kListSize);
+
 namespace {
 
 using namespace quest_team;

@@ -40,6 +40,16 @@ static_assert(sizeof(MESSAGEINFO) == chat_line::kSize && offsetof(MESSAGEINFO, s
 static_assert(offsetof(TRANSFER_REGION_NOTIFY, traget_info) == region_notice::kFirstTarget &&
               sizeof(TRANSFER_REGION_TARGET) == region_notice::kTargetSize);
 static_assert(sizeof(TEXT_MESSAGE) == text_message::kSize && offsetof(TEXT_MESSAGE, strings) == text_message::kStrings);
+static_assert(sizeof(SCENE_PROTO_REFUSE) == scene_notice::kRefuseSize &&
+              offsetof(SCENE_PROTO_REFUSE, logic_id) == scene_notice::kRefuseLogicId &&
+              offsetof(SCENE_PROTO_REFUSE, reason) == scene_notice::kRefuseReason);
+static_assert(offsetof(SERVER_NAME_QUERY_RSP, server_id_arr) == scene_notice::kServers &&
+              sizeof(SERVER_ID_NAME) == scene_notice::kServerEntry &&
+              offsetof(SERVER_ID_NAME, server_name) == scene_notice::kServerName &&
+              sizeof(SERVER_ID_NAME::server_name) == scene_notice::kServerNameSize &&
+              sizeof(SERVER_NAME_QUERY_RSP::server_id_arr) / sizeof(SERVER_ID_NAME) == scene_notice::kMaxServers);
+static_assert(sizeof(CIRCLE1_STATE_SYNC) == scene_notice::kCircleSize &&
+              offsetof(CIRCLE1_STATE_SYNC, stone_rid) == scene_notice::kStoneRid);
 
 constexpr int32_t kSceneTextChannel = 19;
 constexpr const char kNoBroadcastText[] = "没有找到广播消息";

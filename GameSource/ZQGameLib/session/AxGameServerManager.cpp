@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/session/GameScriptCalls.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeLuaCall.h"
@@ -98,7 +99,10 @@ void HandleGtsInstanceInfoSync(const void* body, size_t length) {
 bool AxIsInLocalServer() { return AxGameServerManager::Instance().IsInLocalServer(); }
 uint64_t AxGetSelfLeaderID() { return AxGameServerManager::Instance().GetSelfLeaderId(); }
 std::string AxGetServerNameByServerId(uint16_t serverId) {
-  return AxGameServerManager::Instance().GetServerName(serverId);
+  if (serverId == 0) return std::string();
+  std::string name = AxGameServerManager::Instance().GetServerName(serverId);
+  if (name.empty()) name = CallLuaMacroText2("GTS", "DefaultServerName");
+  return name;
 }
 
 // ---- server-aware names

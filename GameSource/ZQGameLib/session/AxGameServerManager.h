@@ -61,6 +61,8 @@ void HandleGtsInstanceInfoSync(const void* body, size_t length);
 // ---- script functions
 bool AxIsInLocalServer();
 uint64_t AxGetSelfLeaderID();
+// "" for 0; the cached name, else (while it is asked for) the "macro" text of "GTS",
+// "DefaultServerName".
 std::string AxGetServerNameByServerId(uint16_t serverId);
 
 // ---- server-aware names over the base records

@@ -135,7 +135,7 @@ bool AxGeneralStateSystem::IsInState(int32_t id) const {
   return state && state->IsActive();
 }
 
-void AxGeneralStateSystem::RefreshStates() {
+void AxGeneralStateSystem::ReloadStates() {
   for (auto& [id, state] : m_states) state->Refresh();
 }
 
@@ -147,7 +147,7 @@ void GenerateStateLeave(int32_t id) {
 }
 bool IsInGenerateState(int32_t id) { return g_generalStates && g_generalStates->IsInState(id); }
 void GenerateStateReload() {
-  if (g_generalStates) g_generalStates->RefreshStates();
+  if (g_generalStates) g_generalStates->ReloadStates();
 }
 
 // ---- hot keys

@@ -92,7 +92,7 @@ public:
   void EnterState(int32_t id, float duration);
   void LeaveState(int32_t id);
   bool IsInState(int32_t id) const;
-  void RefreshStates();
+  void ReloadStates();
   AxGeneralState* GetState(int32_t id) const;
 
 private:

@@ -118,19 +118,10 @@ void AxScene::RequestInstanceList(int32_t mapId) {
   SendNetMessage(SCENE_MSGID_GET_INSTANCE_REQ, &request, sizeof request);
 }
 
+// The index is a line of the kept list, as the scripts show them.
 void AxScene::RequestTransfer(int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= m_targets.size()) return;
-  int32_t counted = -1;
-  const ValidInstance* chosen = nullptr;
-  for (const ValidInstance& target : m_targets) {
-    if (target.id == kNoInstanceId && target.state != 0) continue;
-    if (++counted == index) {
-      chosen = &target;
-      break;
-    }
-  }
-  if (!chosen) return;
-  m_chosenInstanceId = chosen->id;
+  if (index < 0 || static_cast<size_t>(index) >= m_validInstances.size()) return;
+  m_chosenInstanceId = m_validInstances[static_cast<size_t>(index)].id;
   TRANSFER_INSTANCE_REQ request{};
   request.npc_id = m_transferNpcId;
   request.instance_rid = m_chosenInstanceId;

@@ -1,5 +1,6 @@
 // The family's event history: each event as a dated line of game texts, at most kMaxHistory
 // lines, the raw events kept in the family's file under "UserData" across sessions.
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,10 +27,12 @@
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeLog.h"
 #include "engine/util/GeMarkupText.h"
+#include "zqproto.h"
 
 namespace {
 constexpr size_t kHistoryEventSize = HistoryEntry::kEventSize;
 constexpr size_t kEventUnionAt = 5;
+static_assert(sizeof(FAMILY_EVENT_LIST_NOTIFY) == kHistoryEventSize && offsetof(FAMILY_EVENT_LIST_NODE, event) == kEventUnionAt);
 constexpr size_t kArgumentBytes = 127;
 constexpr size_t kSentenceBytes = 511;
 

@@ -2,6 +2,7 @@
 // bubbles (refused at once under the player's option), the gather bubbles, the answers of the
 // invitations and of the founding flow, and the founding list's pages.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/modules/GeOptionSet.h"
 #include "engine/util/GeLittleEndian.h"
 #include "net/NetSystem.h"
+#include "zqproto.h"
 
 namespace family_invitations {
 constexpr int32_t kDenyFamilyOption = 9;  // GOT_GAME_DENYFAMILY
@@ -36,6 +38,25 @@ constexpr size_t kFamilyName = 12, kFamilyNameBytes = 16;      // 9511, 9507 {re
 constexpr size_t kPage = 4, kTotal = 8, kFamilyCount = 12, kFamilies = 16;  // 9506
 constexpr size_t kInfo = 4;                                    // 9510
 }  // namespace answer_at
+
+static_assert(offsetof(FAMILY_CREATE_INVITE_NOTIFY, family_name) == invite_at::kCreateFamilyName &&
+              offsetof(FAMILY_CREATE_INVITE_NOTIFY, invitor_rid) == invite_at::kCreateInvitor &&
+              offsetof(FAMILY_CREATE_INVITE_NOTIFY, invitor_name) == invite_at::kCreateInvitorName &&
+              sizeof(FAMILY_CREATE_INVITE_NOTIFY::family_name) == invite_at::kShortFamilyNameBytes);
+static_assert(offsetof(FAMILY_INVITE_RSP, target_name) == answer_at::kName && offsetof(FAMILY_INVITE_RESULT, target_name) == answer_at::kName &&
+              offsetof(FAMILY_CREATE_INVITE_RSP, actor_name) == answer_at::kName &&
+              offsetof(FAMILY_CREATE_INVITE_RESULT_RSP, actor_name) == answer_at::kName &&
+              sizeof(FAMILY_INVITE_RSP::target_name) == answer_at::kNameBytes);
+static_assert(offsetof(FAMILY_DEAL_INVITE_RSP, family_name) == answer_at::kDealFamilyName &&
+              offsetof(FAMILY_PRECREATE_RSP, family_name) == answer_at::kFamilyName &&
+              offsetof(FAMILY_CREATE_RSP, family_name) == answer_at::kFamilyName &&
+              sizeof(FAMILY_CREATE_RSP::family_name) == answer_at::kFamilyNameBytes);
+static_assert(offsetof(FAMILY_CREATE_LIST_RSP, page_no) == answer_at::kPage && offsetof(FAMILY_CREATE_LIST_RSP, total_count) == answer_at::kTotal &&
+              offsetof(FAMILY_CREATE_LIST_RSP, family_count) == answer_at::kFamilyCount &&
+              offsetof(FAMILY_CREATE_LIST_RSP, family_list) == answer_at::kFamilies &&
+              sizeof(FAMILY_CREATE_LIST_RSP::family_list) == kCreateListPage * CREATE_FAMILY_INFO::kSize);
+static_assert(offsetof(FAMILY_CREATE_INFO_RSP, family_info) == answer_at::kInfo &&
+              sizeof(FAMILY_CREATE_INFO_RSP::family_info) == CREATE_FAMILY_INFO::kSize);
 
 bool DeniesFamily() {
   GeOptionSet* options = GeOptionSet::Peek();

@@ -3,6 +3,7 @@
 // and the simple results of management requests; the family NPC functions' panel steps.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "engine/modules/GeLuaCall.h"
+#include "zqproto.h"
 
 namespace fb = family_block;
 
@@ -37,6 +39,25 @@ constexpr size_t kGroupCount = 4, kGroups = 8, kMaxGroups = 20;                 
 constexpr size_t kFlcscLeft = 8, kFlcscCount = 12;                                 // 5021
 }  // namespace record_at
 constexpr size_t kRecordNameBytes = 32;
+
+static_assert(offsetof(FAMILY_DISMISS_RSP, family_rid) == record_at::kRetId && offsetof(FAMILY_KICKOUT_RSP, target_rid) == record_at::kRetId);
+static_assert(offsetof(FAMILY_BC_KICKOUT, actor_name) == record_at::kKickActor && offsetof(FAMILY_BC_KICKOUT, target_rid) == record_at::kKickTargetId &&
+              offsetof(FAMILY_BC_KICKOUT, target_name) == record_at::kKickTarget &&
+              sizeof(FAMILY_BC_KICKOUT::target_name) == kRecordNameBytes);
+static_assert(offsetof(FAMILY_CHANGE_MEMBER_DUTY_RSP, member_rid) == record_at::kDutyMember &&
+              offsetof(FAMILY_CHANGE_MEMBER_DUTY_RSP, duty) == record_at::kDuty);
+static_assert(offsetof(FAMILY_BC_CHANGE_RELATION, actor_family_name) == record_at::kRelActorFamily &&
+              offsetof(FAMILY_BC_CHANGE_RELATION, target_family_name) == record_at::kRelTarget &&
+              offsetof(FAMILY_BC_CHANGE_RELATION, relation) == record_at::kRel);
+static_assert(offsetof(FAMILY_CHECK_NAME_RSP, ret) == record_at::kCheckRet && offsetof(FAMILY_TOTEM_PLACE_RSP, cd_time) == record_at::kCdTime);
+static_assert(offsetof(FAMILY_UPDATE_PZTALK_RSP, pztalk_id) == record_at::kPztalk &&
+              sizeof(FAMILY_UPDATE_PZTALK_RSP::pztalk_id) == record_at::kPztalkBytes);
+static_assert(sizeof(FAMILY_CUSTOM_ENTRY_SYNC) == 588 && offsetof(FAMILY_CUSTOM_ENTRY_SYNC, count) == record_at::kCustomCount &&
+              offsetof(FAMILY_CUSTOM_ENTRY_SYNC, entry) == record_at::kCustoms && sizeof(FAMILY_CUSTOM_ENTRY) == 72);
+static_assert(sizeof(PZGROUP_CS_GROUP_LIST_RSP) == 768 && offsetof(PZGROUP_CS_GROUP_LIST_RSP, count) == record_at::kGroupCount &&
+              offsetof(PZGROUP_CS_GROUP_LIST_RSP, group_list) == record_at::kGroups);
+static_assert(offsetof(FLCSC_INFO_SYNC, monster_left) == record_at::kFlcscLeft &&
+              offsetof(FLCSC_INFO_SYNC, monster_count) == record_at::kFlcscCount);
 
 GeFamilyData* OwnFamilyRecord() { return FindFamilyData(GetMainPlayerId()); }
 

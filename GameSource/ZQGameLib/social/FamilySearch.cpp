@@ -2,6 +2,7 @@
 // cooldown after leaving a family, the join applications and the application list.
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/DateTime.h"
 #include "engine/util/GeLittleEndian.h"
+#include "zqproto.h"
 
 namespace {
 constexpr size_t kRowsPerPage = 14;
@@ -30,6 +32,17 @@ constexpr size_t kLeaveTs = 4;                                                  
 constexpr size_t kJoinCount = 4, kJoinRows = 8;                                    // 9572
 constexpr size_t kActorNum = 4, kActors = 8, kCurIdx = kActors + 10 * 57;          // 9582
 }  // namespace search_at
+
+static_assert(offsetof(FAMILY_JOIN_RSP, family_name) == search_at::kJoinName &&
+              offsetof(FAMILY_JOIN_RESULT, family_name) == search_at::kJoinName);
+static_assert(offsetof(FAMILY_ACTOR_LEAVE_TS_RSP, leave_family_ts) == search_at::kLeaveTs);
+static_assert(offsetof(FAMILY_JOIN_LIST_RSP, count) == search_at::kJoinCount &&
+              offsetof(FAMILY_JOIN_LIST_RSP, join_list) == search_at::kJoinRows &&
+              sizeof(FAMILY_JOIN_LIST_RSP::join_list) == kMaxJoinRows * FAMILY_JOIN_ACTOR_INFO::kSize);
+static_assert(offsetof(FAMILY_APPLICATION_LIST_INFO_RSP, actor_num) == search_at::kActorNum &&
+              offsetof(FAMILY_APPLICATION_LIST_INFO_RSP, actor_list) == search_at::kActors &&
+              offsetof(FAMILY_APPLICATION_LIST_INFO_RSP, cur_idx) == search_at::kCurIdx &&
+              sizeof(FAMILY_APPLICATION_LIST_INFO_RSP::actor_list) == kMaxApplications * FAMILY_JOIN_ACTOR_INFO::kSize);
 constexpr size_t kSearchNameBytes = 16;
 
 // SUMMARY_INFO fields: family_rid, family_name, family_level, family_exp, create_time, shaikh_name,

@@ -1,16 +1,17 @@
 // The rows of the six rank-list kinds as the scripts read them: a default row holds zeros and
-// empty texts; SetValue fills one from its server record and its rank.
+// empty texts; SetValue fills one from its kind's member of a board row and its position.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "zqproto.h"
 
 class AxTTTRankData {
 public:
-  void SetValue(const TTT_RANKING_DATA& data, int32_t rank);
+  void SetValue(const RANKING_BOARD_DATA& data, int32_t position);
 
-  uint64_t ullPlayerId = 0;
+  AxIdType ullPlayerId;
   int32_t iNo = 0;
   std::string sName;
   int32_t iLevel = 0;
@@ -22,9 +23,9 @@ public:
 
 class AxMarsRankData {
 public:
-  void SetValue(const ACTOR_ARES_RANKING_DATA& data, int32_t rank);
+  void SetValue(const RANKING_BOARD_DATA& data, int32_t position);
 
-  uint64_t ullPlayerId = 0;
+  AxIdType ullPlayerId;
   int32_t iNo = 0;
   std::string sName;
   int32_t iLevel = 0;
@@ -38,9 +39,9 @@ public:
 
 class AxGuildRankData {
 public:
-  void SetValue(const FAMILY_EXP_RANKING_DATA& data, int32_t rank);
+  void SetValue(const RANKING_BOARD_DATA& data, int32_t position);
 
-  uint64_t ullGuildId = 0;
+  AxIdType ullGuildId;
   int32_t iNo = 0;
   std::string sGuildName;
   std::string sMasterName;
@@ -53,9 +54,9 @@ public:
 // The family arena boards and the stronghold match share their fields.
 class AxMarsGuildRankData {
 public:
-  void SetValue(const FAMILY_ARES_RANKING_DATA& data, int32_t rank);
+  void SetValue(const RANKING_BOARD_DATA& data, int32_t position);
 
-  uint64_t ullGuildId = 0;
+  AxIdType ullGuildId;
   int32_t iNo = 0;
   std::string sGuildName;
   std::string sMasterName;
@@ -68,9 +69,9 @@ public:
 
 class AxStrongHoldMatchRankData {
 public:
-  void SetValue(const FFT_RANKING_DATA& data, int32_t rank);
+  void SetValue(const RANKING_BOARD_DATA& data, int32_t position);
 
-  uint64_t ullGuildId = 0;
+  AxIdType ullGuildId;
   int32_t iNo = 0;
   std::string sGuildName;
   std::string sMasterName;
@@ -83,9 +84,9 @@ public:
 
 class AxKOFRankData {
 public:
-  void SetValue(const FAMILY_KOF_RANKING_DATA& data, int32_t rank);
+  void SetValue(const RANKING_BOARD_DATA& data, int32_t position);
 
-  uint64_t ullGuildId = 0;
+  AxIdType ullGuildId;
   int32_t iNo = 0;
   std::string sGuildName;
   std::string sMasterName;

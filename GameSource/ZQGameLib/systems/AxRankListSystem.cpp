@@ -40,7 +40,8 @@ static_assert(sizeof(TTT_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
               sizeof(FAMILY_EXP_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
               sizeof(FAMILY_ARES_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
               sizeof(FFT_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
-              sizeof(FAMILY_KOF_RANKING_DATA) <= AxRankListSystem::kSlotBytes);
+              sizeof(FAMILY_KOF_RANKING_DATA) <= AxRankListSystem::kSlotBytes &&
+              sizeof(RANKING_BOARD_DATA) == AxRankListSystem::kSlotBytes);
 
 // A text field up to its first zero byte, as every message text is read; assigned into the
 // row's kept string, so refiling a held page allocates nothing.
@@ -51,9 +52,10 @@ std::string_view FieldText(const char (&field)[N]) {
 
 }  // namespace
 
-void AxTTTRankData::SetValue(const TTT_RANKING_DATA& data, int32_t rank) {
-  ullPlayerId = data.actor_rid;
-  iNo = rank;
+void AxTTTRankData::SetValue(const RANKING_BOARD_DATA& board, int32_t position) {
+  const TTT_RANKING_DATA& data = board.ttt_ranking_data;
+  ullPlayerId = AxIdType::FromValue(data.actor_rid);
+  iNo = position;
   sName = FieldText(data.actor_name);
   iLevel = int32_t(data.actor_level);
   iJob = 0;
@@ -62,9 +64,10 @@ void AxTTTRankData::SetValue(const TTT_RANKING_DATA& data, int32_t rank) {
   iChange = 0;
 }
 
-void AxMarsRankData::SetValue(const ACTOR_ARES_RANKING_DATA& data, int32_t rank) {
-  ullPlayerId = data.actor_rid;
-  iNo = rank;
+void AxMarsRankData::SetValue(const RANKING_BOARD_DATA& board, int32_t position) {
+  const ACTOR_ARES_RANKING_DATA& data = board.actor_ares_lv1;
+  ullPlayerId = AxIdType::FromValue(data.actor_rid);
+  iNo = position;
   sName = FieldText(data.actor_name);
   iLevel = data.actor_level;
   iJob = data.career;
@@ -75,9 +78,10 @@ void AxMarsRankData::SetValue(const ACTOR_ARES_RANKING_DATA& data, int32_t rank)
   iChange = 0;
 }
 
-void AxGuildRankData::SetValue(const FAMILY_EXP_RANKING_DATA& data, int32_t rank) {
-  ullGuildId = data.family_rid;
-  iNo = rank;
+void AxGuildRankData::SetValue(const RANKING_BOARD_DATA& board, int32_t position) {
+  const FAMILY_EXP_RANKING_DATA& data = board.family_exp_ranking_data;
+  ullGuildId = AxIdType::FromValue(data.family_rid);
+  iNo = position;
   sGuildName = FieldText(data.family_name);
   sMasterName = FieldText(data.family_shaika);
   iGuildLevel = data.family_level;
@@ -86,9 +90,10 @@ void AxGuildRankData::SetValue(const FAMILY_EXP_RANKING_DATA& data, int32_t rank
   iChange = data.ranking_change;
 }
 
-void AxMarsGuildRankData::SetValue(const FAMILY_ARES_RANKING_DATA& data, int32_t rank) {
-  ullGuildId = data.family_rid;
-  iNo = rank;
+void AxMarsGuildRankData::SetValue(const RANKING_BOARD_DATA& board, int32_t position) {
+  const FAMILY_ARES_RANKING_DATA& data = board.family_ares_lv1;
+  ullGuildId = AxIdType::FromValue(data.family_rid);
+  iNo = position;
   sGuildName = FieldText(data.family_name);
   sMasterName = FieldText(data.shaikh_name);
   iGuildLevel = data.family_level;
@@ -98,9 +103,10 @@ void AxMarsGuildRankData::SetValue(const FAMILY_ARES_RANKING_DATA& data, int32_t
   iChange = 0;
 }
 
-void AxStrongHoldMatchRankData::SetValue(const FFT_RANKING_DATA& data, int32_t rank) {
-  ullGuildId = data.family_rid;
-  iNo = rank;
+void AxStrongHoldMatchRankData::SetValue(const RANKING_BOARD_DATA& board, int32_t position) {
+  const FFT_RANKING_DATA& data = board.fft_lv1;
+  ullGuildId = AxIdType::FromValue(data.family_rid);
+  iNo = position;
   sGuildName = FieldText(data.family_name);
   sMasterName = FieldText(data.shaikh_name);
   iGuildLevel = data.family_level;
@@ -110,9 +116,10 @@ void AxStrongHoldMatchRankData::SetValue(const FFT_RANKING_DATA& data, int32_t r
   iChange = 0;
 }
 
-void AxKOFRankData::SetValue(const FAMILY_KOF_RANKING_DATA& data, int32_t rank) {
-  ullGuildId = data.family_rid;
-  iNo = rank;
+void AxKOFRankData::SetValue(const RANKING_BOARD_DATA& board, int32_t position) {
+  const FAMILY_KOF_RANKING_DATA& data = board.kof;
+  ullGuildId = AxIdType::FromValue(data.family_rid);
+  iNo = position;
   sGuildName = FieldText(data.family_name);
   sMasterName = FieldText(data.shaikh_name);
   iGuildLevel = data.family_level;
@@ -234,7 +241,7 @@ const AxKOFRankData& AxRankListSystem::GetKOFRankData(int32_t subList, int32_t i
 
 // Ranks start + 1 .. start + count from slots 0 .. count - 1; the pages they fall in are made of
 // default rows when new.
-template <class Row, class Record>
+template <class Row>
 void AxRankListSystem::File(Pages<Row>& pages, int32_t subList, const NetMsgBody& body, uint64_t start,
                             size_t count) {
   auto& held = pages[size_t(subList)];
@@ -248,7 +255,7 @@ void AxRankListSystem::File(Pages<Row>& pages, int32_t subList, const NetMsgBody
       pageNumber = number;
       page = &held[int32_t(number)];
     }
-    Record record;  // every byte written by Copy
+    RANKING_BOARD_DATA record;  // every byte written by Copy
     body.Copy(kSlotsOffset + slot * kSlotBytes, &record, sizeof record);
     (*page)[size_t(index % uint64_t(RANK_PAGE_NUM))].SetValue(record, int32_t(index + 1));
   }
@@ -263,16 +270,16 @@ void AxRankListSystem::OnRankData(const NetMsgBody& body) {
   const uint64_t start = body.U32(12);
   const size_t count = body.Count(body.U32(16), kAnswerSlots, kSlotsOffset, kSlotBytes);
   switch (type) {
-    case RANK_TYPE_TTT: File<AxTTTRankData, TTT_RANKING_DATA>(m_ttt, subList, body, start, count); break;
-    case RANK_TYPE_MARS: File<AxMarsRankData, ACTOR_ARES_RANKING_DATA>(m_mars, subList, body, start, count); break;
-    case RANK_TYPE_GUILD: File<AxGuildRankData, FAMILY_EXP_RANKING_DATA>(m_guild, subList, body, start, count); break;
+    case RANK_TYPE_TTT: File<AxTTTRankData>(m_ttt, subList, body, start, count); break;
+    case RANK_TYPE_MARS: File<AxMarsRankData>(m_mars, subList, body, start, count); break;
+    case RANK_TYPE_GUILD: File<AxGuildRankData>(m_guild, subList, body, start, count); break;
     case RANK_TYPE_MARSGUILD:
-      File<AxMarsGuildRankData, FAMILY_ARES_RANKING_DATA>(m_marsGuild, subList, body, start, count);
+      File<AxMarsGuildRankData>(m_marsGuild, subList, body, start, count);
       break;
     case RANK_TYPE_MATCH:
-      File<AxStrongHoldMatchRankData, FFT_RANKING_DATA>(m_match, subList, body, start, count);
+      File<AxStrongHoldMatchRankData>(m_match, subList, body, start, count);
       break;
-    case RANK_TYPE_KOF: File<AxKOFRankData, FAMILY_KOF_RANKING_DATA>(m_kof, subList, body, start, count); break;
+    case RANK_TYPE_KOF: File<AxKOFRankData>(m_kof, subList, body, start, count); break;
     default: return;
   }
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "RankListDataChanged", type, subList,

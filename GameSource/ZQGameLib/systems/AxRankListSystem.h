@@ -110,7 +110,7 @@ private:
 
   AxRankListSystem();
   void SendKeyRequest(int32_t board, uint64_t key, uint8_t tag, bool* sent);
-  template <class Row, class Record>
+  template <class Row>
   void File(Pages<Row>& pages, int32_t subList, const NetMsgBody& body, uint64_t start, size_t count);
   template <class Row>
   static const Row& RowOf(const Pages<Row>& pages, int32_t subList, int32_t index);

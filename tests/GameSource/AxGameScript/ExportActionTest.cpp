@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -168,18 +169,26 @@ TEST_F(ExportAction, GameSpeedAndDirections) {
     EXPECT_EQ(app.GetTimeScale(), s[1]) << s[0];
   }
 
+  // The server's angle arrives as the bits of a float.
+  const auto bitsOf = [](float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
   const struct {
     float got, want;
   } dirs[] = {
       {AxConvertServerIntDir(0), 270.0f},
-      {AxConvertServerIntDir(3), 360.0f - 3.0f / 3.1415927f * 180.0f - 90.0f},
+      {AxConvertServerIntDir(bitsOf(1.5707964f)), 180.0f},
+      {AxConvertServerIntDir(bitsOf(-3.1415927f)), 450.0f},
+      {AxConvertServerIntDir(3), 270.0f},  // a denormal, not the number 3
       {AxConvertZRotationToDir(0), 270.0f},
       {AxConvertZRotationToDir(360), 270.0f},
       {AxConvertZRotationToDir(-90), 360.0f},
   };
   for (size_t i = 0; i < std::size(dirs); ++i) EXPECT_NEAR(dirs[i].got, dirs[i].want, 1e-3f) << i;
   EXPECT_NEAR(AxConvertZRotationToDir(90), 180.0f, 1e-3f);
-  EXPECT_TRUE(std::isfinite(AxConvertServerIntDir(4294967295u)));
+  EXPECT_TRUE(std::isnan(AxConvertServerIntDir(4294967295u))) << "the bits of a NaN";
 
   // The stored values as scripts set and read them.
   SetCurrentAccountNumber(4321);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/tables/AxRankedModeTables.h"
+#include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/entity/GeEntity.h"
 #include "engine/entity/GeEventSet.h"
@@ -42,6 +44,7 @@
 #include "tests/support/LuaEval.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/ScriptTestWorld.h"
+#include "zqproto.h"
 
 namespace export_camera_cinematic_test {
 
@@ -393,8 +396,7 @@ TEST_F(ExportCameraCinematic, InstanceRowsRewardsDataAndRequests) {
 }
 
 // The transfer functions read the current scene's last instance list: its description and the
-// lines kept (status not 0, an instance); the request's choice counts every entry but one with no
-// instance and a status.
+// lines kept (status not 0, an instance); the request's choice is one of those lines.
 TEST_F(ExportCameraCinematic, TransfersReadTheSceneListAndCountChoicesByTheirIds) {
   EXPECT_EQ(Eval("local d = GameScript.AxTransGetDesc() return d.map_id .. d.map_number .. '[' .. d.map_name .. ']'"),
             "ok:00[]") << "no scene";
@@ -429,7 +431,7 @@ TEST_F(ExportCameraCinematic, TransfersReadTheSceneListAndCountChoicesByTheirIds
     int choice;
     bool sent;
     uint64_t id;
-  } choices[] = {{0, true, 100}, {1, true, none}, {2, true, 300}, {3, false, 0}, {-1, false, 0}};
+  } choices[] = {{0, true, 100}, {1, true, 300}, {2, false, 0}, {3, false, 0}, {-1, false, 0}};
   for (const auto& c : choices) {
     SCOPED_TRACE(c.choice);
     World().net.Clear();
@@ -443,6 +445,73 @@ TEST_F(ExportCameraCinematic, TransfersReadTheSceneListAndCountChoicesByTheirIds
     ASSERT_GE(sent[0].body.size(), 16u);
     EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 16), body);
   }
+}
+
+// The line records: a full reply claiming more than its 2000 entries keeps at most 2000 lines, the
+// map's name comes from table 19, and what scripts get are copies.
+TEST_F(ExportCameraCinematic, LineRecordsAreCopiesOfAtMost2000LinesNamedByTheMapTable) {
+  auto maps = tabletest::StoredTables::Writer<AxMapInfoTable>();
+  const size_t row = maps.AddRecord();
+  maps.PutI32(row, 0, 1101);
+  maps.PutText(row, 24, "north ferry");
+  World().tables.Load<AxMapInfoTable>(maps);
+  SceneRulesWorld world;
+  AxScene* scene = GetSceneManager() ? GetSceneManager()->GetCurrentScene() : nullptr;
+  ASSERT_NE(scene, nullptr);
+  auto reply = std::make_unique<GET_INSTANCE_RSP>();
+  std::memset(static_cast<void*>(reply.get()), 0, sizeof *reply);
+  static_assert(sizeof(GET_INSTANCE_RSP) == 32016);
+  reply->map_id = 1101;
+  reply->num = 5000;
+  for (int32_t i = 0; i < 2000; ++i) {
+    reply->instance_info[i].rid = 1000 + uint64_t(i);
+    reply->instance_info[i].index = i + 1;
+    reply->instance_info[i].status = 1;
+  }
+  reply->instance_info[1].rid = ~0ull;  // no instance: skipped though its status is not 0
+  ASSERT_TRUE(scene->OnInstanceList(reinterpret_cast<const uint8_t*>(reply.get()), sizeof *reply));
+  const struct {
+    const char* what;
+    const char* code;
+    const char* result;
+  } cases[] = {
+      {"the count is clamped to the entries", "local d = GameScript.AxTransGetDesc() "
+                                              "return d.map_number .. ' ' .. GameScript.AxTransGetMapSwitchNumber() .. ' ' .. d.map_name",
+       "ok:1999 1999 north ferry"},
+      {"the no-instance entry is no line", "local i = GameScript.AxTransGetMapSwitchInfo(1) return i.map_index .. ',' .. i.map_status",
+       "ok:3,1"},
+      {"the last line and one past it", "local a, b = GameScript.AxTransGetMapSwitchInfo(1998), "
+                                        "GameScript.AxTransGetMapSwitchInfo(1999) "
+                                        "return a.map_index .. ' ' .. b.map_index .. ',' .. b.map_status",
+       "ok:2000 0,0"},
+      {"a changed copy leaves the scene's", "local d = GameScript.AxTransGetDesc() d.map_name = 'x' d.map_number = 1 "
+                                            "local i = GameScript.AxTransGetMapSwitchInfo(0) i.map_index = 9 "
+                                            "return GameScript.AxTransGetDesc().map_name .. GameScript.AxTransGetDesc().map_number .. "
+                                            "GameScript.AxTransGetMapSwitchInfo(0).map_index",
+       "ok:north ferry19991"},
+      {"new records", "local d, i = GameScript.sClientSwitchDesc(), GameScript.sClientSwitchInfo() "
+                      "return d.map_id .. d.session_type .. d.map_type .. d.map_number .. '[' .. d.map_name .. ']' .. "
+                      "i.map_index .. i.map_status",
+       "ok:0000[]00"},
+      {"a name with a zero byte kept whole", "local d = GameScript.sClientSwitchDesc() d.map_name = 'a\\0b' return #d.map_name",
+       "ok:3"},
+      {"the name's type", "local d = GameScript.sClientSwitchDesc() d.map_name = {}",
+       "err:Error in map_name (arg 2), expected 'std::string const &' got 'table'"},
+      {"a record of another type", "local i = GameScript.sClientSwitchInfo() "
+                                   "return getmetatable(i)['.get'].map_status(GameScript.sClientSwitchDesc())",
+       "err:Error in sClientSwitchInfo_map_status_get (arg 1), expected 'sClientSwitchInfo *' got 'sClientSwitchDesc *'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.result) << c.what << ": " << c.code;
+  // The request names the kept line's instance.
+  scene->SetTransferNpc(0x0000000900000007ull);
+  World().net.Clear();
+  EXPECT_EQ(Eval("GameScript.AxTransInstanceRequest(1998) GameScript.AxTransInstanceRequest(1999) return 1"), "ok:1");
+  const auto sent = World().net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  std::vector<uint8_t> body;
+  PutLe(body, 0x0000000900000007ull, 8), PutLe(body, 1000 + 1999, 8);
+  ASSERT_GE(sent[0].body.size(), 16u);
+  EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 16), body);
 }
 
 }  // namespace export_camera_cinematic_test

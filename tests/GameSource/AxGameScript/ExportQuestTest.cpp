@@ -79,7 +79,7 @@ protected:
         for (const auto& [at, text] : texts) w.PutText(rec, at, text);
       }
       if (r.id == kDone || r.id == kAllDone) w.PutText(rec, 308, "交给船夫");
-      w.PutI32(rec, 392, 100);  // experience: a reward group of one line
+      w.PutI32(rec, 424, 100);  // experience: a reward group of one line
     }
     m_tables.Load<AxQuestTable>(quests);
     m_tables.Load<AxCircleSubQuestTable>(circles);
@@ -247,6 +247,54 @@ TEST_F(ExportQuest, RewardGroupsAndTheSharedEmptyGroup) {
             "ok:1 100 -1");
   EXPECT_EQ(s.Eval("return GameScript.AxGetQuestRewardGroup(11, -1):IsEmpty()"), "ok:true");
   EXPECT_EQ(s.Eval("return GameScript.AxGetTraceOnQuest()"), "ok:0");
+  s.FullGc();
+}
+
+// The reward records as scripts meet them: copies of the quest's groups, the shared invalid reward
+// past either end, the four-number reward constructor and the binding messages.
+TEST_F(ExportQuest, RewardRecordsAreCopiesAndTheRewardTakesItsFourNumbers) {
+  LuaEvalState s;
+  luaopen_GameScript(s.L());
+  s.Eval("G = GameScript");
+  const struct {
+    const char* what;
+    const char* code;
+    const char* result;
+  } cases[] = {
+      {"experience 100 and no silver", "local g = G.AxGetQuestRewardGroup(11, 0) local r = g:GetReward(0) "
+                                       "local s = g:GetName() .. ' ' .. r.Type .. ',' .. r.Arg1 .. ',' .. r.Arg2 .. ',' .. r.Arg3 "
+                                       "for i = 0, g:GetRewardNum() - 1 do "
+                                       "if g:GetReward(i).Type == G.QUEST_RWD_SILVER then s = s .. ' silver' end end return s",
+       "ok:任务奖励 3,100,0,0"},
+      {"the extra group", "local g = G.AxGetQuestRewardGroup(11, 1) return g:GetName() .. ' ' .. tostring(g:IsEmpty())",
+       "ok:额外奖励 true"},
+      {"past either end: the invalid reward", "local g = G.AxGetQuestRewardGroup(11, 0) local s = '' "
+                                              "for _, i in ipairs({-1, g:GetRewardNum()}) do local r = g:GetReward(i) "
+                                              "s = s .. r.Type .. r.Arg1 .. r.Arg2 .. r.Arg3 .. ' ' end return s",
+       "ok:-1000 -1000 "},
+      {"a changed reward leaves its group", "local g = G.AxGetQuestRewardGroup(11, 0) local r = g:GetReward(0) r.Arg1 = 5 "
+                                            "r.Type = 2.7 return r.Type .. ' ' .. g:GetReward(0).Arg1",
+       "ok:2 100"},
+      {"the shot is the copy's", "local g = G.AxGetQuestRewardGroup(11, 0) local s = g:GetShot() g:SetShot(4) "
+                                 "return s .. g:GetShot() .. G.AxGetQuestRewardGroup(11, 0):GetShot()",
+       "ok:040"},
+      {"an unknown quest: the empty group", "local g = G.AxGetQuestRewardGroup(999, 0) "
+                                            "return '[' .. g:GetName() .. ']' .. tostring(g:IsEmpty()) .. G.AxGetQuestRewardGroupNum(999)",
+       "ok:[]true0"},
+      {"the four numbers", "local r = G.QuestReward(11, 2, 3, 4.9) return swig_type(r) .. ' ' .. r.Type .. r.Arg1 .. r.Arg2 .. r.Arg3",
+       "ok:QuestReward * 11234"},
+      {"three numbers", "G.QuestReward(1, 2, 3)", "err:Error in QuestReward expected 4..4 args, got 3"},
+      {"no numbers", "G.QuestReward()", "err:Error in QuestReward expected 4..4 args, got 0"},
+      {"a kind that is no number", "G.QuestReward('x', 1, 2, 3)",
+       "err:Error in QuestReward (arg 1), expected 'QuestRewardType' got 'string'"},
+      {"the kind's type text", "local r = G.QuestReward(0, 0, 0, 0) r.Type = {}",
+       "err:Error in Type (arg 2), expected 'QuestRewardType' got 'table'"},
+      {"GetReward's count", "G.AxGetQuestRewardGroup(11, 0):GetReward()", "err:Error in GetReward expected 2..2 args, got 1"},
+      {"a record of another type", "local r = G.QuestReward(1, 2, 3, 4) "
+                                   "getmetatable(r)['.set'].Arg2(G.AxGetQuestRewardGroup(11, 0), 1)",
+       "err:Error in QuestReward_Arg2_set (arg 1), expected 'QuestReward *' got 'QuestRewardGroup *'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(s.Eval(c.code), c.result) << c.what << ": " << c.code;
   s.FullGc();
 }
 

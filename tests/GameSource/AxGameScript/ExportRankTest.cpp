@@ -16,6 +16,7 @@
 #include "GameSource/AxGameScript/export/AxExportRank.h"
 #include "GameSource/ZQGameLib/handlers/HandlerRows.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scriptbind/ScriptBinder.h"
 #include "engine/util/GeLittleEndian.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
@@ -188,6 +189,99 @@ TEST(ExportRank, TheArenaPagesItsSignUpsBySixteen) {
   EXPECT_EQ(world.Eval("return G.GetArenaSignedItemCount() .. G.GetArenaSignedItem(0):GetName() .. "
                        "G.GetArenaSignedItem(0):GetIndex()"),
             "ok:1s3233");
+}
+
+// The six row classes as values: new rows hold zeros, every read of an id is a new AxIdType copy,
+// SetValue fills a row from its kind's member of a board row (fields the member lacks reset to
+// 0), and the binding messages name the id, the board row and the row classes.
+TEST(ExportRank, RowsAreValuesWhoseIdsAreCopiesAndSetValueFillsThemFromABoardRow) {
+  RankWorld world;
+  const auto text = [](char* field, size_t size, const char* value) { std::strncpy(field, value, size); };
+  RANKING_BOARD_DATA tower{}, mars{}, guild{}, ares{}, match{}, kof{};
+  tower.ttt_ranking_data.actor_rid = 0x0000000200000001ull;
+  text(tower.ttt_ranking_data.actor_name, 32, "towerman");
+  tower.ttt_ranking_data.actor_level = 45;
+  text(tower.ttt_ranking_data.family_name, 16, "0123456789abcdef");  // the whole field, no terminator
+  tower.ttt_ranking_data.last_level = 30;
+  tower.ttt_ranking_data.best_time = 999;
+  mars.actor_ares_lv1.actor_rid = 77;
+  text(mars.actor_ares_lv1.actor_name, 32, "ares");
+  mars.actor_ares_lv1.actor_level = 50, mars.actor_ares_lv1.career = 3, mars.actor_ares_lv1.score = 1200;
+  mars.actor_ares_lv1.win_time = 9, mars.actor_ares_lv1.lose_time = 4;
+  guild.family_exp_ranking_data.family_rid = 0x1234567890ull;
+  text(guild.family_exp_ranking_data.family_name, 16, "clan");
+  text(guild.family_exp_ranking_data.family_shaika, 32, "chief");
+  guild.family_exp_ranking_data.family_level = 6, guild.family_exp_ranking_data.family_member = 40;
+  guild.family_exp_ranking_data.family_exp = 8000, guild.family_exp_ranking_data.ranking_change = -2;
+  ares.family_ares_lv1.family_rid = 5;
+  text(ares.family_ares_lv1.shaikh_name, 32, "lord");
+  ares.family_ares_lv1.score = 300, ares.family_ares_lv1.win_times = 7, ares.family_ares_lv1.lose_times = 1;
+  match.fft_lv1.family_rid = 6;
+  match.fft_lv1.score = 400, match.fft_lv1.win_time = 8, match.fft_lv1.lose_time = 2;
+  kof.kof.family_rid = 7;
+  text(kof.kof.family_name, 16, "kings");
+  kof.kof.score = 500, kof.kof.win_time = 3, kof.kof.lose_time = 5, kof.kof.family_level = 2;
+  for (auto [name, record] : {std::pair{"BT", &tower}, {"BM", &mars}, {"BG", &guild}, {"BA", &ares}, {"BF", &match},
+                              {"BK", &kof}}) {
+    ScriptBindPushPointer(world.L, record, *ScriptBindSlot<RANKING_BOARD_DATA>(), 0);
+    lua_setglobal(world.L, name);
+  }
+  world.FeedMarsPage(13, 0, 3);
+  const struct {
+    const char* what;
+    const char* code;
+    const char* result;
+  } cases[] = {
+      {"new rows", "local s = '' for _, c in ipairs({'AxTTTRankData', 'AxMarsRankData'}) do local r = G[c]() "
+                   "s = s .. r.iNo .. r.ullPlayerId:ToString() .. '[' .. r.sName .. r.sGuildName .. ']' .. r.iLevel .. "
+                   "r.iJob .. r.iChange .. ' ' end "
+                   "for _, c in ipairs({'AxGuildRankData', 'AxMarsGuildRankData', 'AxStrongHoldMatchRankData', "
+                   "'AxKOFRankData'}) do local r = G[c]() s = s .. r.iNo .. r.ullGuildId:ToString() .. '[' .. "
+                   "r.sGuildName .. r.sMasterName .. ']' .. r.iGuildLevel .. ' ' end return s",
+       "ok:00[]000 00[]000 00[]0 00[]0 00[]0 00[]0 "},
+      {"the tower row: career and change reset, the full-width text kept",
+       "local r = G.AxTTTRankData() r.iJob = 4 r.iChange = 9 r:SetValue(BT, 7) "
+       "return table.concat({r.ullPlayerId:ToString(), r.iNo, r.sName, r.iLevel, r.iJob, r.sGuildName, r.iPassLevel, "
+       "r.iChange}, ',')",
+       "ok:8589934593,7,towerman,45,0,0123456789abcdef,30,0"},
+      {"the war-god row", "local r = G.AxMarsRankData() r.iChange = 5 r:SetValue(BM, 2.9) "
+                          "return table.concat({r.ullPlayerId:ToString(), r.iNo, r.sName, r.iLevel, r.iJob, r.iScore, "
+                          "r.iWin, r.iLose, r.iChange}, ',')",
+       "ok:77,2,ares,50,3,1200,9,4,0"},
+      {"the prosperity row copies its change", "local r = G.AxGuildRankData() r:SetValue(BG, 1) "
+                                               "return table.concat({r.ullGuildId:ToString(), r.iNo, r.sGuildName, "
+                                               "r.sMasterName, r.iGuildLevel, r.iGuildPlayerNums, r.iGuildScore, "
+                                               "r.iChange}, ',')",
+       "ok:78187493520,1,clan,chief,6,40,8000,-2"},
+      {"the family war-god, match and KOF rows",
+       "local a, f, k = G.AxMarsGuildRankData(), G.AxStrongHoldMatchRankData(), G.AxKOFRankData() "
+       "a.iChange = 1 a:SetValue(BA, 3) f:SetValue(BF, 4) k:SetValue(BK, 5) "
+       "return table.concat({a.ullGuildId:ToString(), a.sMasterName, a.iGuildScore, a.iWin, a.iLose, a.iChange, "
+       "f.ullGuildId:ToString(), f.iGuildScore, f.iWin, f.iLose, k.ullGuildId:ToString(), k.iNo, k.sGuildName, "
+       "k.iGuildLevel, k.iKOFScore, k.iWin, k.iLose}, ',')",
+       "ok:5,lord,300,7,1,0,6,400,8,2,7,5,kings,2,500,3,5"},
+      {"two reads of an id are two copies", "local r = G.AxGuildRankData() r:SetValue(BG, 1) "
+                                            "local a, b = r.ullGuildId, r.ullGuildId a:Plus(1) "
+                                            "return tostring(rawequal(a, b)) .. ' ' .. swig_type(a) .. ' ' .. "
+                                            "a:ToString() .. ' ' .. b:ToString() .. ' ' .. r.ullGuildId:ToString()",
+       "ok:false AxIdType * 78187493521 78187493520 78187493520"},
+      {"an id written from an AxIdType", "local r = G.AxKOFRankData() local id = G.AxIdType(5, 1) r.ullGuildId = id "
+                                         "id:Plus(1) return r.ullGuildId:ToString()",
+       "ok:21474836481"},
+      {"a stored row's id", "return G.GetMarsRankData(0, 0).ullPlayerId:ToString() .. ' ' .. "
+                            "G.GetMarsRankData(0, 5).ullPlayerId:ToString()",
+       "ok:256 0"},
+      {"nil for an id", "local r = G.AxTTTRankData() r.ullPlayerId = nil",
+       "err:Error in ullPlayerId (arg 2), expected 'AxIdType const &' got 'nil'"},
+      {"nil for the board row", "G.AxMarsRankData():SetValue(nil, 1)",
+       "err:Error in SetValue (arg 2), expected 'RANKING_BOARD_DATA &' got 'nil'"},
+      {"SetValue's count", "G.AxKOFRankData():SetValue(BK)", "err:Error in SetValue expected 3..3 args, got 2"},
+      {"a row of another class", "local k = G.AxKOFRankData() k.SetValue(G.AxGuildRankData(), BK, 1)",
+       "err:Error in AxKOFRankData_SetValue (arg 1), expected 'AxKOFRankData *' got 'AxGuildRankData *'"},
+      {"a text attribute's type", "local r = G.AxMarsRankData() r.sName = {}",
+       "err:Error in sName (arg 2), expected 'std::string const &' got 'table'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(world.Eval(c.code), c.result) << c.what << ": " << c.code;
 }
 
 }  // namespace export_rank_test

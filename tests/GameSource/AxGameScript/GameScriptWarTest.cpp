@@ -3,7 +3,9 @@
 // their lists change nothing, requests carry the script's values, and the week's war times.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,11 +13,14 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/social/AxWarSystem.h"
+#include "GameSource/ZQGameLib/social/RelationSystem.h"
+#include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
-#include "engine/util/DateTime.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeSecondsCounter.h"
+#include "PlatformTest.h"
 #include "net/NetMsgBody.h"
+#include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
@@ -152,30 +157,129 @@ TEST_F(GameScriptWarTest, CapitolRecordsFromTheSyncReportTheBidsLowHalf) {
   });
 }
 
-TEST_F(GameScriptWarTest, FireWarTimesOfTheWeek) {
-  const uint32_t week = DateTime(2026, 12, 13, 0, 0, 0).GetTotalSeconds();  // a Sunday
-  const std::string thisWeek = std::to_string(week - 9000) + "," + std::to_string(week + 496800) + "," +
-                               std::to_string(week + 504000) + "," + std::to_string(week + 588600) + "," +
-                               std::to_string(week + 594000);
-  const uint32_t next = week + 604800;
-  const std::string nextWeek = std::to_string(next - 9000) + "," + std::to_string(next + 496800) + "," +
-                               std::to_string(next + 504000) + "," + std::to_string(next + 588600) + "," +
-                               std::to_string(next + 594000);
+std::vector<std::string>& WarEntryTexts() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+uint32_t& WarPlayerMap() {
+  static uint32_t map = 0;
+  return map;
+}
+
+// Entering from Lua: a war map the player is on shows its text on channel 38 and sends nothing;
+// an invited family's name is cut to 15 bytes at a character; failed sends write their texts to
+// the debugger output.
+TEST_F(GameScriptWarTest, EntriesNameCutAndFailedSendsFromLua) {
+  tabletest::StoredTables tables;
+  auto forts = tabletest::StoredTables::Writer<AxDataFortConfigTable>();
+  const size_t f = forts.AddRecord();
+  forts.PutI32(f, 0, 5);
+  forts.PutI32(f, 4, 1001);
+  tables.Load<AxDataFortConfigTable>(forts);
+  auto capitols = tabletest::StoredTables::Writer<AxDataCapitolTable>();
+  const size_t c = capitols.AddRecord();
+  capitols.PutI32(c, 0, 2);
+  capitols.PutI32(c, 4, 2002);
+  tables.Load<AxDataCapitolTable>(capitols);
+  const SocialWorldHooks saved = GetSocialWorldHooks();
+  SocialWorldHooks hooks = saved;
+  hooks.showTextByKey = [](int32_t category, const char* key, const char* const*, int32_t) {
+    WarEntryTexts().push_back(std::to_string(category) + ":" + key);
+  };
+  hooks.currentMapId = [] { return WarPlayerMap(); };
+  SetSocialWorldHooks(hooks);
+  WarEntryTexts().clear();
+  const std::string sameMap = "38:CLIENT_ERR_FORT_TOURNAMENT_TRANS_SAME_MAP";
+  const struct {
+    const char* code;
+    uint32_t map;
+    int id;  // 0: nothing sent
+    std::vector<std::string> texts;
+  } entries[] = {
+      {"G.RequestEnterFort(5)", 1001, 0, {sameMap}},
+      {"G.RequestEnterFort(5)", 2002, 13186, {}},
+      {"G.RequestEnterCapitol(2)", 2002, 0, {sameMap}},
+      {"G.RequestEnterCapitol(2)", 1001, 14003, {}},
+  };
+  for (const auto& e : entries) {
+    WarPlayerMap() = e.map;
+    net.Clear();
+    WarEntryTexts().clear();
+    EXPECT_EQ(LuaEvalOn(L, std::string(e.code) + " return 1"), "ok:1") << e.code;
+    const auto sent = net.Sent();
+    EXPECT_EQ(sent.size(), e.id ? 1u : 0u) << e.code;
+    if (e.id && !sent.empty()) {
+      EXPECT_EQ(sent[0].id, e.id);
+      ASSERT_GE(sent[0].body.size(), 4u);
+      EXPECT_EQ(GetLeU32(sent[0].body.data(), 0), e.id == 13186 ? 5u : 2u);
+    }
+    EXPECT_EQ(WarEntryTexts(), e.texts) << e.code;
+  }
+  // Ten two-byte characters: 15 bytes keep seven of them.
+  std::string wide;
+  for (int i = 0; i < 10; ++i) wide += "\xB0\xA1";
+  net.Clear();
+  EXPECT_EQ(LuaEvalOn(L, "G.InviteFortReq(8, '" + wide + "') return 1"), "ok:1");
+  ASSERT_EQ(net.Sent().size(), 1u);
+  const std::vector<uint8_t> invite = net.Sent()[0].body;
+  ASSERT_GE(invite.size(), 20u);
+  EXPECT_EQ(std::string(invite.begin(), invite.begin() + 16), wide.substr(0, 14) + std::string(2, '\0'));
+  SetSocialWorldHooks(saved);
+
+  net.SetConnected(false);
+  platform::test::CaptureDebugOutput(true);
+  platform::test::ClearDebugOutput();
+  EXPECT_EQ(LuaEvalOn(L, "G.SignUpFortReq(8, 1) G.InviteFortReq(8, 'x') G.SignUpCapitolReq(2, G.AxIdType(0, 1)) "
+                         "G.RequestAllFortInfo() return 1"),
+            "ok:1");
+  EXPECT_EQ(platform::test::DebugOutput(), "报名据点战发送失败!\n发送失败!\n报名城战发送失败!\n");
+  platform::test::CaptureDebugOutput(false);
+  net.SetConnected(true);
+}
+
+// The week runs from Sunday 00:00 on the machine's calendar: the same instants fall in other
+// weeks in Shanghai (UTC+8) and in UTC.
+TEST_F(GameScriptWarTest, FireWarTimesOfTheWeekOnTheMachinesCalendar) {
+  const char* tz = std::getenv("TZ");
+  const std::string savedTz = tz ? tz : "";
+  // 2026-12-13, a Sunday, 00:00 in UTC.
+  constexpr int64_t kSundayUtc = 1797120000;
+  const auto times = [](int64_t week) {
+    if (week + 594000 < 0) return std::string("?");
+    std::string s;
+    for (int64_t t : {week - 9000, week + 496800, week + 504000, week + 588600, week + 594000})
+      s += (s.empty() ? "" : ",") + std::to_string(uint32_t(t));
+    return s;
+  };
   const char* read = "local t = G.GetFireWarTimes() local s = {} for i = 0, t:size() - 1 do s[#s + 1] = t[i] end "
                      "return table.concat(s, ',')";
   const struct {
-    DateTime now;
-    std::string times;
-  } cases[] = {
-      {DateTime(2026, 12, 19, 20, 0, 0), thisWeek},   // Saturday 20:00
-      {DateTime(2026, 12, 19, 21, 0, 0), thisWeek},   // the fifth time itself
-      {DateTime(2026, 12, 19, 21, 0, 1), nextWeek},   // one second after it
-      {DateTime(2026, 12, 13, 0, 0, 0), thisWeek},    // the week's first second
-  };
-  for (const auto& c : cases) {
-    SetSecondsCounter(c.now.GetTotalSeconds());
-    EXPECT_EQ(LuaEvalOn(L, read), "ok:" + c.times) << c.now.ToString();
+    const char* zone;
+    int64_t offset;  // seconds east of UTC
+  } zones[] = {{"Asia/Shanghai", 28800}, {"UTC", 0}};
+  for (const auto& z : zones) {
+    setenv("TZ", z.zone, 1);
+    tzset();
+    const int64_t week = kSundayUtc - z.offset;  // Sunday 00:00 local
+    const struct {
+      const char* when;
+      int64_t intoWeek;
+      int64_t weekStart;
+    } cases[] = {
+        {"Saturday 20:00", 6 * 86400 + 20 * 3600, week},
+        {"Saturday 21:00, the fifth time itself", 6 * 86400 + 21 * 3600, week},
+        {"Saturday 21:00:01", 6 * 86400 + 21 * 3600 + 1, week + 604800},
+        {"Saturday 21:30", 6 * 86400 + 21 * 3600 + 1800, week + 604800},
+        {"Sunday 00:00", 0, week},
+    };
+    for (const auto& c : cases) {
+      SetSecondsCounter(uint32_t(week + c.intoWeek));
+      EXPECT_EQ(LuaEvalOn(L, read), "ok:" + times(c.weekStart)) << z.zone << ", " << c.when;
+    }
   }
+  if (tz) setenv("TZ", savedTz.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
 }
 
 }  // namespace

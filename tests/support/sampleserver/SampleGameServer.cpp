@@ -1,7 +1,8 @@
 // The sample game server: listens on the loopback port of the launch file's server address (port
 // 0: a free port of its own choosing, named in its "listening on" line) and
 // walks the client through the login road. The hello of any user is taken; the login request
-// (40) gets the time set-up (8031), the login answer (51) with the sample account's five roles and
+// (40) gets the time set-up (8031) and the login answer (51), both with the machine's time (the
+// client's seconds count on from it), the login answer with the sample account's five roles and
 // the account's stored hot keys (154: three records; each 155 saving them is logged with its bytes),
 // one a career (with --no-roles none); a create request (60) is answered (71) with the new role
 // appended (the first role of an empty account takes the sample role's id), a delete (80) with 91
@@ -303,9 +304,11 @@ std::vector<LOGIN_ACTOR_INFO> SampleRoles() {
   return roles;
 }
 
-serverpkt::Bytes LoginAnswerBody(uint32_t userId, const std::vector<LOGIN_ACTOR_INFO>& roles) {
+// The login answer's timestamp restarts the client's seconds: the time set-up's clock.
+serverpkt::Bytes LoginAnswerBody(uint32_t userId, const std::vector<LOGIN_ACTOR_INFO>& roles, uint32_t timestamp) {
   LOGIN_WORLD_RSP answer{};
   answer.ret = 0;
+  answer.timestamp = timestamp;
   answer.user_id = int32_t(userId);
   answer.actor_count = int32_t(std::min<size_t>(roles.size(), std::size(answer.actor)));
   for (int32_t i = 0; i < answer.actor_count; ++i) answer.actor[i] = roles[size_t(i)];
@@ -379,8 +382,24 @@ serverpkt::Bytes CooldownsBody() {
   return b;
 }
 
+double g_timeSetUpAt = 0.0;          // when the time set-up went out
+uint32_t g_clientSecondsAtSetUp = 0;  // the machine's time it carried: the client's seconds count on from it
+
+// The client's seconds now, as the time set-up started them.
+uint32_t ClientSeconds() { return g_clientSecondsAtSetUp + uint32_t(Now() - g_timeSetUpAt); }
+
+serverpkt::Bytes TimeSetUpBody() {
+  g_timeSetUpAt = Now();
+  g_clientSecondsAtSetUp = uint32_t(std::time(nullptr));
+  TIME_SYN command{};
+  command.server_time = kServerTime;
+  command.ticks = 20;
+  command.time = int32_t(g_clientSecondsAtSetUp);
+  return serverpkt::BodyOf(command);
+}
+
 // The role's state list (16021): its level and its hit points and mana as entered, a family
-// war's scar (kind 19: family 0x5CA2 "Wolves" under the flag "狼", from the synced server time)
+// war's scar (kind 19: family 0x5CA2 "Wolves" under the flag "狼", from the client's seconds now)
 // and its achievement points (kind 14: kRoleAchvPoints, the sample levels' second badge).
 serverpkt::Bytes RoleStateBody() {
   serverpkt::Bytes b;
@@ -399,7 +418,8 @@ serverpkt::Bytes RoleStateBody() {
   scar[1] = 0xA2, scar[2] = 0x5C;
   std::memcpy(scar.data() + 9, "Wolves", 6);
   std::memcpy(scar.data() + 25, kScarFlag, 2);
-  for (int k = 0; k < 4; ++k) scar[size_t(28 + k)] = uint8_t(kServerTime >> (8 * k));
+  const uint32_t scarredAt = ClientSeconds();
+  for (int k = 0; k < 4; ++k) scar[size_t(28 + k)] = uint8_t(scarredAt >> (8 * k));
   b.insert(b.end(), level.begin(), level.end());
   b.insert(b.end(), hp.begin(), hp.end());
   b.insert(b.end(), scar.begin(), scar.end());
@@ -420,15 +440,6 @@ serverpkt::Bytes NpcCampBody() {
   std::memcpy(&camp[1], &ferryCamp, 4);
   b.insert(b.end(), camp.begin(), camp.end());
   return b;
-}
-
-double g_timeSetUpAt = 0.0;  // when the time set-up went out: the client's seconds count from it
-serverpkt::Bytes TimeSetUpBody() {
-  g_timeSetUpAt = Now();
-  TIME_SYN command{};
-  command.server_time = kServerTime;
-  command.ticks = 20;
-  return serverpkt::BodyOf(command);
 }
 
 // The quest information of the role: one quest in the log, in progress.
@@ -629,17 +640,16 @@ constexpr double kTowerDelay = 2.0;
 
 serverpkt::Bytes TowerInitBody() { return sampletower::InitBody(); }
 
-// The client's seconds count on from 0, set at the login answer `since` seconds ago (its time set-up
-// and login answer carry no wall-clock time): the level ends a minute from now in that count.
-uint32_t TowerTimeout(double since) { return uint32_t(since) + 60; }
+// The level ends a minute from now in the client's seconds.
+uint32_t TowerTimeout() { return ClientSeconds() + 60; }
 
-serverpkt::Bytes TowerStartBody(double since) {
+serverpkt::Bytes TowerStartBody(uint32_t timeout) {
   auto pkg = std::make_unique<BTP_INNER_PKG>();
   std::memset(pkg.get(), 0, sizeof *pkg);
   pkg->pkg_type = 3;
   pkg->pkg_data.race_rsp.rsp_type = 6;
   pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.status = 4;  // the level failed
-  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.timeout = TowerTimeout(since);
+  pkg->pkg_data.race_rsp.rsp_data.race_rsp_status_change.timeout = timeout;
   return serverpkt::BodyOf(*pkg);
 }
 
@@ -1245,8 +1255,7 @@ std::vector<serverpkt::Message> RoleDeathMessages() {
   dead.unit_type = 0;
   dead.unit_id = kRoleId;
   SCENE_REVIVE_INFO_SYNC revive{};
-  // The client's seconds restart at the time set-up's wall-clock field (0).
-  revive.revive_timestamp = uint32_t(Now() - g_timeSetUpAt) + 300;
+  revive.revive_timestamp = ClientSeconds() + 300;
   const uint8_t enabled[6] = {1, 1, 0, 1, 0, 0};
   for (int k = 0; k < 6; ++k) revive.revive_type_enable[k] = enabled[k];
   revive.revive_default_map_id = uint32_t(kMap);
@@ -1662,9 +1671,13 @@ int main(int argc, char** argv) {
       std::memcpy(&id, p.body.data(), 4);
       std::printf("sample_server: the to-do count %d rose (16501)\n", id);
     }
-    // The role's meditation (2190, one byte) and a quest counter the client finished (7373: b, a).
-    if (p.msgid == SCENE_MSGID_ACTOR_MEDITATION_REQ || p.msgid == QMI_REQ_FINISH_BY_CLIENT) {
-      const size_t n = std::min<size_t>(p.body.size(), p.msgid == QMI_REQ_FINISH_BY_CLIENT ? 8 : 1);
+    // The role's meditation (2190, one byte), a quest counter the client finished (7373: b, a)
+    // and the role's answer to a loot roll (1002: the entity, then 1 for giving it up).
+    if (p.msgid == SCENE_MSGID_ACTOR_MEDITATION_REQ || p.msgid == QMI_REQ_FINISH_BY_CLIENT ||
+        p.msgid == SCENE_MSGID_ENTITY_ROLL_ACTOR_ROLL_REQ) {
+      const size_t n = std::min<size_t>(p.body.size(), p.msgid == QMI_REQ_FINISH_BY_CLIENT         ? 8
+                                                       : p.msgid == SCENE_MSGID_ENTITY_ROLL_ACTOR_ROLL_REQ ? 9
+                                                                                                      : 1);
       std::printf("sample_server: message %d bytes ", p.msgid);
       for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
       std::printf("\n");
@@ -2371,7 +2384,6 @@ int main(int argc, char** argv) {
   bool betterSword = false;
   double chatAt = 0.0;
   bool dealCancelled = false;
-  double timeSetAt = 0.0;
   double dealCancelledAt = 0.0;
   bool towerSent = false;
   bool noticeSent = false;
@@ -2424,19 +2436,19 @@ int main(int argc, char** argv) {
         const bool sent = queueStep == 0 ? server.SendQueue(12, 0, 61) : server.SendQueue(3, 0, 60);
         std::printf("sample_server: %s\n", sent ? "a login queue report is sent" : "no client for the queue report");
       } else {
+        const serverpkt::Bytes timeSetUp = TimeSetUpBody();
         serverpkt::Bytes list;
         {
           std::lock_guard<std::mutex> lock(rolesLock);
-          list = LoginAnswerBody(loginUser, roles);
+          list = LoginAnswerBody(loginUser, roles, ClientSeconds());
         }
-        const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, TimeSetUpBody()},
+        const bool sent = server.SendData(serverpkt::Merged({{SYSTEM_MSGID_TIME_SYN_CMD, timeSetUp},
                                                              {LOGIN_MSGID_LOGIN_WORLD_RSP, list},
                                                              {LOGIN_MSGID_UISET_ACCOUNT_DOWN, HotKeysBody()},
                                                              {SEC_PASSWD_MSGID_QUERY_RSP,
                                                               samplepassport::QueryAnswer(1, passportState.load(), 0)}}));
         std::printf("sample_server: %s\n", sent ? "the login is answered" : "no client for the login answer");
         if (sent) std::printf("sample_server: the account's hot keys are sent (154)\n");
-        timeSetAt = Now();
         loggedIn = true;
         loginsAnswered = loginsAsked.load();
       }
@@ -2583,7 +2595,7 @@ int main(int argc, char** argv) {
         (steps.Held() ? steps.Said("todo-count") : Now() - enteredAt >= kCraftSyncDelay + 2.0)) {
       questCounted = true;
       const bool sent = server.SendData(
-          serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, sampletodo::WithDailyCount(QuestInfoBody())}}));
+          serverpkt::Merged({{SCENE_MSGID_QUEST_INFO, sampletodo::WithDailyCount(QuestInfoBody(), ClientSeconds())}}));
       std::printf("sample_server: %s\n", sent ? "the sample quest is counted today (7381)" : "no client for the daily count");
       std::fflush(stdout);
     }
@@ -2663,11 +2675,11 @@ int main(int argc, char** argv) {
     }
     if (towerRetriedAt >= 0.0 && !towerRetryFailed) {
       towerRetryFailed = true;
-      const double since = Now() - timeSetAt;
+      const uint32_t timeout = TowerTimeout();
       const bool sent = server.SendData(serverpkt::Merged(
-          {{SCENE_MSGID_TTT, sampletower::FailBody(2)}, {SCENE_MSGID_TTT, TowerStartBody(since)}}));
+          {{SCENE_MSGID_TTT, sampletower::FailBody(2)}, {SCENE_MSGID_TTT, TowerStartBody(timeout)}}));
       if (sent)
-        std::printf("sample_server: the retried level fails again (14601: two of three, timeout %u)\n", TowerTimeout(since));
+        std::printf("sample_server: the retried level fails again (14601: two of three, timeout %u)\n", timeout);
       else
         std::printf("sample_server: no client for the retried level\n");
       std::fflush(stdout);
@@ -2675,7 +2687,7 @@ int main(int argc, char** argv) {
     // With --team the arena: the role's sign-up, then a fight round (SampleRanks.h).
     if (team && entered && arenaStep == 0 && Now() - enteredAt >= sampleranks::kDelay) {
       arenaStep = 1;
-      const int32_t now = int32_t(Now() - g_timeSetUpAt);  // the client's seconds count from the time set-up
+      const int32_t now = int32_t(ClientSeconds());
       const bool sent =
           server.SendData(serverpkt::Merged({{ARES_MSGID_SELF_SIGN_INFO_SYNC, sampleranks::SignUpBody(now)}}));
       std::printf("sample_server: %s\n", sent ? "the arena sign-up (15306) is sent" : "no client for the arena sign-up");
@@ -2855,12 +2867,12 @@ int main(int argc, char** argv) {
     }
     if (dealCancelled && !towerSent && Now() - dealCancelledAt >= kTowerDelay) {
       towerSent = true;
-      const double since = Now() - timeSetAt;
+      const uint32_t timeout = TowerTimeout();
       const bool sent = server.SendData(
           serverpkt::Merged({{SCENE_MSGID_TTT, TowerInitBody()}, {SCENE_MSGID_TTT, sampletower::FailBody()},
-                             {SCENE_MSGID_TTT, TowerStartBody(since)}}));
+                             {SCENE_MSGID_TTT, TowerStartBody(timeout)}}));
       if (sent)
-        std::printf("sample_server: the tower record and its level's failure are sent (timeout %u)\n", TowerTimeout(since));
+        std::printf("sample_server: the tower record and its level's failure are sent (timeout %u)\n", timeout);
       else
         std::printf("sample_server: no client for the tower\n");
       std::fflush(stdout);

@@ -33,12 +33,11 @@ inline serverpkt::Bytes PointBody() {
 }
 
 // The quest information's body with the sample quest counted once on the client's day: the
-// sample server's time set-up starts the client's seconds at 0, so its day is day 0 (its clock
-// reads 08:00) for the first 16 hours of a run.
-inline serverpkt::Bytes WithDailyCount(serverpkt::Bytes body) {
+// server's day ((seconds + 8 h) / 1 day) of the client's seconds now.
+inline serverpkt::Bytes WithDailyCount(serverpkt::Bytes body, uint32_t clientSeconds) {
   if (body.size() < kDailyDayAt + 4) return body;
   body[kDailyCountsAt + size_t(rbin::kSampleQuestId - 1)] = 1;
-  const uint32_t day = 0;
+  const uint32_t day = uint32_t((uint64_t(clientSeconds) + 28800) / 86400);
   for (int k = 0; k < 4; ++k) body[kDailyDayAt + size_t(k)] = uint8_t(day >> (8 * k));
   return body;
 }

@@ -303,6 +303,33 @@ TEST_F(FamilyHandlers, ResultAnswersShowTheirSuccessOrTheCodesText) {
   }
 }
 
+// The same answers as the server packs them: their records carry the result (after the name in
+// 9502), so a failure shows the code's text and not the success.
+TEST_F(FamilyHandlers, PackedResultAnswersKeepTheirResult) {
+  struct Row {
+    int id;
+    size_t retAt;
+    const char* success;
+  };
+  const Row rows[] = {
+      {9568, 0, "entered"}, {9565, 0, "invite sent"}, {9529, 0, "donated"}, {9541, 0, "challenged"},
+      {9556, 0, "revived"}, {9502, 16, nullptr}, {9535, 0, nullptr}, {16803, 0, nullptr},
+  };
+  for (const Row& row : rows) {
+    for (const int32_t ret : {0, kFailCode}) {
+      SCOPED_TRACE(std::to_string(row.id) + " ret " + std::to_string(ret));
+      Forget();
+      Bytes body(64, 0);
+      PutLeU32(body.data(), row.retAt, uint32_t(ret));
+      net.Receive(serverpkt::Merged({{row.id, body}}));
+      const std::vector<std::string> shown = ret ? std::vector<std::string>{"family fail"}
+                                             : row.success ? std::vector<std::string>{row.success}
+                                                           : std::vector<std::string>{};
+      EXPECT_EQ(Texts(), shown);
+    }
+  }
+}
+
 TEST_F(FamilyHandlers, PermissionAnswersStoreTheMaskOnlyForThePlayersFamily) {
   JoinOwnFamily();
   const Bytes block = familytest::FamilyBlock(kOwnFamily, {});

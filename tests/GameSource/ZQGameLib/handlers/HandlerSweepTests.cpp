@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,12 +18,15 @@
 #endif
 
 #include "GameSource/ZQGameLib/common/AxReceivedMessages.h"
+#include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
+#include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "net/GeAPISocket.h"
 #include "net/NetSystem.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
+#include "tests/support/ServerPacketBuilder.h"
 #include "zqproto.h"
 
 namespace {
@@ -130,13 +134,10 @@ private:
   static inline const uint8_t* s_faultAt = nullptr;
 };
 
-// Messages whose handlers still read more than the schema gives their record (most of them an
-// empty record): each is to get its fields. One not listed that reads past its record fails the
-// sweep, and so does a listed one that no longer does.
-const std::set<int> kRecordsStillShort = {
-    2204, 2240, 2242, 2271, 2301, 5021, 5061, 5114, 5115, 7361, 9502, 9503, 9506, 9507, 9510, 9511,
-    9512, 9513, 9514, 9515, 9525, 9529, 9533, 9535, 9536, 9540, 9541, 9542, 9543, 9551, 9555, 9556, 9557,
-    9558, 9565, 9566, 9568, 9570, 9572, 9573, 9575, 9577, 9578, 9582, 9587, 16801, 16803, 16805};
+// Messages whose handlers still read more than the schema gives their record: 2242's handler
+// reads an int at byte 4 where the record holds only its result. One not listed that reads past
+// its record fails the sweep, and so does a listed one that no longer does.
+const std::set<int> kRecordsStillShort = {2242};
 
 // Both tables bound as the game binds them.
 class HandlerSweep : public ::testing::Test {
@@ -170,6 +171,36 @@ TEST_F(HandlerSweep, NoHandlerReadsPastTheRecordItsSchemaDeclares) {
     if (within && listed) ADD_FAILURE() << row.id << " reads only its record now: take it off the list";
   }
   AxReceivedMessages::KeepBodies(true);
+}
+
+// Records the server packs arrive with their fields: a zone's name, a generic block's number and a
+// 64-bit value of the union's second kind (an empty record unpacks to nothing).
+TEST_F(HandlerSweep, RecordsPackedByTheServerReachTheirHandlersWhole) {
+  net.Net().RegisterHandlerTable(NetSystem::kGameTable);
+  AxGenericData::Instance().Clear();
+  constexpr uint16_t kZone = 0x7A31;
+  SERVER_NAME_QUERY_RSP names{};
+  names.server_id_num = 1;
+  names.server_id_arr[0].server_id = kZone;
+  std::memcpy(names.server_id_arr[0].server_name, "Qingshan", 8);
+  auto full = std::make_unique<GENERIC_SC_FULL_SYNC>();
+  std::memset(static_cast<void*>(full.get()), 0, sizeof *full);
+  full->logic_type = 1;
+  full->data.data_int[3] = 42;
+  auto split = std::make_unique<GENERIC_SC_SPLIT_SYNC>();
+  std::memset(static_cast<void*>(split.get()), 0, sizeof *split);
+  split->logic_type = 1;
+  split->type = 2;
+  split->num = 1;
+  split->data.u64_data[0].index = 5;
+  split->data.u64_data[0].value = 0x1122334455667788ull;
+  net.Receive(serverpkt::Merged({{SCENE_MSGID_SERVER_NAME_QUERY_RSP, serverpkt::BodyOf(names)},
+                                 {SC_MSGID_GENERIC_FULL_SYNC, serverpkt::BodyOf(*full)},
+                                 {SC_MSGID_GENERIC_SPLIT_SYNC, serverpkt::BodyOf(*split)}}));
+  EXPECT_EQ(AxGameServerManager::Instance().GetServerName(kZone), "Qingshan");
+  EXPECT_EQ(GetInstanceData_Int(3), 42);
+  EXPECT_EQ(AxGenericData::Instance().Scene().dataU64[5], 0x1122334455667788ull);
+  AxGenericData::Instance().Clear();
 }
 
 TEST_F(HandlerSweep, EveryBoundHandlerTakesEmptyZeroAndFullBodies) {

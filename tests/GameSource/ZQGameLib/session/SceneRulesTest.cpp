@@ -272,9 +272,9 @@ TEST_F(SceneRules, InstanceRequestsGoOutByteForByte) {
   EXPECT_EQ(sent[0].id, 2131);
   EXPECT_EQ(Head(sent[0].body, 12), WireBytes().U32(0).U32(kField).U32(3).data);
 
-  // The choice counts every entry but one with no instance (all bits set) and a state other than
-  // 0: the second entry (no instance, state 0) is choice 1, the third choice 2; the fourth is
-  // skipped, so choice 3 finds nothing though it lies below the list's four entries.
+  // The choice is a kept line, as the scripts list them: entries with no instance (all bits set)
+  // or a state of 0 are no choice, so the third entry is choice 1 and choice 2 finds nothing
+  // though it lies below the list's four entries.
   const WireBytes list = InstanceList(kField, 4, {{100, 1, 2}, {~0ull, 2, 0}, {300, 3, 1}, {~0ull, 4, 1}});
   On_SCENE_MSGID_GET_INSTANCE_RSP(list.Data(), int(list.Size()));
   EXPECT_EQ(scripts.Recorder().Count("SwitchScriptPanel"), 1u);
@@ -284,7 +284,7 @@ TEST_F(SceneRules, InstanceRequestsGoOutByteForByte) {
     int32_t choice;
     bool sent;
     uint64_t id;
-  } choices[] = {{1, true, ~0ull}, {2, true, 300}, {3, false, 0}, {4, false, 0}, {-1, false, 0}};
+  } choices[] = {{0, true, 100}, {1, true, 300}, {2, false, 0}, {3, false, 0}, {4, false, 0}, {-1, false, 0}};
   for (const auto& c : choices) {
     SCOPED_TRACE(c.choice);
     net.Clear();

@@ -87,7 +87,7 @@ TEST_F(RankListFiling, AnswersFillTheRanksAfterTheirStartFromSlotZero) {
       if (uint32_t(index) >= c.start && uint32_t(index) < c.start + c.filed) {
         const uint32_t slot = uint32_t(index) - c.start;
         EXPECT_EQ(row.iNo, index + 1) << index;
-        EXPECT_EQ(row.ullPlayerId, 1000u + slot) << index;
+        EXPECT_EQ(row.ullPlayerId.ToValue(), 1000u + slot) << index;
         EXPECT_EQ(row.sName, "p" + std::to_string(slot));
         EXPECT_EQ(row.iLevel, int32_t(40 + slot));
         EXPECT_EQ(row.sGuildName, "family");
@@ -109,9 +109,9 @@ TEST_F(RankListFiling, AnswersFillTheRanksAfterTheirStartFromSlotZero) {
 TEST_F(RankListFiling, HeldPagesKeepTheirOtherRowsAndBadAnswersAreDropped) {
   File(TowerAnswer(RANKING_BOARD_TTT, 0, 14));
   File(TowerAnswer(RANKING_BOARD_TTT, 3, 2));  // ranks 4 and 5 again, from slots 0 and 1
-  EXPECT_EQ(ranks.GetTTTRankData(0, 3).ullPlayerId, 1000u);
-  EXPECT_EQ(ranks.GetTTTRankData(0, 4).ullPlayerId, 1001u);
-  EXPECT_EQ(ranks.GetTTTRankData(0, 5).ullPlayerId, 1005u) << "kept from the first answer";
+  EXPECT_EQ(ranks.GetTTTRankData(0, 3).ullPlayerId.ToValue(), 1000u);
+  EXPECT_EQ(ranks.GetTTTRankData(0, 4).ullPlayerId.ToValue(), 1001u);
+  EXPECT_EQ(ranks.GetTTTRankData(0, 5).ullPlayerId.ToValue(), 1005u) << "kept from the first answer";
   EXPECT_EQ(ranks.GetTTTRankData(0, 2).iNo, 3);
 
   // A body that ends after three slots files three rows, whatever its size says.
@@ -151,7 +151,7 @@ TEST_F(RankListFiling, EachBoardKindFillsItsRowClass) {
   File(Bytes(p, p + sizeof answer));
   const AxMarsRankData& row = ranks.GetMarsRankData(5, 14);
   EXPECT_EQ(row.iNo, 15);
-  EXPECT_EQ(row.ullPlayerId, 77u);
+  EXPECT_EQ(row.ullPlayerId.ToValue(), 77u);
   EXPECT_EQ(row.sName, std::string(32, 'n')) << "a field without its zero is read to its width";
   EXPECT_EQ(row.sGuildName, "fam");
   EXPECT_EQ(row.iJob, 3);

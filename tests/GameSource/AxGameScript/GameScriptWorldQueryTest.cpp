@@ -1,0 +1,541 @@
+// The role, server and world queries as scripts call them on the script test world, whose player
+// is on server 7 ("home") beside a player of server 9 ("east"): the registered names and
+// prototypes, shields and names with servers, the daily missions and their request, the
+// pick-up question and the loot roll's bytes, regions of three shapes on a map logic, path-list
+// entries, the random delay over the platform's generator, and the voice functions on the
+// platform shell's stand-in.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
+#include "GameSource/ZQGameLib/handlers/VoiceChatHandlers.h"
+#include "GameSource/ZQGameLib/items/ItemTables.h"
+#include "GameSource/ZQGameLib/navigation/LogicChunks.h"
+#include "GameSource/ZQGameLib/session/AxGameServerManager.h"
+#include "GameSource/ZQGameLib/session/CBrisanSys.h"
+#include "GameSource/ZQGameLib/session/HWChatSystem.h"
+#include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
+#include "GameSource/ZQGameLib/tables/GePathListTable.h"
+#include "PlatformTest.h"
+#include "lua.h"
+#include "platform/brisan/FakeBrisan.h"
+#include "engine/util/GeLittleEndian.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
+#include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
+#include "tests/support/LuaEval.h"
+#include "tests/support/ScriptTestWorld.h"
+#include "tools/map/LogicFileWriter.h"
+
+namespace gamescriptworldquery {
+
+using namespace bindingtest;
+using scriptworld::kMate;
+using scriptworld::kMateName;
+using scriptworld::kNpcName;
+using scriptworld::kOther;
+using scriptworld::kOtherName;
+using scriptworld::kSelf;
+using scriptworld::kSelfName;
+using scriptworld::ScriptTestWorld;
+
+constexpr uint64_t kUnknown = 0x00000000DEADBEEFull;
+constexpr uint64_t kDrop = 0x0006000000000001ull;
+constexpr uint16_t kHome = 7, kEast = 9;
+
+const std::vector<std::vector<const char*>> kFunctions = {
+    {"AxGetPlayerMaxShild", "AxGetPlayerMaxShild(AxIdType,unsigned int)"},
+    {"AxGetPlayerShild", "AxGetPlayerShild(AxIdType,unsigned int)"},
+    {"AxSetPlayerShildRate", "AxSetPlayerShildRate(AxIdType,unsigned int,unsigned int)"},
+    {"AxSetPlayerMaxShild", "AxSetPlayerMaxShild(AxIdType,unsigned int,unsigned int)"},
+    {"AxIsInLocalServer", "AxIsInLocalServer()"},
+    {"AxGetSelfLeaderID", "AxGetSelfLeaderID()"},
+    {"AxGetPlayerServerName", "AxGetPlayerServerName(AxIdType)"},
+    {"AxGetServerNameByServerId", "AxGetServerNameByServerId(short)"},
+    {"AxIsInSameServerWithRole", "AxIsInSameServerWithRole(AxIdType)"},
+    {"AxIsInSameServerWithRoleByServerId", "AxIsInSameServerWithRoleByServerId(short)"},
+    {"AxGetPlayerNameWithServer", "AxGetPlayerNameWithServer(AxIdType,char const *)"},
+    {"AxGetPlayerNameWithServerShort", "AxGetPlayerNameWithServerShort(AxIdType,char const *)"},
+    {"AxGetDailyMissionData_Int", "AxGetDailyMissionData_Int(int,int)"},
+    {"AxGetDailyMissionData_U64", "AxGetDailyMissionData_U64(int,int)"},
+    {"AxGetDailyMissionData_Custom", "AxGetDailyMissionData_Custom(int,int)"},
+    {"AxGetActorDailyMissionData_Int", "AxGetActorDailyMissionData_Int(int,int)"},
+    {"AxGetActorDailyMissionData_Temp", "AxGetActorDailyMissionData_Temp(int,int)"},
+    {"SendDailyMissionReq", "SendDailyMissionReq(int,int,int,int,AxIdType,AxIdType)",
+     "SendDailyMissionReq(int,int,int,int,AxIdType)", "SendDailyMissionReq(int,int,int,int)",
+     "SendDailyMissionReq(int,int,int)", "SendDailyMissionReq(int,int)"},
+    {"GetDailyMissionLastJoinTime", "GetDailyMissionLastJoinTime(int)"},
+    {"RequestActorRoll", "RequestActorRoll(AxIdType,unsigned char)"},
+    {"IsItemPickNeedQuery", "IsItemPickNeedQuery(unsigned char,id_type,int)"},
+    {"ClearFakeItemsForRoll", "ClearFakeItemsForRoll()"},
+    {"GenerateStateEnter", "GenerateStateEnter(int,float)"},
+    {"GenerateStateLeave", "GenerateStateLeave(int)"},
+    {"IsInGenerateState", "IsInGenerateState(int)"},
+    {"GenerateStateReload", "GenerateStateReload()"},
+    {"AxGetStoreItem", "AxGetStoreItem(int,unsigned int)"},
+    {"AxGetStoreSize", "AxGetStoreSize(int)"},
+    {"AxFindMapRegion", "AxFindMapRegion(unsigned int)"},
+    {"AxTestPosInRegion", "AxTestPosInRegion(int,int,unsigned int)"},
+    {"AxMapRegionInfo", "AxMapRegionInfo()"},
+    {"AxGetPathInfo", "AxGetPathInfo(int)"},
+    {"PathInfo", "PathInfo()"},
+    {"AxGetRoleStatisticContinousValueById", "AxGetRoleStatisticContinousValueById(int)"},
+    {"AxGetRoleStatisticDiscreteValueById", "AxGetRoleStatisticDiscreteValueById(int)"},
+    {"AxGetRoleKillCount", "AxGetRoleKillCount()"},
+    {"AxIsGameplayOpened", "AxIsGameplayOpened(int)"},
+    {"AxSetGameplayStatus", "AxSetGameplayStatus(int,bool)"},
+    {"AxSetRandomSeedAsManPlayerID", "AxSetRandomSeedAsManPlayerID()"},
+    {"AxGetRandomDelayTime", "AxGetRandomDelayTime()"},
+};
+
+TEST(GameScriptWorldQueryList, TheRegisteredTableHoldsTheNamesAndPrototypes) {
+  ExpectListed(kFunctions, Registered(true));
+}
+
+struct Case {
+  std::string code;
+  std::string expected;
+};
+
+class GameScriptWorldQuery : public ::testing::Test {
+protected:
+  void SetUp() override {
+    AxScriptsManager::Instance();
+    luaopen_GameScript(L());
+    lua_settop(L(), 0);
+    ASSERT_EQ(LuaEvalOn(L(), "G = GameScript\n"
+                             "function Id(v) return G.AxIdType(math.floor(v / 4294967296), v % 4294967296) end\n"
+                             "return true"),
+              "ok:true");
+    ASSERT_TRUE(world.scripts.Recorder().Define("macro", "'default-server'"));
+    world.Base().SetServerId(kHome);
+    GeBaseInfoData* mate = GetOrCreateBaseInfoData(kMate);
+    mate->SetId(kMate);
+    mate->SetName(kMateName);
+    mate->SetServerId(kHome);
+    GetOrCreateBaseInfoData(kOther)->SetServerId(kEast);
+    Servers().OnEnterScene();
+    Servers().MergeServerNames({{kHome, "home"}, {kEast, "east"}});
+    world.net.Clear();
+  }
+  void TearDown() override {
+    Servers().OnEnterScene();
+    RemoveUnitData(kMate);
+  }
+  static AxGameServerManager& Servers() { return AxGameServerManager::Instance(); }
+  lua_State* L() { return GeScriptModuleLuaImpl::Peek()->GetLuaState(); }
+  static std::string IdOf(uint64_t id) { return "Id(" + std::to_string(id) + ")"; }
+  void Run(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(LuaEvalOn(L(), c.code), c.expected) << c.code;
+  }
+
+  ScriptTestWorld world{{"FireEvent", "AxAddBubble", "AxDelBubble", "AxSetBubbleTimeout"}};
+};
+
+TEST_F(GameScriptWorldQuery, ShieldsAndNamesWithServers) {
+  const std::string other = IdOf(kOther), self = IdOf(kSelf), mate = IdOf(kMate), unknown = IdOf(kUnknown);
+  const uint32_t changes = GetOrCreateBaseInfoData(kOther)->GetChangeCount();
+  Run({
+      {"G.AxSetPlayerMaxShild(" + other + ", 400, 0) G.AxSetPlayerShildRate(" + other + ", 2500, 0) "
+       "return G.AxGetPlayerShild(" + other + ", 0) .. '/' .. G.AxGetPlayerMaxShild(" + other + ", 0)",
+       "ok:100/400"},
+      {"G.AxSetPlayerMaxShild(" + other + ", 1000, 1) G.AxSetPlayerShildRate(" + other + ", 2500, 1) "
+       "return G.AxGetPlayerShild(" + other + ", 1)",
+       "ok:250"},
+      {"G.AxSetPlayerShildRate(" + other + ", 0, 1) return G.AxGetPlayerShild(" + other + ", 1)", "ok:0"},
+      // Slot 3 reads 0 and its setters change nothing.
+      {"G.AxSetPlayerMaxShild(" + other + ", 50, 3) G.AxSetPlayerShildRate(" + other + ", 50, 3) "
+       "return G.AxGetPlayerMaxShild(" + other + ", 3) .. G.AxGetPlayerShild(" + other + ", 3)",
+       "ok:00"},
+      {"G.AxSetPlayerShildRate(" + other + ", -1, 0)", "err:number must not be negative"},
+      {"G.AxSetPlayerMaxShild(" + unknown + ", 5, 0) return G.AxGetPlayerMaxShild(" + unknown + ", 0)", "ok:0"},
+      // Servers: the role's record's server by name; "" without a record.
+      {"return G.AxGetPlayerServerName(" + other + ") .. '|' .. G.AxGetPlayerServerName(" + self + ") .. '|' .. "
+       "G.AxGetPlayerServerName(" + unknown + ")",
+       "ok:east|home|"},
+      {"return tostring(G.AxIsInSameServerWithRole(" + other + ")) .. tostring(G.AxIsInSameServerWithRole(" + mate +
+           ")) .. tostring(G.AxIsInSameServerWithRole(" + self + "))",
+       "ok:falsetruetrue"},
+      {"return tostring(G.AxIsInSameServerWithRoleByServerId(0)) .. tostring(G.AxIsInSameServerWithRoleByServerId(7)) "
+       ".. tostring(G.AxIsInSameServerWithRoleByServerId(9))",
+       "ok:truetruefalse"},
+      // Names: the record's name wins over the given one; another server's with "@".
+      {"return G.AxGetPlayerNameWithServer(" + other + ", 'x')", "ok:" + kOtherName + "@east"},
+      {"return G.AxGetPlayerNameWithServerShort(" + other + ", 'x')", "ok:@" + kOtherName},
+      {"return G.AxGetPlayerNameWithServer(" + self + ", 'x') .. G.AxGetPlayerNameWithServerShort(" + self + ", 'x')",
+       "ok:" + kSelfName + kSelfName},
+      {"return G.AxGetPlayerNameWithServer(" + mate + ", nil)", "ok:" + kMateName},
+      {"return G.AxGetPlayerNameWithServer(" + unknown + ", 'guest') .. '|' .. G.AxGetPlayerNameWithServer(" +
+           unknown + ", nil) .. '|'",
+       "ok:guest||"},
+      // By id: "" for 0, the cached name, the "macro" default while a name is asked for.
+      {"return '[' .. G.AxGetServerNameByServerId(0) .. ']' .. G.AxGetServerNameByServerId(9) .. '|' .. "
+       "G.AxGetServerNameByServerId(12)",
+       "ok:[]east|default-server"},
+      {"return tostring(G.AxIsInLocalServer()) .. ' ' .. G.AxGetSelfLeaderID():ToString()", "ok:true 0"},
+  });
+  // The five sets of slots 0 and 1 counted; those of slot 3 none.
+  EXPECT_EQ(GetOrCreateBaseInfoData(kOther)->GetChangeCount() - changes, 5u);
+  // Only the unknown server was asked for, once.
+  const auto sent = world.net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, 2300);
+  EXPECT_EQ(GetLeU16(sent[0].body.data(), 4), 12u);
+
+  Servers().SetSelfLeaderId(0x100000002ull);
+  Servers().OnServerInfo(1);
+  Run({{"return tostring(G.AxIsInLocalServer()) .. ' ' .. G.AxGetSelfLeaderID():ToString()", "ok:false 4294967298"}});
+  // Outside the world: every role counts as on the player's server, no id but 0 does.
+  world.Leave();
+  Run({
+      {"return tostring(G.AxIsInSameServerWithRole(" + other + ")) .. tostring(G.AxIsInSameServerWithRoleByServerId(7))",
+       "ok:truefalse"},
+      {"return G.AxGetPlayerNameWithServer(" + other + ", 'x')", "ok:" + kOtherName},
+  });
+}
+
+TEST_F(GameScriptWorldQuery, DailyMissionsAndTheirRequest) {
+  AxGenericData::Instance().Clear();
+  GenericDataBlock& block = AxGenericData::Instance().Mission(5);
+  block.dataInt[31] = 42;
+  block.dataU64[0] = 0x0000000900000003ull;
+  GeDailyMissionData* own = GetOrCreateDailyMissionData(kSelf);
+  own->AddMission(3);
+  own->SetValue(3, 7, 70);
+  own->SetTempValue(3, 15, 150);
+  own->SetLastJoinTime(3, 1700000000u);
+  Run({
+      {"return G.AxGetDailyMissionData_Int(5, 31) .. ' ' .. G.AxGetDailyMissionData_Int(5, 32) .. ' ' .. "
+       "G.AxGetDailyMissionData_Int(5, -1) .. ' ' .. G.AxGetDailyMissionData_Int(99, 0)",
+       "ok:42 -1 -1 0"},
+      {"return G.AxGetDailyMissionData_U64(5, 0):ToString() .. ' ' .. G.AxGetDailyMissionData_U64(5, 32):ToString()",
+       "ok:38654705667 18446744073709551615"},
+      {"local c = G.AxGetDailyMissionData_Custom(5, 205) return c.ullU64:ToString() .. c.iInt1 .. c.iInt4 .. "
+       "tostring(c.szStr)",
+       "ok:000nil"},
+      // The player's own progress: bounded indexes, 0 for a mission without an entry.
+      {"return G.AxGetActorDailyMissionData_Int(3, 7) .. ' ' .. G.AxGetActorDailyMissionData_Int(3, 8) .. ' ' .. "
+       "G.AxGetActorDailyMissionData_Temp(3, 15) .. ' ' .. G.AxGetActorDailyMissionData_Temp(3, 16) .. ' ' .. "
+       "G.AxGetActorDailyMissionData_Int(4, 0) .. ' ' .. G.GetDailyMissionLastJoinTime(3) .. ' ' .. "
+       "G.GetDailyMissionLastJoinTime(4)",
+       "ok:70 0 150 0 0 1700000000 0"},
+  });
+  world.Leave();
+  Run({{"return G.AxGetActorDailyMissionData_Int(3, 7) .. G.GetDailyMissionLastJoinTime(3)", "ok:00"}});
+  world.Enter();
+
+  // 5117: logic type 2, then the arguments; two to six of them.
+  const Bytes head2 = {2, 0, 0, 0, 8, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  const Bytes six = Cat(Cat({2, 0, 0, 0, 8, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0}, Le64(0x0000000500000004ull)),
+                        Le64(0x0000000700000006ull));
+  const struct {
+    std::string code;
+    Bytes bytes;
+  } requests[] = {
+      {"G.SendDailyMissionReq(8, -1)", Cat(head2, Bytes(24, 0))},
+      {"G.SendDailyMissionReq(8, 1, 2, 3, G.AxIdType(5, 4), G.AxIdType(7, 6))", six},
+  };
+  for (const auto& r : requests) {
+    world.net.Clear();
+    EXPECT_EQ(LuaEvalOn(L(), r.code), "ok:nil") << r.code;
+    ExpectSent(world.net, 5117, r.bytes);
+    ASSERT_GE(world.net.Sent()[0].body.size(), 36u);
+  }
+  const std::string overload =
+      "Wrong arguments for overloaded function 'SendDailyMissionReq'\n  Possible C/C++ prototypes are:\n"
+      "    SendDailyMissionReq(int,int,int,int,AxIdType,AxIdType)\n    SendDailyMissionReq(int,int,int,int,AxIdType)\n"
+      "    SendDailyMissionReq(int,int,int,int)\n    SendDailyMissionReq(int,int,int)\n    SendDailyMissionReq(int,int)\n";
+  world.net.Clear();
+  for (const char* code : {"G.SendDailyMissionReq(1, 2, 3, 4, G.AxIdType(0, 5), G.AxIdType(0, 6), 7)",
+                           "G.SendDailyMissionReq(1)", "G.SendDailyMissionReq(1, 2, 3, 4, 5)"})
+    EXPECT_EQ(LuaEvalOn(L(), code), "err:" + overload) << code;
+  EXPECT_TRUE(world.net.Sent().empty());
+  AxGenericData::Instance().Clear();
+}
+
+TEST_F(GameScriptWorldQuery, ThePickQuestionAndTheLootRoll) {
+  // Equipment 50 and goods 41 bind on pick-up (2), goods 40 on use (3).
+  auto equip = tabletest::StoredTables::Writer<GeDataEquipTable>();
+  const size_t e = equip.AddRecord();
+  equip.PutI32(e, 0, 50);
+  equip.PutI32(e, 84, 2);
+  world.tables.Load<GeDataEquipTable>(equip);
+  rbin::RbinWriter basic(256);
+  basic.DeclareTextField(kGoodsNameAt);
+  basic.DeclareTextField(kGoodsIconAt);
+  for (auto [id, bind] : {std::pair{40, 3}, std::pair{41, 2}}) {
+    const size_t r = basic.AddRecord();
+    basic.PutI32(r, 0, id);
+    basic.PutI32(r, kGoodsBindModeAt, bind);
+  }
+  tabletest::PutTable("res_goods_basic.rbin", basic.Build(false));
+  tabletest::PutTable("res_goods_condition.rbin", rbin::RbinWriter(64).Build(false));
+  auto* goods = new GeGoodsBasicTable();
+  goods->Load("res_goods_");
+  world.tables.Store().Add(0, uint64_t(GeGoodsBasicTable::kTableId), goods);
+  const struct {
+    int kind;
+    double id;
+    int quality;
+    bool need;
+  } picks[] = {
+      {2, 41, 3, true},   {2, 41, 2, false}, {2, 41, 8, false}, {2, 41, 9, true},
+      {2, 40, 5, false},  {1, 50, 3, true},  {6, 50, 3, true},  {3, 41, 3, false},
+      {2, 99, 3, false},  {12, 41, 3, true}, {2, 41.0 + 4294967296.0, 3, false},
+  };
+  for (const auto& p : picks) {
+    char code[96];
+    std::snprintf(code, sizeof code, "return G.IsItemPickNeedQuery(%d, %.0f, %d)", p.kind, p.id, p.quality);
+    EXPECT_EQ(LuaEvalOn(L(), code), p.need ? "ok:true" : "ok:false") << code;
+  }
+  // The roll's answer: 9 bytes, no result for the script.
+  world.net.Clear();
+  EXPECT_EQ(LuaEvalOn(L(), "return G.RequestActorRoll(" + IdOf(kDrop) + ", 1)"), "ok:nil");
+  ExpectSent(world.net, 1002, Cat(Le64(kDrop), {1}));
+  world.net.Clear();
+  EXPECT_EQ(LuaEvalOn(L(), "return G.RequestActorRoll(" + IdOf(kDrop) + ", -1)"), "err:number must not be negative");
+  EXPECT_TRUE(world.net.Sent().empty());
+}
+
+// Regions of the current map: 1 a rectangle 10 wide and 5 high round (0, 0), 2 a circle of radius
+// 5 round (100, 100), 3 of shape 7, 4 a circle of radius 70 000 round (0, 0).
+class GameScriptRegions : public GameScriptWorldQuery {
+protected:
+  void SetUp() override {
+    GameScriptWorldQuery::SetUp();
+    struct Row {
+      int32_t id;
+      const char* name;
+      uint8_t shape;
+      uint32_t x, y, width, height;
+    } rows[] = {{1, "yard", 0, 0, 0, 10, 5}, {2, "well", 1, 100, 100, 5, 0}, {3, "odd", 7, 1, 1, 9, 9},
+                {4, "plain", 1, 0, 0, 70000, 0}};
+    LogicPayload regions;
+    regions.U32(4);
+    for (const Row& r : rows) {
+      std::vector<uint8_t> name(32, 0);
+      std::copy(r.name, r.name + std::strlen(r.name), name.begin());
+      regions.U32(uint32_t(r.id)).U32(0).U32(0).Append(name).Append({r.shape, 0, 0, 0});
+      regions.U32(r.x).U32(r.y).U32(r.width).U32(r.height).Fill(32, 0);
+    }
+    m_logic = navitest::BuildLogic(m_grid);
+    tabletest::PutFile("Data\\Map\\lf\\0.logic",
+                       LogicFileWriter::Designer("art.lgc").Chunk(logicfile::kClientRegions, regions).End().Bytes());
+    tabletest::PutFile("Data\\Map\\lf\\art.lgc", LogicFileWriter::Artist().End().Bytes());
+    m_logic->LoadLogicFile("lf");
+    ASSERT_NE(m_logic->GetClientRegions(), nullptr);
+    Logic() = m_logic.get();
+    SetCurrentMapLogicSource([] { return Logic(); });
+  }
+  void TearDown() override {
+    SetCurrentMapLogicSource(nullptr);
+    Logic() = nullptr;
+    m_logic.reset();
+    GameScriptWorldQuery::TearDown();
+  }
+  static AxMapLogic*& Logic() {
+    static AxMapLogic* logic = nullptr;
+    return logic;
+  }
+  navitest::TestGrid m_grid{16};
+  std::unique_ptr<AxMapLogic> m_logic;
+};
+
+TEST_F(GameScriptRegions, ShapesTestTheirPositions) {
+  Run({
+      {"local r = G.AxFindMapRegion(1) return r.m_regionName .. r.m_iRegionId .. r.m_iRegionShape .. "
+       "r.m_iRectangle_Width .. r.m_iRectangle_Height .. tostring(r:IsValid())",
+       "ok:yard1052true"},
+      {"local r = G.AxFindMapRegion(2) return r.m_iRegionCenterX .. ',' .. r.m_iRegionCenterY .. ',' .. r.m_iCircle_Radius "
+       ".. ',' .. r.m_iRectangle_Width",
+       "ok:100,100,5,0"},
+      // Unknown shape: named but invalid, and no test holds even once marked valid.
+      {"local r = G.AxFindMapRegion(3) local before = r:IsValid() r:SetValid() return r.m_regionName .. r.m_iRegionShape "
+       ".. tostring(before) .. tostring(r:IsValid()) .. tostring(r:TestInRect(1, 1)) .. r.m_iRegionCenterX",
+       "ok:odd7falsetruefalse0"},
+      {"local r = G.AxFindMapRegion(99) return '[' .. r.m_regionName .. ']' .. r.m_iRegionId .. tostring(r.m_bValid) .. "
+       "tostring(G.AxTestPosInRegion(0, 0, 99))",
+       "ok:[]0falsefalse"},
+      // A copy's radius is the copy's own.
+      {"local r = G.AxFindMapRegion(2) r.m_iCircle_Radius = 200 return tostring(r:TestInRect(0, 0)) .. "
+       "G.AxFindMapRegion(2).m_iCircle_Radius",
+       "ok:true5"},
+      {"local r = G.AxMapRegionInfo() return tostring(r:IsValid()) .. r.m_iRegionId .. tostring(r:TestInRect(0, 0))",
+       "ok:false0false"},
+  });
+  const struct {
+    int x, y;
+    unsigned id;
+    bool in;
+  } points[] = {
+      // Rectangle: half of 10 and of 5 (2), edges inside.
+      {5, 0, 1, true}, {6, 0, 1, false}, {-5, -2, 1, true}, {-6, 0, 1, false}, {0, 2, 1, true}, {0, 3, 1, false},
+      // Circle: the distance's whole part against the radius.
+      {103, 104, 2, true}, {104, 104, 2, true}, {100, 105, 2, true}, {100, 106, 2, false}, {95, 100, 2, true},
+      // Squares past 32 bits: 70 710 away is outside, 69 296 inside.
+      {50000, 50000, 4, false}, {49000, 49000, 4, true}, {-2147483647 - 1, 2147483647, 4, false},
+      {0, 0, 3, false}, {0, 0, 5, false},
+  };
+  for (const auto& p : points) {
+    char code[96];
+    std::snprintf(code, sizeof code, "return G.AxTestPosInRegion(%d, %d, %u)", p.x, p.y, p.id);
+    EXPECT_EQ(LuaEvalOn(L(), code), p.in ? "ok:true" : "ok:false") << code;
+  }
+  // Without a map logic every region is unknown.
+  SetCurrentMapLogicSource(nullptr);
+  Run({{"return tostring(G.AxFindMapRegion(1).m_bValid) .. tostring(G.AxTestPosInRegion(0, 0, 1))", "ok:falsefalse"}});
+}
+
+TEST_F(GameScriptWorldQuery, PathEntriesAreCopiesOfTheirRows) {
+  auto paths = tabletest::StoredTables::Writer<GePathListTable>();
+  const size_t r = paths.AddRecord();
+  paths.PutI32(r, 0, 30);
+  paths.PutI32(r, 4, 700);
+  paths.PutText(r, 8, kNpcName);
+  paths.PutU8(r, 13, 1);   // a shop
+  paths.PutU8(r, 15, 2);   // a monster, any non-zero byte
+  paths.PutI32(r, 16, 1001);
+  paths.PutI32(r, 20, 3328);
+  paths.PutI32(r, 24, -20);
+  paths.PutI32(r, 28, 1);
+  paths.PutText(r, 32, "ferry");
+  world.tables.Load<GePathListTable>(paths);
+  Run({
+      {"local p = G.AxGetPathInfo(30) return p.ID .. ' ' .. p.SpecifiedID .. ' ' .. p.MapID .. ' ' .. tostring(p.IsQuest) "
+       ".. tostring(p.IsShop) .. tostring(p.IsFunction) .. tostring(p.IsMonster) .. tostring(p.Flag) .. ' ' .. p.Pos.x "
+       ".. ',' .. p.Pos.y .. ' ' .. p.Name .. ' ' .. p.Desc",
+       "ok:30 700 1001 falsetruefalsetruetrue 3328,-20 " + kNpcName + " ferry"},
+      // The position is a copy, and so is the record.
+      {"local p = G.AxGetPathInfo(30) local pos = p.Pos pos.x = 1 p.Name = 'x' return p.Pos.x .. G.AxGetPathInfo(30).Name",
+       "ok:3328" + kNpcName},
+      {"local p = G.AxGetPathInfo(31) return p.ID .. '[' .. p.Name .. p.Desc .. ']' .. p.Pos.x .. p.Pos.y .. "
+       "tostring(p.Flag) .. tostring(p.IsShop)",
+       "ok:0[]00falsefalse"},
+      {"local p = G.PathInfo() return p.ID .. p.MapID .. '[' .. p.Name .. ']' .. tostring(p.IsQuest)", "ok:00[]false"},
+  });
+  world.tables.Remove<GePathListTable>();
+  Run({{"return G.AxGetPathInfo(30).ID", "ok:0"}});
+}
+
+// The Windows generator's first draw after seeding, as a delay.
+std::string FirstDelay(uint32_t seed) {
+  const uint32_t state = seed * 214013u + 2531011u;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.14g", double(((state >> 16) & 0x7FFF) % 1000 + 1) / 100.0);
+  return text;
+}
+
+TEST_F(GameScriptWorldQuery, TheRandomDelayIsSeededByThePlayer) {
+  const char* twice = "G.AxSetRandomSeedAsManPlayerID() local a = G.AxGetRandomDelayTime() "
+                      "G.AxSetRandomSeedAsManPlayerID() local b = G.AxGetRandomDelayTime() return a == b and a or 'differ'";
+  EXPECT_EQ(LuaEvalOn(L(), twice), "ok:" + FirstDelay(uint32_t(kSelf)));
+  // 2000 draws: each a whole number of hundredths from 0.01 to 10.
+  EXPECT_EQ(LuaEvalOn(L(), "for i = 1, 2000 do local v = G.AxGetRandomDelayTime() local h = math.floor(v * 100 + 0.5) "
+                           "if h < 1 or h > 1000 or math.abs(v - h / 100) > 1e-12 then return v end end return 'fine'"),
+            "ok:fine");
+  world.Leave();
+  EXPECT_EQ(LuaEvalOn(L(), twice), "ok:" + FirstDelay(0));
+}
+
+// The functions kept from before answer through the same module: the gameplay switch takes a
+// bool (an id never named is open), and without their systems the rest give their zero values.
+TEST_F(GameScriptWorldQuery, KeptFunctionsAnswerFromLua) {
+  Run({
+      {"return tostring(G.AxIsGameplayOpened(77))", "ok:true"},
+      {"G.AxSetGameplayStatus(77, false) local closed = G.AxIsGameplayOpened(77) G.AxSetGameplayStatus(77, true) "
+       "return tostring(closed) .. tostring(G.AxIsGameplayOpened(77))",
+       "ok:falsetrue"},
+      {"G.AxSetGameplayStatus(77, 0)", "err:Error in AxSetGameplayStatus (arg 2), expected 'bool' got 'number'"},
+      {"G.GenerateStateEnter(1, 5) G.GenerateStateReload() G.ClearFakeItemsForRoll() return tostring(G.IsInGenerateState(1))",
+       "ok:false"},
+      {"return G.AxGetStoreSize(1) .. G.AxGetStoreItem(1, 0) .. G.AxGetRoleKillCount() .. "
+       "G.AxGetRoleStatisticContinousValueById(12001) .. G.AxGetRoleStatisticDiscreteValueById(1)",
+       "ok:00000"},
+  });
+  EXPECT_EQ(world.scripts.Events("GameplayStatusChange").size(), 2u);
+}
+
+// ---- voice from Lua on the platform shell's stand-in
+
+std::vector<uint8_t> Invitation(uint64_t key, const std::string& name, uint64_t inviter) {
+  std::vector<uint8_t> b(52, 0);
+  for (int i = 0; i < 8; ++i) b[size_t(i)] = uint8_t(key >> (8 * i));
+  b[8] = 30;
+  std::copy(name.begin(), name.end(), b.begin() + 12);
+  for (int i = 0; i < 8; ++i) b[size_t(44 + i)] = uint8_t(inviter >> (8 * i));
+  return b;
+}
+
+TEST_F(GameScriptWorldQuery, VoiceCallsReachTheServerAndTheShell) {
+  namespace pt = platform::test;
+  brisan_fake::ResetShell();
+  pt::DllOverride dll;
+  dll.exports["CreateObject"] = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&brisan_fake::ShellCreateObject));
+  dll.exports["ReleaseObject"] = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&brisan_fake::ShellReleaseObject));
+  pt::OverrideDll("Brisan\\BrisanShell.dll", dll);
+  GetHWChatSystem()->Reset();
+  GetPlatformShell()->OnLogout();
+  struct Cleanup {
+    ~Cleanup() {
+      GetPlatformShell()->Unload();
+      GetPlatformShell()->OnLogout();
+      GetHWChatSystem()->Reset();
+      pt::ClearDllOverrides();
+    }
+  } cleanup;
+  // Without an invitation an acceptance sends nothing; a refusal and a time-out still answer
+  // (ids 0, result 1).
+  const Bytes zeroRefusal = Cat(Cat(Le64(0), Le64(0)), {1});
+  for (auto [code, id] : {std::pair{"G.AxPZTalkAccept()", 0}, std::pair{"G.AxPZTalkRefuse()", 15913},
+                          std::pair{"G.AxPZTalkTimeOut()", 15913}}) {
+    world.net.Clear();
+    EXPECT_EQ(LuaEvalOn(L(), std::string(code) + " return 1"), "ok:1") << code;
+    ExpectSent(world.net, id, zeroRefusal);
+  }
+  world.net.Clear();
+  Run({{"G.AxAsk2PrivateChat(" + IdOf(kOther) + ") G.AxRequest_PZTalkJoinTeam() G.AxPZTalkTeamHeartBeat() return 1",
+        "ok:1"}});
+  const auto sent = world.net.Sent();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].id, 15903);
+  ASSERT_GE(sent[0].body.size(), 8u);
+  EXPECT_EQ(Bytes(sent[0].body.begin(), sent[0].body.begin() + 8), Le64(kOther));
+  EXPECT_EQ(sent[1].id, 15951);
+  EXPECT_EQ(sent[2].id, 15957);
+  // Two invitations: the first shown and accepted (0), the second refused (1).
+  for (auto [key, inviter] : {std::pair<uint64_t, uint64_t>{100, kOther}, {200, kMate}}) {
+    const std::vector<uint8_t> body = Invitation(key, "P", inviter);
+    On_PZTALK_INVITATION_JOIN_REQ_MSGID(body.data(), int(body.size()));
+  }
+  world.net.Clear();
+  Run({{"G.AxUseBubbleByHWTalk(0, 0, 30) G.AxPZTalkAccept() G.AxUseBubbleByHWTalk(1, 0, 30) G.AxPZTalkRefuse() "
+        "G.AxPZTalkAccept() return 1",
+        "ok:1"}});
+  const auto answers = world.net.Sent();
+  ASSERT_EQ(answers.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(answers[i].id, 15913);
+    ASSERT_GE(answers[i].body.size(), 17u);
+    EXPECT_EQ(Bytes(answers[i].body.begin(), answers[i].body.begin() + 17),
+              Cat(Cat(Le64(i == 0 ? 100 : 200), Le64(i == 0 ? kOther : kMate)), {uint8_t(i)}));
+  }
+  // Rooms: entered on the shell's next frame; the team channel opened and announced (15955).
+  world.net.Clear();
+  Run({{"G.AxPZTalkEnterRoom('room', 'sub') return tostring(G.AxPZTalkIsInRoom())", "ok:false"}});
+  CBrisanSys::FrameStep();
+  Run({{"return tostring(G.AxPZTalkIsInRoom()) .. G.AxPZTalkGetRoomID() .. '/' .. G.AxPZTalkGetSubRoomID() .. "
+        "tostring(G.AxPZTalkIsLoaded())",
+        "ok:trueroom/subfalse"},
+       {"G.AxAddToHWTeamChat() return tostring(G.AxPZTalkIsInTeamTalk())", "ok:false"}});
+  CBrisanSys::FrameStep();
+  Run({{"return tostring(G.AxPZTalkIsInTeamTalk())", "ok:true"}});
+  EXPECT_EQ(world.net.SentIds(), std::vector<int>{15955});
+}
+
+}  // namespace gamescriptworldquery
