@@ -119,9 +119,6 @@ void DeclareArtTipBindings(ScriptBindModuleDecl& m) {
 
 void DeclareGameScriptModelWindowBindings(ScriptBindModuleDecl& m) {
   DeclareArtTipBindings(m);
-  // The art font's layer group, passed through without members.
-  m.PointerType<CArtFontLayerGroup>("_p_CArtFontLayerGroup", "CArtFontLayerGroup *");
-
   m.Function<&AxGetTextWidth>("AxGetTextWidth(char const *,char const *)");
   // Two names for the one canvas body.
   m.Function<&AxSetNifCanvasContent>("AxSetNifCanvasContent(unsigned int,char const *)");

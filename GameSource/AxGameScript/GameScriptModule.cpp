@@ -16,6 +16,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptTipsBindings,
     DeclareGameScriptOptionBindings,
     DeclareGameScriptUIClasses,
+    DeclareGameScriptReportBindings,
     DeclareGameScriptSessionBindings,
     DeclareGameScriptVoiceBindings,
     DeclareGameScriptWarBindings,

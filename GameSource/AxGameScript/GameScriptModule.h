@@ -35,8 +35,10 @@ void DeclareGameScriptAchievementBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptQuestBindings(ScriptBindModuleDecl& module);
 // The display option record (GeOptionGraphic) and the option functions.
 void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& module);
-// The interface's event records.
+// The interface's records: window and input events, key states, list-view pages, art-font layers.
 void DeclareGameScriptUIClasses(ScriptBindModuleDecl& module);
+// The scripts' quality-of-service reporter (GameScriptReportBindings.cpp).
+void DeclareGameScriptReportBindings(ScriptBindModuleDecl& module);
 // The mall's price, history and sign-in functions.
 void DeclareGameScriptMallBindings(ScriptBindModuleDecl& module);
 // The debug overlay's switches and the general states.
@@ -125,7 +127,7 @@ void DeclareGameScriptEffectBroadcastBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptWStringBindings(ScriptBindModuleDecl& module);
 // The item slot functions (GameScriptContainerBindings.cpp).
 void DeclareGameScriptContainerBindings(ScriptBindModuleDecl& module);
-// The widget functions and the list views' data page type (GameScriptWidgetBindings.cpp).
+// The widget functions (GameScriptWidgetBindings.cpp).
 void DeclareGameScriptWidgetBindings(ScriptBindModuleDecl& module);
 // The model window, image, tween and art font functions (GameScriptModelWindowBindings.cpp).
 void DeclareGameScriptModelWindowBindings(ScriptBindModuleDecl& module);

@@ -61,13 +61,15 @@ void AxSetOtherPlayerEquipContainer(uint32_t window, uint32_t handle) {
 }  // namespace
 
 void DeclareGameScriptOtherPlayerBindings(ScriptBindModuleDecl& m) {
+  // The server's scar record has no class: scripts pass nil or a record handed out elsewhere.
+  m.PointerType<tagACTOR_SCAR_INFO>("_p_tagACTOR_SCAR_INFO", "ACTOR_SCAR_INFO *|tagACTOR_SCAR_INFO *");
   m.Class<AxScarInfo>("AxScarInfo", "_p_AxScarInfo", "AxScarInfo *")
-      .Constructor<>("AxScarInfo::AxScarInfo()")
-      .Attr<&AxScarInfo::FamilyIdLow>("FamilyIdLow", "unsigned int")
-      .Attr<&AxScarInfo::FamilyIdHigh>("FamilyIdHigh", "unsigned int")
-      .Attr<&AxScarInfo::FamilyName>("FamilyName", "std::string")
-      .Attr<&AxScarInfo::FamilyFlag>("FamilyFlag", "std::string")
-      .Attr<&AxScarInfo::Time>("Time", "unsigned int");
+      .Constructor<>("AxScarInfo()")
+      .Attr<&AxScarInfo::ullFamily_rid>("ullFamily_rid", "AxIdType const &")
+      .Attr<&AxScarInfo::szFamily_name>("szFamily_name", "std::string")
+      .Attr<&AxScarInfo::szFamily_flag>("szFamily_flag", "std::string")
+      .Attr<&AxScarInfo::dwAppear_time>("dwAppear_time", "unsigned int")
+      .Method<&AxScarInfo::SetInfo>("SetInfo", "SetInfo(AxScarInfo *,ACTOR_SCAR_INFO const *)");
   using P = AxPlayerProfile;
   auto profile = m.Class<P>("AxPlayerProfile", "_p_AxPlayerProfile", "AxPlayerProfile *");
   profile.Constructor<>("AxPlayerProfile::AxPlayerProfile()")

@@ -38,9 +38,6 @@ constexpr auto kGuiListviewChangePage3 =
 }  // namespace
 
 void DeclareGameScriptWidgetBindings(ScriptBindModuleDecl& m) {
-  // The data page of the data list views, passed through without members.
-  m.PointerType<GuiLVDataPage>("_p_GuiLVDataPage", "GuiLVDataPage *");
-
   m.Function<&AxSetWindowTooltipText>("AxSetWindowTooltipText(unsigned int,char const *)");
   m.Function<&GetWindowTooltipText>("AxGetWindowTooltipText", "AxGetWindowTooltipText(unsigned int)");
   m.Function<&AxGetWindowVisibleChildAt>("AxGetWindowVisibleChildAt(unsigned int,int)");

@@ -1,13 +1,15 @@
 -- The developer keys of the sample run, and the procedure the scripts see: R (virtual key 82)
 -- changes the window to 800 x 600, V (86) switches the video mode and asks for more speed, P (80)
 -- switches the picture to flat grey and back (the image-mask effect with the flat colourise shader),
--- J (74) opens the sample scripts' own forms in the world and closes them again.
+-- J (74) opens the sample scripts' own forms in the world and closes them again; H (72) logs its
+-- modifier keys and goes on to the sample hint.
 -- The procedure index is logged when the scripts load and when the world is entered.
 
 local KeyR = 82
 local KeyV = 86
 local KeyP = 80
 local KeyJ = 74
+local KeyH = 72
 
 local reload = ReloadAll
 function ReloadAll()
@@ -55,6 +57,10 @@ function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyJ and GameScript.AxGetCurProcedure() == 3 then
     ToggleSampleForms()
     return true
+  end
+  if event and event.eKey == KeyH then
+    Log_Log("Script", 100, string.format("DebugKeys H shift %s ctrl %s alt %s", tostring(event:IsShiftDown()),
+      tostring(event:IsControlDown()), tostring(event:IsAltDown())))
   end
   if previous then
     return previous(event)

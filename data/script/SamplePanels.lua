@@ -134,10 +134,28 @@ RegisterEvent("ProcedureChanged", function(index)
   end
 end)
 
+-- A list-view page as the scripts build one for a list view: three rows of two cells, the second
+-- row selected; its row count, size and selection are logged once the HUD is built.
+local function LogSamplePage()
+  local G = GameScript
+  local page = G.GuiLVDataPage()
+  for row = 1, 3 do
+    local line = G.GuiLVDataLine()
+    line.Data = row
+    line:AddCell("row " .. row)
+    line:AddCell(tostring(row * 10))
+    page:AddLine(line)
+  end
+  page:SetSelected(1)
+  Log_Log("Script", 100, string.format("SamplePage %d rows of %d, size %s, selected %d", page:GetCount(),
+    page:GetRow(0):GetColumnNum(), swig_type(page:GetSize()), page:GetFirstSelected()))
+end
+
 function OnPanelInit(name)
   Log_Log("Script", 100, "OnPanelInit " .. tostring(name))
   if name == "SampleHud" then
     welcomeBox.pending, welcomeBox.hudAt, welcomeBox.ticks = true, nil, 0
+    LogSamplePage()
   end
 end
 

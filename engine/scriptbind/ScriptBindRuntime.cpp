@@ -187,6 +187,24 @@ void ScriptBindPushPointer(lua_State* L, void* ptr, ScriptBindType* type, int ow
   ScriptBindSetClassMetatable(L, type);
 }
 
+// A record of a type without a class gets a metatable with only the collector, so that its
+// destructor still runs: no members, as before, and nothing it owns is lost.
+static void SetInlineCollectorMetatable(lua_State* L) {
+  static const char kKey = 0;
+  lua_pushlightuserdata(L, const_cast<char*>(&kKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &ScriptBindClassGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushlightuserdata(L, const_cast<char*>(&kKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  lua_setmetatable(L, -2);
+}
+
 ScriptBindInline* ScriptBindPushInline(lua_State* L, ScriptBindType* type, size_t size) {
   auto* in = static_cast<ScriptBindInline*>(lua_newuserdata(L, sizeof(ScriptBindInline) + size));
   in->head.type = type;
@@ -195,6 +213,8 @@ ScriptBindInline* ScriptBindPushInline(lua_State* L, ScriptBindType* type, size_
   in->head.ptr = in + 1;
   in->destroy = nullptr;
   ScriptBindSetClassMetatable(L, type);
+  if (lua_getmetatable(L, -1)) lua_pop(L, 1);
+  else SetInlineCollectorMetatable(L);
   return in;
 }
 
@@ -267,18 +287,21 @@ bool ScriptBindIsStringOrNil(lua_State* L, int index) { return lua_isstring(L, i
 int ScriptBindClassGet(lua_State* L) {
   // upvalues: 1 ".get", 2 ".fn", 3 the metatable
   lua_settop(L, 2);
-  lua_pushvalue(L, 2);
-  lua_rawget(L, lua_upvalueindex(1));
-  if (lua_iscfunction(L, -1)) {
-    lua_pushvalue(L, 1);
-    lua_call(L, 1, 1);
-    return 1;
+  // Attributes and methods are named by strings: a number key goes straight to the element read.
+  if (lua_type(L, 2) != LUA_TNUMBER) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    if (lua_iscfunction(L, -1)) {
+      lua_pushvalue(L, 1);
+      lua_call(L, 1, 1);
+      return 1;
+    }
+    lua_pop(L, 1);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(2));
+    if (lua_isfunction(L, -1)) return 1;
+    lua_pop(L, 1);
   }
-  lua_pop(L, 1);
-  lua_pushvalue(L, 2);
-  lua_rawget(L, lua_upvalueindex(2));
-  if (lua_isfunction(L, -1)) return 1;
-  lua_pop(L, 1);
   lua_pushliteral(L, "__getitem");
   lua_rawget(L, lua_upvalueindex(3));
   if (lua_iscfunction(L, -1)) {

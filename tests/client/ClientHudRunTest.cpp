@@ -788,6 +788,10 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
       << r.output;
   // The HUD button's click sound (sound 1 of the sound table) reaches the sound event system.
   EXPECT_TRUE(InOrder(r.output, {"OnPanelMessage SampleHud 401", "FMOD: start morvath_sound/sound/ui/click"})) << r.output;
+  // The scripts' own list-view page, and the hint key's modifier tests (no modifier held).
+  EXPECT_TRUE(InOrder(r.output, {"OnPanelInit SampleHud", "SamplePage 3 rows of 2, size GuiUintSize *, selected 1"}))
+      << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"DebugKeys H shift false ctrl false alt false", "SampleHint built"})) << r.output;
   const auto frames = list();
   ASSERT_GE(frames.size(), 3u);
   bool selectSeen = false, hudSeen = false;

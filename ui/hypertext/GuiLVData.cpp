@@ -73,7 +73,6 @@ void GuiLVDataPage::ClearHover() {
 }
 
 void GuiLVDataPage::SetHover(int32_t index) {
-  if (index < 0 || size_t(index) >= m_LineArray.size()) return;
   ClearHover();
-  m_LineArray[size_t(index)].SetHoverMark(true);
+  if (index >= 0 && size_t(index) < m_LineArray.size()) m_LineArray[size_t(index)].SetHoverMark(true);
 }

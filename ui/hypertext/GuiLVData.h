@@ -67,7 +67,7 @@ public:
   void SetSelected(int32_t index);
   int32_t GetFirstSelected() const;
   void ClearHover();
-  // Nothing outside the page.
+  // At most the row at the index hovered: outside the page none is.
   void SetHover(int32_t index);
 
   GuiLVDataLines m_LineArray;

@@ -5,6 +5,7 @@
 // changed through a queue of commands worked off whenever its effect has stopped.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -51,6 +52,8 @@ public:
     return i < 0 || size_t(i) >= layers.size() ? nullptr : &layers[size_t(i)];
   }
   int32_t GetLayerCount() const { return int32_t(layers.size()); }
+  int32_t GetTextureSize() const { return textureSize; }
+  void SetTextureSize(int32_t size) { textureSize = size; }
   void AddUv1Map(int32_t v) { uv1Map.push_back(v); }
   int32_t GetUv1Count() const { return int32_t(uv1Map.size()); }
   const int32_t* GetUv1MapData() const { return uv1Map.empty() ? nullptr : uv1Map.data(); }
@@ -60,7 +63,7 @@ public:
   void SetAlignRight(bool on) { alignRight = on; }
   bool IsAlignRight() const { return alignRight; }
 
-  std::vector<CArtFontLayer> layers;
+  std::deque<CArtFontLayer> layers;  // a layer handed out by GetLayer stays where it is
   std::vector<int32_t> uv1Map;
   std::vector<int32_t> uv2Map;
   int32_t textureSize = kTextureSize;

@@ -40,6 +40,14 @@ struct AIDataTarget : AIData {
 
 struct AIFollowTargetData : AIDataTarget {
   AIFollowTargetData() : AIDataTarget(AI_ACTION_FOLLOWTARGET) {}
+  // The speeds come minimum first, though the fields hold the maximum first.
+  AIFollowTargetData(float minDistance, float maxDistance, float minSpeed, float maxSpeed, float rotateSpeed,
+                     uint64_t target, AIOwnerType owner)
+      : AIDataTarget(AI_ACTION_FOLLOWTARGET), m_fMinDistance(minDistance), m_fMaxDistance(maxDistance),
+        m_fMaxPosSpeed(maxSpeed), m_fMinPosSpeed(minSpeed), m_fRotateSpeed(rotateSpeed) {
+    m_ullTargetID = target;
+    m_kTargetType = owner;
+  }
   float m_fMinDistance = 0.0f;
   float m_fMaxDistance = 0.0f;
   float m_fMaxPosSpeed = 0.0f;
@@ -89,6 +97,11 @@ struct AICMTData : AIData {
 // A turn's record; its own m_kType is the DirType (the action's kind is AIData::m_kType).
 struct AIDirData : AIDataTarget {
   AIDirData() : AIDataTarget(AI_ACTION_DIR) {}
+  AIDirData(const GePoint3& pos, uint64_t target, AIOwnerType owner, float angleOffset, DirType direction)
+      : AIDataTarget(AI_ACTION_DIR), m_kPos(pos), m_kType(direction), m_fAngleOffset(angleOffset) {
+    m_ullTargetID = target;
+    m_kTargetType = owner;
+  }
   GePoint3 m_kPos{0.0f, 0.0f, 0.0f};
   int32_t m_kType = Dir_Pos;
   float m_fAngleOffset = 0.0f;  // degrees

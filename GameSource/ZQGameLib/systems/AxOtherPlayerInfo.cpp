@@ -194,12 +194,10 @@ void AxOtherPlayerInfoProvider::ReadInfo(uint8_t kind, const NetMsgBody& data) {
       m_profile.TTTLevel = data.I32(0);
       break;
     case kWatchScar: {
-      const uint64_t family = data.U64(0);
-      m_profile.ScarInfo.FamilyIdLow = uint32_t(family);
-      m_profile.ScarInfo.FamilyIdHigh = uint32_t(family >> 32);
-      m_profile.ScarInfo.FamilyName = data.Text(kScarName, 16);
-      m_profile.ScarInfo.FamilyFlag = data.Text(kScarFlag, 3);
-      m_profile.ScarInfo.Time = data.U32(kScarTime);
+      m_profile.ScarInfo.ullFamily_rid = AxIdType::FromValue(data.U64(0));
+      m_profile.ScarInfo.szFamily_name = data.Text(kScarName, 16);
+      m_profile.ScarInfo.szFamily_flag = data.Text(kScarFlag, 3);
+      m_profile.ScarInfo.dwAppear_time = data.U32(kScarTime);
       break;
     }
     case kWatchBadges: {
@@ -330,4 +328,17 @@ uint64_t GetPlayerMoneyTotal(int32_t kind) {
     default:
       return 0;
   }
+}
+
+void AxScarInfo::SetInfo(const tagACTOR_SCAR_INFO* source) {
+  if (!source) return;
+  // Copied out first: the record is packed.
+  char name[sizeof source->family_name];
+  char flag[sizeof source->family_flag];
+  std::memcpy(name, source->family_name, sizeof name);
+  std::memcpy(flag, source->family_flag, sizeof flag);
+  ullFamily_rid = AxIdType::FromValue(source->family_rid);
+  szFamily_name.assign(name, strnlen(name, sizeof name));
+  szFamily_flag.assign(flag, strnlen(flag, sizeof flag));
+  dwAppear_time = source->appear_time;
 }

@@ -15,13 +15,18 @@
 
 class NetMsgBody;
 class ZQItem;
+struct tagACTOR_SCAR_INFO;
 
+// The scar mark a family has set on a player; a new one is id 0, two empty texts and time 0.
 struct AxScarInfo {
-  uint32_t FamilyIdLow = 0;
-  uint32_t FamilyIdHigh = 0;
-  std::string FamilyName;
-  std::string FamilyFlag;
-  uint32_t Time = 0;
+  AxIdType ullFamily_rid;
+  std::string szFamily_name;
+  std::string szFamily_flag;
+  uint32_t dwAppear_time = 0;
+
+  // From the packed server record (31 bytes: id, 16-byte name, 3-byte flag, time), each text up
+  // to its zero byte within its field; null changes nothing.
+  void SetInfo(const tagACTOR_SCAR_INFO* source);
 };
 
 // What the inspect panels read; a new profile holds empty texts and zeros.

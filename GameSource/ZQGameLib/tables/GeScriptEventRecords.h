@@ -72,6 +72,14 @@ struct UNION_INFO_MSG {
     cursor += 4;
     return int32_t(v);
   }
+  // The next 8 bytes as an id, low half first; id 0 without moving when fewer remain.
+  AxIdType PopAsUID() {
+    if (Remaining() < 8) return AxIdType();
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) v = v << 8 | data[cursor + uint32_t(i)];
+    cursor += 8;
+    return AxIdType::FromValue(v);
+  }
   // The text of the next length bytes, up to its first zero byte (never past them); null for a
   // negative length or when fewer bytes remain. Valid until the next PopAsString.
   const char* PopAsString(int32_t length) {

@@ -107,10 +107,18 @@ TEST(ListDataTest, PagesAndRows) {
   }
   target.ClearSelected();
   EXPECT_EQ(target.GetFirstSelected(), -1);
+  // Hover: one row at most; an index outside the page leaves none.
   target.SetHover(1);
-  target.SetHover(7);
-  target.SetHover(-2);
   EXPECT_TRUE(target.GetRow(1).IsHovered());
+  target.SetHover(2);
+  EXPECT_FALSE(target.GetRow(1).IsHovered());
+  EXPECT_TRUE(target.GetRow(2).IsHovered());
+  target.SetHover(7);
+  EXPECT_FALSE(target.GetRow(2).IsHovered());
+  target.SetHover(0);
+  target.SetHover(-2);
+  EXPECT_FALSE(target.GetRow(0).IsHovered());
+  target.SetHover(1);
   target.ClearHover();
   EXPECT_FALSE(target.GetRow(1).IsHovered());
 

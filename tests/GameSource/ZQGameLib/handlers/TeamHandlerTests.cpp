@@ -914,11 +914,10 @@ TEST_F(OtherPlayerInfo, EveryAskedKindFillsItsPartOfTheProfile) {
   EXPECT_EQ(f.TitleStyle, "") << "no script names the style";
   EXPECT_EQ(f.TitleTip, "行侠仗义");
   EXPECT_EQ(f.TTTLevel, 17);
-  EXPECT_EQ(f.ScarInfo.FamilyIdLow, 1u);
-  EXPECT_EQ(f.ScarInfo.FamilyIdHigh, 5u);
-  EXPECT_EQ(f.ScarInfo.FamilyName, "白虎堂");
-  EXPECT_EQ(f.ScarInfo.FamilyFlag, "虎");
-  EXPECT_EQ(f.ScarInfo.Time, 123456u);
+  EXPECT_EQ(f.ScarInfo.ullFamily_rid, AxIdType(1u, 5u));
+  EXPECT_EQ(f.ScarInfo.szFamily_name, "白虎堂");
+  EXPECT_EQ(f.ScarInfo.szFamily_flag, "虎");
+  EXPECT_EQ(f.ScarInfo.dwAppear_time, 123456u);
   EXPECT_EQ(f.ServerLevelLimit, 70);
   EXPECT_EQ(f.DaysToNextServerLevelLimit, 6);
   EXPECT_EQ(p.GetBadgeIcons(), (std::vector<std::string>{"智", "Badge.Wise_0", "Badge.Wise_1", "勇", "Badge.Brave_0",
