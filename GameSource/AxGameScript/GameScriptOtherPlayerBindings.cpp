@@ -63,24 +63,23 @@ void AxSetOtherPlayerEquipContainer(uint32_t window, uint32_t handle) {
 void DeclareGameScriptOtherPlayerBindings(ScriptBindModuleDecl& m) {
   m.Class<AxScarInfo>("AxScarInfo", "_p_AxScarInfo", "AxScarInfo *")
       .Constructor<>("AxScarInfo::AxScarInfo()")
-      .Attr<&AxScarInfo::FamilyIdLow>("FamilyIdLow", "unsigned int")
-      .Attr<&AxScarInfo::FamilyIdHigh>("FamilyIdHigh", "unsigned int")
-      .Attr<&AxScarInfo::FamilyName>("FamilyName", "std::string")
-      .Attr<&AxScarInfo::FamilyFlag>("FamilyFlag", "std::string")
-      .Attr<&AxScarInfo::Time>("Time", "unsigned int");
+      .Attr<&AxScarInfo::ullFamily_rid>("ullFamily_rid", "AxIdType const &")
+      .Attr<&AxScarInfo::szFamily_name>("szFamily_name", "std::string const &")
+      .Attr<&AxScarInfo::szFamily_flag>("szFamily_flag", "std::string const &")
+      .Attr<&AxScarInfo::dwAppear_time>("dwAppear_time", "unsigned int");
   using P = AxPlayerProfile;
   auto profile = m.Class<P>("AxPlayerProfile", "_p_AxPlayerProfile", "AxPlayerProfile *");
   profile.Constructor<>("AxPlayerProfile::AxPlayerProfile()")
-      .Attr<&P::Name>("Name", "std::string")
+      .Attr<&P::Name>("Name", "std::string const &")
       .Attr<&P::Id>("Id", "AxIdType const &")
       .Attr<&P::Title>("Title", "int")
-      .Attr<&P::TitleName>("TitleName", "std::string")
-      .Attr<&P::TitleTip>("TitleTip", "std::string")
-      .Attr<&P::TitleStyle>("TitleStyle", "std::string")
-      .Attr<&P::FamilyName>("FamilyName", "std::string")
-      .Attr<&P::FlagName>("FlagName", "std::string")
+      .Attr<&P::TitleName>("TitleName", "std::string const &")
+      .Attr<&P::TitleTip>("TitleTip", "std::string const &")
+      .Attr<&P::TitleStyle>("TitleStyle", "std::string const &")
+      .Attr<&P::FamilyName>("FamilyName", "std::string const &")
+      .Attr<&P::FlagName>("FlagName", "std::string const &")
       .Attr<&P::TTTLevel>("TTTLevel", "int")
-      .Attr<&P::ScarInfo>("ScarInfo", "AxScarInfo *")
+      .Attr<&P::ScarInfo>("ScarInfo", "AxScarInfo const &")
       .Attr<&P::Career>("Career", "int")
       .Attr<&P::Level>("Level", "int")
       .Attr<&P::GS>("GS", "int")
@@ -116,9 +115,9 @@ void DeclareGameScriptOtherPlayerBindings(ScriptBindModuleDecl& m) {
       .Attr<&P::DaysToNextServerLevelLimit>("DaysToNextServerLevelLimit", "int")
       .Attr<&P::TodayExpLeft>("TodayExpLeft", "AxIdType const &")
       .Attr<&P::ForzenExp>("ForzenExp", "AxIdType const &")
-      .Attr<&P::MarriageText>("MarriageText", "std::string")
+      .Attr<&P::MarriageText>("MarriageText", "std::string const &")
       .Attr<&P::nMarriageType>("nMarriageType", "int")
-      .Attr<&P::LastMarriageTime>("LastMarriageTime", "int")
+      .Attr<&P::LastMarriageTime>("LastMarriageTime", "unsigned int")
       .Attr<&P::Charm>("Charm", "int");
   m.Function<&AxWatchOtherPlayer>("AxWatchOtherPlayer(char const *,AxIdType const &)");
   m.Function<&AxUpdateOtherPlayerAvatar>("AxUpdateOtherPlayerAvatar(char const *)");

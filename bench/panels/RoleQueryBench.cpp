@@ -79,7 +79,7 @@ void BM_ProfileFieldsFromTheRecords(benchmark::State& state) {
     if (const GeBaseInfoData* b = FindBaseInfoData(id)) {
       p.Career = int32_t(b->GetCareer());
       p.Level = b->GetLevel();
-      p.ScarInfo.Time = b->GetScarRecord().startTime;
+      p.ScarInfo.dwAppear_time = b->GetScarRecord().startTime;
     }
     benchmark::DoNotOptimize(p);
   }

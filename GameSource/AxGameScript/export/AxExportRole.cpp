@@ -67,12 +67,11 @@ AxScarInfo ScarInfoOf(const GeBaseInfoData::ScarRecord& scar) {
   AxScarInfo info;
   uint64_t family = 0;
   for (int i = 7; i >= 0; --i) family = family << 8 | scar.data[i];
-  info.FamilyIdLow = uint32_t(family);
-  info.FamilyIdHigh = uint32_t(family >> 32);
+  info.ullFamily_rid = AxIdType::FromValue(family);
   const char* name = reinterpret_cast<const char*>(scar.data + 8);
-  info.FamilyName.assign(name, strnlen(name, 16));
-  info.FamilyFlag.assign(scar.text, strnlen(scar.text, sizeof scar.text));
-  info.Time = scar.startTime;
+  info.szFamily_name.assign(name, strnlen(name, 16));
+  info.szFamily_flag.assign(scar.text, strnlen(scar.text, sizeof scar.text));
+  info.dwAppear_time = scar.startTime;
   return info;
 }
 

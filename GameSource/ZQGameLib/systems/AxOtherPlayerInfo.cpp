@@ -194,12 +194,10 @@ void AxOtherPlayerInfoProvider::ReadInfo(uint8_t kind, const NetMsgBody& data) {
       m_profile.TTTLevel = data.I32(0);
       break;
     case kWatchScar: {
-      const uint64_t family = data.U64(0);
-      m_profile.ScarInfo.FamilyIdLow = uint32_t(family);
-      m_profile.ScarInfo.FamilyIdHigh = uint32_t(family >> 32);
-      m_profile.ScarInfo.FamilyName = data.Text(kScarName, 16);
-      m_profile.ScarInfo.FamilyFlag = data.Text(kScarFlag, 3);
-      m_profile.ScarInfo.Time = data.U32(kScarTime);
+      m_profile.ScarInfo.ullFamily_rid = AxIdType::FromValue(data.U64(0));
+      m_profile.ScarInfo.szFamily_name = data.Text(kScarName, 16);
+      m_profile.ScarInfo.szFamily_flag = data.Text(kScarFlag, 3);
+      m_profile.ScarInfo.dwAppear_time = data.U32(kScarTime);
       break;
     }
     case kWatchBadges: {
@@ -217,7 +215,7 @@ void AxOtherPlayerInfoProvider::ReadInfo(uint8_t kind, const NetMsgBody& data) {
       marriage.time = data.U32(kMateTime);
       m_base.SetMarriage(marriage);
       m_profile.nMarriageType = m_base.GetMarriageState();
-      m_profile.LastMarriageTime = int32_t(marriage.time);
+      m_profile.LastMarriageTime = uint32_t(marriage.time);
       m_profile.MarriageText = MarriageText(m_profile.nMarriageType, marriage.spouseName);
       break;
     }

@@ -17,11 +17,10 @@ class NetMsgBody;
 class ZQItem;
 
 struct AxScarInfo {
-  uint32_t FamilyIdLow = 0;
-  uint32_t FamilyIdHigh = 0;
-  std::string FamilyName;
-  std::string FamilyFlag;
-  uint32_t Time = 0;
+  AxIdType ullFamily_rid;  // 0 without a scar
+  std::string szFamily_name;
+  std::string szFamily_flag;
+  uint32_t dwAppear_time = 0;
 };
 
 // What the inspect panels read; a new profile holds empty texts and zeros.
@@ -41,7 +40,9 @@ struct AxPlayerProfile {
           DaysToNextServerLevelLimit = 0;
   AxIdType TodayExpLeft, ForzenExp;
   std::string MarriageText;
-  int32_t nMarriageType = 0, LastMarriageTime = 0, Charm = 0;
+  int32_t nMarriageType = 0;
+  uint32_t LastMarriageTime = 0;
+  int32_t Charm = 0;
 };
 
 // What the provider asks of the floors above it (installed by the game module).

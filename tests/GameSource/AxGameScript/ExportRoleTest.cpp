@@ -261,11 +261,10 @@ TEST(ExportRole, FightStatsAndProfileCopyTheFightRecord) {
   EXPECT_EQ(p.Career, 0);
   EXPECT_EQ(p.Level, 1);
   EXPECT_EQ(p.Name, "");
-  EXPECT_EQ(p.ScarInfo.FamilyIdLow, 0x11u);
-  EXPECT_EQ(p.ScarInfo.FamilyIdHigh, 0x22000000u);
-  EXPECT_EQ(p.ScarInfo.FamilyName, "Clan");
-  EXPECT_EQ(p.ScarInfo.FamilyFlag, "C");
-  EXPECT_EQ(p.ScarInfo.Time, 99u);
+  EXPECT_EQ(p.ScarInfo.ullFamily_rid.ToValue(), 0x2200000000000011u);
+  EXPECT_EQ(p.ScarInfo.szFamily_name, "Clan");
+  EXPECT_EQ(p.ScarInfo.szFamily_flag, "C");
+  EXPECT_EQ(p.ScarInfo.dwAppear_time, 99u);
   EXPECT_EQ(AxGetRoleFightExponentValue(), 1033);
   EXPECT_EQ(AxGetRoleCharm(), 1045);
   // Without the fight record: no id, no fight values; career and level still.

@@ -45,8 +45,8 @@ TEST(GameScriptOtherPlayer, TheWatchAndItsAnswerAsScriptsSeeThem) {
   p.OnWatchActorInfoRsp(rsp.bytes.data(), rsp.bytes.size());
   ASSERT_FALSE(p.IsPending());
   EXPECT_EQ(s.Eval("local f = GameScript.AxGetOtherPlayerInfos(); "
-                   "return f.Level .. ',' .. f.Career .. ',' .. f.MaxHP .. ',' .. f.ScarInfo.FamilyName .. ',' .. "
-                   "f.ScarInfo.Time .. ',' .. f.MarriageText .. '.'"),
+                   "return f.Level .. ',' .. f.Career .. ',' .. f.MaxHP .. ',' .. f.ScarInfo.szFamily_name .. ',' .. "
+                   "f.ScarInfo.dwAppear_time .. ',' .. f.MarriageText .. '.'"),
             "ok:45,2,900,Clan,99,.");
   EXPECT_EQ(s.Eval("local e = GameScript.AxGetOtherPlayerEquips(); return e:size() .. ',' .. e[3]"),
             "ok:20," + std::to_string(p.GetEquipItems()[3]));

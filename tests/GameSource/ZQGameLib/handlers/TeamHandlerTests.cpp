@@ -914,18 +914,17 @@ TEST_F(OtherPlayerInfo, EveryAskedKindFillsItsPartOfTheProfile) {
   EXPECT_EQ(f.TitleStyle, "") << "no script names the style";
   EXPECT_EQ(f.TitleTip, "行侠仗义");
   EXPECT_EQ(f.TTTLevel, 17);
-  EXPECT_EQ(f.ScarInfo.FamilyIdLow, 1u);
-  EXPECT_EQ(f.ScarInfo.FamilyIdHigh, 5u);
-  EXPECT_EQ(f.ScarInfo.FamilyName, "白虎堂");
-  EXPECT_EQ(f.ScarInfo.FamilyFlag, "虎");
-  EXPECT_EQ(f.ScarInfo.Time, 123456u);
+  EXPECT_EQ(f.ScarInfo.ullFamily_rid.ToValue(), 0x500000001u);
+  EXPECT_EQ(f.ScarInfo.szFamily_name, "白虎堂");
+  EXPECT_EQ(f.ScarInfo.szFamily_flag, "虎");
+  EXPECT_EQ(f.ScarInfo.dwAppear_time, 123456u);
   EXPECT_EQ(f.ServerLevelLimit, 70);
   EXPECT_EQ(f.DaysToNextServerLevelLimit, 6);
   EXPECT_EQ(p.GetBadgeIcons(), (std::vector<std::string>{"智", "Badge.Wise_0", "Badge.Wise_1", "勇", "Badge.Brave_0",
                                                           "Badge.Brave_1"}))
       << "a badge without a row adds nothing";
   EXPECT_EQ(f.nMarriageType, 1);
-  EXPECT_EQ(f.LastMarriageTime, 1000);
+  EXPECT_EQ(f.LastMarriageTime, 1000u);
   EXPECT_EQ(f.MarriageText, "<img|image=Marrage_V50.Marrage_Heart_01>Ann<img|image=Marrage_V50.Marrage_Heart_02>");
   EXPECT_EQ(p.GetBaseRecord().GetMarriage().spouseId, 77u);
   const std::vector<uint32_t> mounts = p.GetMountItems();
