@@ -287,12 +287,14 @@ function EventSystemTick(now)
     roleAt = nil
     local G = GameScript
     Log_Log("Script", 100, string.format("Role %s level %d job %s HP %d/%d MP %d/%d team %d head %s map %s index %d"
-                                         .. " money %s left %s",
+                                         .. " money %s left %s fight %d shield %d pvp %d",
                                          tostring(G.AxGetRoleName()), G.AxGetRoleLevel(), tostring(G.AxGetRoleJobName()),
                                          G.AxGetHP(), G.AxGetMaxHP(), G.AxGetMP(), G.AxGetMaxMP(), G.AxGetRoleTeamNum(),
                                          G.AxGetRoleHeadIcon(), G.AxGetCurMapName(), G.AxCurMapIndex(),
                                          G.AxGetMoneyString(G.AX_MONEY_SILVER, G.AxGetMoney(G.AX_MONEY_SILVER)),
-                                         G.AxGetSurplusTimeBySec(G.AxGetServerRealTime() + 3600)))
+                                         G.AxGetSurplusTimeBySec(G.AxGetServerRealTime() + 3600),
+                                         G.AxGetActorFightStats().MaxHP, G.AxGetActorFightStats().ShildHp,
+                                         G.AxGetRolePVPMode()))
   end
   if noticeAt and now >= noticeAt then
     noticesLeft = noticesLeft - 1
