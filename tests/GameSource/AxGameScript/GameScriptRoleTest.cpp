@@ -11,6 +11,8 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportDebug.h"
+#include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
@@ -25,6 +27,7 @@
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/EngineMemory.h"
+#include "tests/support/HostRecordBuilder.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
 
@@ -618,6 +621,33 @@ TEST_F(GameScriptRole, ProfileAndScarFieldsAreReadAndWrittenAsCopies) {
        "err:Error in AxScarInfo_dwAppear_time_get (arg 1), expected 'AxScarInfo *' got 'AxPlayerProfile *'"},
       {"return G.AxScarInfo(1)", "err:Error in AxScarInfo::AxScarInfo expected 0..0 args, got 1"},
   });
+}
+
+// The ranked points counters of the split state (kind 18) and the rank list of message 5101.
+TEST_F(GameScriptRole, RankedPointsCountersAreUnsignedAndRanksMatchFourteenBytes) {
+  HostRecordBuilder state(10 + 53);
+  state.Put<uint64_t>(0, kSelf).Put<uint8_t>(8, 1).Put<uint8_t>(9, 0).Put<uint8_t>(10, 18);
+  state.Put<int32_t>(11, 9).Put<int32_t>(15, -1).Put<int32_t>(19, -2).Put<int32_t>(23, 3);
+  state.Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+  // The player's name and a name that matches it in 14 bytes only.
+  world.Base().SetName("abcdefghijklmnXY");
+  HostRecordBuilder list(sizeof(EGR_DATA_INFO_SYNC));
+  list.Put<int32_t>(0, 2).Put<uint32_t>(4, 2);
+  list.Put<uint64_t>(8, kOther).Text(16, "first", 14).Put<uint32_t>(30, 50);
+  list.Put<uint64_t>(34, kSelf).Text(42, "abcdefghijklmn", 14).Put<uint32_t>(56, 40);
+  list.Put<uint32_t>(8 + 600 * 26, 2);
+  list.Deliver(&On_SC_MSGID_EGR_INFO);
+  Check({
+      {"return G.AxGetJYZSelfPoint() .. ' ' .. G.AxGetJYZSelfAssist() .. ' ' .. G.AxGetJYZSelfKill()",
+       "ok:4294967295 4294967294 3"},
+      {"return G.AxGetJYZSelfRank() .. ' ' .. G.AxGetJYZTotalRankNum()", "ok:2 2"},
+      {"return G.AxGetJYZRankName(1) .. '|' .. G.AxGetJYZRankName(3) .. '|' .. G.AxGetJYZRankRid(2):ToString() .. '|' "
+       ".. G.AxGetJYZRankRid(-1):ToString() .. '|' .. G.AxGetJYZRankPoint(1)",
+       "ok:first||" + std::to_string(kSelf) + "|0|50"},
+  });
+  HostRecordBuilder empty(sizeof(EGR_DATA_INFO_SYNC));
+  empty.Put<int32_t>(0, 2);
+  empty.Deliver(&On_SC_MSGID_EGR_INFO);
 }
 
 }  // namespace gamescriptrole
