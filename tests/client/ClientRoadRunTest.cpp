@@ -1312,8 +1312,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
               std::string::npos)
         << line;
     EXPECT_NE(line.find(U8(u8" left 1时0分0秒")), std::string::npos) << line;
-    // The fight statistics (a warrior: no shield) and the PVP mode.
-    EXPECT_NE(line.find(" fight 100 shield 0 pvp 0"), std::string::npos) << line;
+    // The fight data's maximum hit points (the server's 120), no shield for a warrior, the PVP mode.
+    EXPECT_NE(line.find(" fight 120 shield 0 pvp 0"), std::string::npos) << line;
   }
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
