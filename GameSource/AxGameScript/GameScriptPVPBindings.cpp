@@ -2,6 +2,8 @@
 // PK mode requests and the soul flights; the scar states; the gameplay switches and the count
 // limits.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportDebug.h"
+#include "GameSource/AxGameScript/export/AxUtilityFunctions.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
 #include "GameSource/ZQGameLib/social/AxScarSystem.h"
@@ -35,6 +37,11 @@ void AxSetSoulFlyClient4(uint32_t client, AxIdType to, float f, int n) {
 }
 void AxSetSoulFlyClient3(uint32_t client, AxIdType to, float f) { AxSetSoulFlyClient4(client, to, f, 0); }
 
+// Table reloads the client never does itself: the text is read and ignored.
+bool AxReloadBinCliend(const char*) { return false; }
+void AxReloadBinServer() {}
+void AxTransformer() {}
+
 bool AxIsGameplayOpened(int id) { return GetGameplayManager()->IsGameplayOpen(id); }
 void AxSetGameplayStatus(int id, bool open) { GetGameplayManager()->SetGameplayStatus(id, open ? 1 : 0); }
 int AxGetCurCountByLimitId(int id) {
@@ -56,6 +63,18 @@ void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxToggleDeadEffect>("AxToggleDeadEffect(bool)");
   m.Function<&AxSetPVPMode>("AxSetPVPMode(int)");
   m.Function<&AxChangePVPMode>("AxChangePVPMode(bool)");
+  m.Function<&AxGetRolePVPMode>("AxGetRolePVPMode()");
+  m.Function<&AxGetQszReward>("AxGetQszReward(int)");
+  // Game-master aids: the server alone decides whether a "/gm" line is obeyed.
+  m.Function<&AxResetCurrentSelectMonsterAi>("AxResetCurrentSelectMonsterAi()");
+  m.Function<&AxPrintCurrentSelectIds>("AxPrintCurrentSelectIds()");
+  m.Function<&AxAddBinGMPair>("AxAddBinGMPair(char const *,char const *)");
+  m.Function<&AxClearBinGMPair>("AxClearBinGMPair()");
+  m.Function<&AxAddRBin2Reload>("AxAddRBin2Reload(char const *)");
+  m.Function<&AxClearRBin2ReloadSet>("AxClearRBin2ReloadSet()");
+  m.Function<&AxReloadBinCliend>("AxReloadBinCliend(char const *)");
+  m.Function<&AxReloadBinServer>("AxReloadBinServer()");
+  m.Function<&AxTransformer>("AxTransformer()");
   // Listed in the message's order; the dispatcher tries the id source before the client id.
   m.Overloads("AxSetSoulFly",
               {ScriptBindFn<&AxSetSoulFlyClient4>("AxSetSoulFly(client_id_type const,AxIdType const,float,int)"),

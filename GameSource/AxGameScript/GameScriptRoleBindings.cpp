@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportDebug.h"
 #include "GameSource/AxGameScript/export/AxExportRole.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
@@ -13,6 +14,11 @@ bool IsRoleById(AxIdType id) { return AxIsRole(id); }
 bool IsRoleByIdOrName(AxIdType id, const std::string& name) { return AxIsRole(id, name.c_str()); }
 const char* JobNameOf(int career) { return AxGetRoleJobName(career); }
 const char* OwnJobName() { return AxGetRoleJobName(-1); }
+
+// The arena counters are unsigned in the base record.
+uint32_t JYZSelfPoint() { return uint32_t(AxGetJYZSelfPoint()); }
+uint32_t JYZSelfKill() { return uint32_t(AxGetJYZSelfKill()); }
+uint32_t JYZSelfAssist() { return uint32_t(AxGetJYZSelfAssist()); }
 
 }  // namespace
 
@@ -71,6 +77,55 @@ void DeclareGameScriptRoleBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetRoleLostType>("AxGetRoleLostType()");
   m.Function<&AxIsRoleLostPlayer>("AxIsRoleLostPlayer()");
   m.Function<&AxGetServerType>("AxGetServerType()");
+
+  // Fight statistics and the fight formula tables.
+  using FS = AxActorFightStats;
+  m.Class<FS>("AxActorFightStats", "_p_AxActorFightStats", "AxActorFightStats *")
+      .Constructor<>("AxActorFightStats::AxActorFightStats()")
+      .Attr<&FS::MaxHP>("MaxHP", "int")
+      .Attr<&FS::MaxMP>("MaxMP", "int")
+      .Attr<&FS::CurHP>("CurHP", "int")
+      .Attr<&FS::CurMP>("CurMP", "int")
+      .Attr<&FS::MaxPhyAttack>("MaxPhyAttack", "int")
+      .Attr<&FS::MinPhyAttack>("MinPhyAttack", "int")
+      .Attr<&FS::MaxMagAttack>("MaxMagAttack", "int")
+      .Attr<&FS::MinMagAttack>("MinMagAttack", "int")
+      .Attr<&FS::PhyHit>("PhyHit", "int")
+      .Attr<&FS::MagHit>("MagHit", "int")
+      .Attr<&FS::PhyDef>("PhyDef", "int")
+      .Attr<&FS::MagDef>("MagDef", "int")
+      .Attr<&FS::CriticalStrikeRate>("CriticalStrikeRate", "int")
+      .Attr<&FS::Dodge>("Dodge", "int")
+      .Attr<&FS::ShildHp>("ShildHp", "int");
+  using TF = AxAttrTransferFactors;
+  m.Class<TF>("AxAttrTransferFactors", "_p_AxAttrTransferFactors", "AxAttrTransferFactors *")
+      .Constructor<>("AxAttrTransferFactors::AxAttrTransferFactors()")
+      .Attr<&TF::StrToPhyAttack>("StrToPhyAttack", "float")
+      .Attr<&TF::StrToPhyDef>("StrToPhyDef", "float")
+      .Attr<&TF::StaToMaxHp>("StaToMaxHp", "float")
+      .Attr<&TF::StaToPhyDef>("StaToPhyDef", "float")
+      .Attr<&TF::IntToMagAck>("IntToMagAck", "float")
+      .Attr<&TF::IntToMagDef>("IntToMagDef", "float")
+      .Attr<&TF::SprToMaxMp>("SprToMaxMp", "float")
+      .Attr<&TF::SprToMagDef>("SprToMagDef", "float")
+      .Attr<&TF::SprToResist>("SprToResist", "float")
+      .Attr<&TF::LuckToHit>("LuckToHit", "float")
+      .Attr<&TF::LuckToDodge>("LuckToDodge", "float")
+      .Attr<&TF::LuckToCriticalStrike>("LuckToCriticalStrike", "float");
+  m.Class<AxCriticalAttackInfo>("AxCriticalAttackInfo", "_p_AxCriticalAttackInfo", "AxCriticalAttackInfo *")
+      .Constructor<>("AxCriticalAttackInfo::AxCriticalAttackInfo()")
+      .Attr<&AxCriticalAttackInfo::Rate>("Rate", "float")
+      .Attr<&AxCriticalAttackInfo::ExtraDamage>("ExtraDamage", "float");
+  m.Function<&AxGetActorFightStats>("AxGetActorFightStats()");
+  m.Function<&AxGetAttrTransferFactors>("AxGetAttrTransferFactors(int)");
+  m.Function<&AxGetCriticalAttackInfo>("AxGetCriticalAttackInfo(float)");
+  m.Function<&AxGetAttackResistDeltaEffect>("AxGetAttackResistDeltaEffect(int)");
+  m.Function<&AxGetLevelupDisciplineRequirement>("AxGetLevelupDisciplineRequirement(int)");
+
+  // The ranked points mode's own counters (its rank list: the tower bindings).
+  m.Function<&JYZSelfPoint>("AxGetJYZSelfPoint()");
+  m.Function<&JYZSelfKill>("AxGetJYZSelfKill()");
+  m.Function<&JYZSelfAssist>("AxGetJYZSelfAssist()");
 
   // Family, camps, team, mail and titles.
   m.Function<&AxRoleWithFamily>("AxRoleWithFamily()");

@@ -30,8 +30,8 @@ end)
 -- An inspected player's details came back.
 RegisterEvent("OtherPlayerInfoReady", function(name)
   local info = GameScript.AxGetOtherPlayerInfos()
-  Log_Log("Script", 100, string.format("OtherPlayerInfoReady %s level %d hp %d equips %d", tostring(name), info.Level,
-    info.MaxHP, GameScript.AxGetOtherPlayerEquips():size()))
+  Log_Log("Script", 100, string.format("OtherPlayerInfoReady %s level %d hp %d equips %d scar %s", tostring(name),
+    info.Level, info.MaxHP, GameScript.AxGetOtherPlayerEquips():size(), info.ScarInfo.szFamily_name))
 end)
 
 RegisterEvent("NpcEnter", function(configId, id)

@@ -289,13 +289,15 @@ function EventSystemTick(now)
     local G = GameScript
     local mate = G.AxGetWatchActorId(G.AWT_TEAM1)
     Log_Log("Script", 100, string.format("Role %s level %d job %s HP %d/%d MP %d/%d team %d head %s mate %s level %d"
-                                         .. " map %s index %d money %s left %s server [%s] local %s",
+                                         .. " map %s index %d money %s left %s fight %d shield %d pvp %d server [%s] local %s",
                                          tostring(G.AxGetRoleName()), G.AxGetRoleLevel(), tostring(G.AxGetRoleJobName()),
                                          G.AxGetHP(), G.AxGetMaxHP(), G.AxGetMP(), G.AxGetMaxMP(), G.AxGetRoleTeamNum(),
                                          G.AxGetRoleHeadIcon(), tostring(G.AxGetPlayerName(mate)), G.AxGetPlayerLevel(mate),
                                          G.AxGetCurMapName(), G.AxCurMapIndex(),
                                          G.AxGetMoneyString(G.AX_MONEY_SILVER, G.AxGetMoney(G.AX_MONEY_SILVER)),
                                          G.AxGetSurplusTimeBySec(G.AxGetServerRealTime() + 3600),
+                                         G.AxGetActorFightStats().MaxHP, G.AxGetActorFightStats().ShildHp,
+                                         G.AxGetRolePVPMode(),
                                          tostring(G.AxGetPlayerServerName(G.AxGetRoleId())), tostring(G.AxIsInLocalServer())))
   end
   if noticeAt and now >= noticeAt then

@@ -1309,7 +1309,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         << served;
   }
   // The role line: the map's name and index, the bag's 1000 silver grouped with the bag's style and
-  // icon, and an hour ahead as the count-down reads it.
+  // icon, an hour ahead as the count-down reads it, the fight values and the PVP mode.
   {
     const size_t role = r.output.find("[Script] 100 Role ");
     ASSERT_NE(role, std::string::npos) << r.output;
@@ -1319,6 +1319,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
               std::string::npos)
         << line;
     EXPECT_NE(line.find(U8(u8" left 1时0分0秒")), std::string::npos) << line;
+    // The fight data's maximum hit points (the server's 120), no shield for a warrior, the PVP mode.
+    EXPECT_NE(line.find(" fight 120 shield 0 pvp 0"), std::string::npos) << line;
   }
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
@@ -1483,8 +1485,9 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
       << served;
   EXPECT_NE(r.output.find("[Script] 100 AxRelationUpdateFriendInfo "), std::string::npos) << r.output;
   // The scripts inspect that friend: the server's answer (2089) fills the inspected profile, with
-  // the 20 equipment places, besides reaching the team.
-  EXPECT_NE(r.output.find(U8(u8"[Script] 100 OtherPlayerInfoReady 同伴 level 1 hp 120 equips 20")), std::string::npos)
+  // the 20 equipment places and the sample family's scar, besides reaching the team.
+  EXPECT_NE(r.output.find(U8(u8"[Script] 100 OtherPlayerInfoReady 同伴 level 1 hp 120 equips 20 scar 青山")),
+            std::string::npos)
       << r.output;
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxUIShowGameInfo 3 你获得了新称号：墨川游侠"), gained})) << r.output;
   // The sample failure text's designer tag arrives as a superlink.

@@ -215,7 +215,7 @@ void AxOtherPlayerInfoProvider::ReadInfo(uint8_t kind, const NetMsgBody& data) {
       marriage.time = data.U32(kMateTime);
       m_base.SetMarriage(marriage);
       m_profile.nMarriageType = m_base.GetMarriageState();
-      m_profile.LastMarriageTime = int32_t(marriage.time);
+      m_profile.LastMarriageTime = uint32_t(marriage.time);
       m_profile.MarriageText = MarriageText(m_profile.nMarriageType, marriage.spouseName);
       break;
     }

@@ -46,7 +46,9 @@ struct AxPlayerProfile {
           DaysToNextServerLevelLimit = 0;
   AxIdType TodayExpLeft, ForzenExp;
   std::string MarriageText;
-  int32_t nMarriageType = 0, LastMarriageTime = 0, Charm = 0;
+  int32_t nMarriageType = 0;
+  uint32_t LastMarriageTime = 0;
+  int32_t Charm = 0;
 };
 
 // What the provider asks of the floors above it (installed by the game module).

@@ -10,8 +10,13 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportDebug.h"
+#include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/social/AxPVPSystem.h"
+#include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
@@ -22,6 +27,7 @@
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/EngineMemory.h"
+#include "tests/support/HostRecordBuilder.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
 
@@ -403,6 +409,245 @@ TEST_F(GameScriptRole, ArgumentRulesNameTheDeclaredTypes) {
        "err:Wrong arguments for overloaded function 'AxIsRole'\n  Possible C/C++ prototypes are:\n"
        "    AxIsRole(AxIdType)\n    AxIsRole(AxIdType,std::string const &)\n"},
   });
+}
+
+TEST_F(GameScriptRole, FightRecordsConvertTheirFieldsAndReportTheirNames) {
+  Check({
+      {"local s = G.AxActorFightStats(); return s.MaxHP + s.MaxMP + s.CurHP + s.CurMP + s.MaxPhyAttack + "
+       "s.MinPhyAttack + s.MaxMagAttack + s.MinMagAttack + s.PhyHit + s.MagHit + s.PhyDef + s.MagDef + "
+       "s.CriticalStrikeRate + s.Dodge + s.ShildHp",
+       "ok:0"},
+      {"local f = G.AxAttrTransferFactors(); return f.StrToPhyAttack + f.StrToPhyDef + f.StaToMaxHp + f.StaToPhyDef + "
+       "f.IntToMagAck + f.IntToMagDef + f.SprToMaxMp + f.SprToMagDef + f.SprToResist + f.LuckToHit + "
+       "f.LuckToDodge + f.LuckToCriticalStrike",
+       "ok:0"},
+      {"local c = G.AxCriticalAttackInfo(); return c.Rate .. ' ' .. c.ExtraDamage", "ok:0 0"},
+      {"local s = G.AxActorFightStats(); s.MaxHP = 7.9; s.ShildHp = -7.9; return s.MaxHP .. ' ' .. s.ShildHp",
+       "ok:7 -7"},
+      {"local c = G.AxCriticalAttackInfo(); c.Rate = 0.1; return string.format('%.15f', c.Rate)",
+       "ok:0.100000001490116"},
+      {"local s = G.AxActorFightStats(); s.Dodge = 'x'",
+       "err:Error in Dodge (arg 2), expected 'int' got 'string'"},
+      {"local f = G.AxAttrTransferFactors(); f.LuckToDodge = 'x'",
+       "err:Error in LuckToDodge (arg 2), expected 'float' got 'string'"},
+      {"local s = G.AxActorFightStats(); return getmetatable(s)['.get'].MaxHP(s, 1)",
+       "err:Error in MaxHP expected 1..1 args, got 2"},
+      {"local s = G.AxActorFightStats(); return getmetatable(s)['.set'].MaxHP(s)",
+       "err:Error in MaxHP expected 2..2 args, got 1"},
+      {"return G.AxActorFightStats(1)", "err:Error in AxActorFightStats::AxActorFightStats expected 0..0 args, got 1"},
+      {"return G.AxCriticalAttackInfo(1)",
+       "err:Error in AxCriticalAttackInfo::AxCriticalAttackInfo expected 0..0 args, got 1"},
+      {"return getmetatable(G.AxCriticalAttackInfo())['.set'].Rate(G.GePoint(), 1)",
+       "err:Error in AxCriticalAttackInfo_Rate_set (arg 1), expected 'AxCriticalAttackInfo *' got 'GePoint *'"},
+  });
+}
+
+TEST_F(GameScriptRole, FightQueriesReadTheRecordsAndTheFormulaTables) {
+  world.Fight().SetAttribute(GeFightData::kMaxHp, 900);
+  world.Fight().SetAttribute(GeFightData::kDodge, 33);
+  world.Base().SetHp(80);
+  Check({
+      // Career 0: no shield; the copy a script changes leaves the game's values.
+      {"local s = G.AxGetActorFightStats(); s.MaxHP = 1; local t = G.AxGetActorFightStats(); "
+       "return t.MaxHP .. ' ' .. t.CurHP .. ' ' .. t.Dodge .. ' ' .. t.ShildHp",
+       "ok:900 80 33 0"},
+      {"local f = G.AxGetAttrTransferFactors(0); return f.StrToPhyAttack .. ' ' .. f.StrToPhyDef .. ' ' .. "
+       "f.LuckToCriticalStrike",
+       "ok:0.5 1 6"},
+      {"local f = G.AxGetAttrTransferFactors(-1); return f.StrToPhyAttack .. ' ' .. f.LuckToCriticalStrike", "ok:0 0"},
+      {"local f = G.AxGetAttrTransferFactors(1); return f.StrToPhyAttack", "ok:0"},
+      // Keys 12 and 40: exact key, missing key, at and above the highest key.
+      {"local c = G.AxGetCriticalAttackInfo(0.012); return string.format('%.4f %.4f', c.Rate, c.ExtraDamage)",
+       "ok:0.1200 1.2000"},
+      {"local c = G.AxGetCriticalAttackInfo(0.013); return c.Rate .. ' ' .. c.ExtraDamage", "ok:0 0"},
+      {"local c = G.AxGetCriticalAttackInfo(0.04); return string.format('%.4f %.4f', c.Rate, c.ExtraDamage)",
+       "ok:0.4000 4.0000"},
+      {"local c = G.AxGetCriticalAttackInfo(1e9); return string.format('%.4f', c.Rate)", "ok:0.4000"},
+      {"return G.AxGetAttackResistDeltaEffect(3)", "ok:1"},
+      {"return G.AxGetLevelupDisciplineRequirement(10) .. ' ' .. G.AxGetLevelupDisciplineRequirement(11)",
+       "ok:333 0"},
+      {"return G.AxGetJYZSelfPoint() .. ' ' .. G.AxGetJYZSelfKill() .. ' ' .. G.AxGetJYZSelfAssist()", "ok:0 0 0"},
+      {"return G.AxGetJYZRankName(0) .. '|' .. G.AxGetJYZRankRid(0):ToString() .. '|' .. G.AxGetJYZRankPoint(0)",
+       "ok:|0|0"},
+      {"return G.AxGetAttrTransferFactors('x')",
+       "err:Error in AxGetAttrTransferFactors (arg 1), expected 'int' got 'string'"},
+      {"return G.AxGetCriticalAttackInfo(nil)",
+       "err:Error in AxGetCriticalAttackInfo (arg 1), expected 'float' got 'nil'"},
+  });
+  // Career 3 takes the shield of its level's row.
+  world.Base().SetCareer(3);
+  world.Base().SetLevel(uint8_t(kShieldLevel));
+  Check({{"return G.AxGetActorFightStats().ShildHp", "ok:" + std::to_string(kShieldValue)}});
+  world.Base().SetLevel(2);
+  Check({{"return G.AxGetActorFightStats().ShildHp", "ok:0"}});
+  world.Leave();
+  Check({
+      {"local s = G.AxGetActorFightStats(); return s.MaxHP .. ' ' .. s.CurHP .. ' ' .. s.ShildHp", "ok:0 0 0"},
+      {"return G.AxGetRolePVPMode()", "ok:0"},
+  });
+}
+
+bindingtest::Bytes Le32(uint32_t v) {
+  bindingtest::Bytes b(4);
+  for (int i = 0; i < 4; ++i) b[size_t(i)] = uint8_t(v >> (8 * i));
+  return b;
+}
+
+// The first bytes of a sent body (the transport pads bodies), all of them when it is shorter.
+bindingtest::Bytes Head(const bindingtest::Bytes& body, size_t n) {
+  return bindingtest::Bytes(body.begin(), body.begin() + std::min(n, body.size()));
+}
+
+// Each step of the mode from the current one, with gameplay 2 open or closed: the 2091 request
+// (id, current mode, new mode) or nothing.
+TEST_F(GameScriptRole, PvpModeStepsAndTheLeaveRequestsSendTheirBytes) {
+  PVPWorldHooks hooks = GetPVPWorldHooks();
+  const PVPWorldHooks before = hooks;
+  hooks.isGameplayOpen = [](int32_t id) { return GetGameplayManager()->IsGameplayOpen(id); };
+  SetPVPWorldHooks(hooks);
+  struct Step {
+    int current;
+    const char* call;
+    bool legionOpen;
+    int requested;  // -1: nothing sent
+  };
+  const std::vector<Step> steps = {
+      {1, "G.AxChangePVPMode(true)", true, 2},   {5, "G.AxChangePVPMode(true)", true, 8},
+      {5, "G.AxChangePVPMode(true)", false, 1},  {1, "G.AxChangePVPMode(false)", true, 8},
+      {1, "G.AxChangePVPMode(false)", false, 5}, {8, "G.AxChangePVPMode(true)", true, 1},
+      {3, "G.AxSetPVPMode(3)", true, -1},        {3, "G.AxSetPVPMode(7)", true, 7},
+      {200, "G.AxChangePVPMode(true)", true, 1},  // -56 steps up into the modes
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(std::string(st.call) + " from " + std::to_string(st.current));
+    world.Base().SetPk(uint8_t(st.current), 0, 0, 0);
+    GetGameplayManager()->SetGameplayStatus(2, st.legionOpen ? 1 : 0);
+    world.net.Clear();
+    Run(st.call);
+    const auto sent = world.net.Sent();
+    if (st.requested < 0) {
+      EXPECT_TRUE(sent.empty());
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].id, 2091);
+    EXPECT_EQ(Head(sent[0].body, 16), bindingtest::Cat(bindingtest::Cat(bindingtest::Le64(kSelf),
+                                                             Le32(uint32_t(int8_t(st.current)))),
+                                             Le32(uint32_t(st.requested))));
+  }
+  world.Base().SetPk(uint8_t(-3), 0, 0, 0);
+  Check({{"return G.AxGetRolePVPMode()", "ok:-3"}});
+  GetGameplayManager()->SetGameplayStatus(2, 1);
+  SetPVPWorldHooks(before);
+
+  // Rename: the id and a 32-byte name field of at most 31 bytes.
+  world.net.Clear();
+  const std::string name40(40, 'n');
+  Check({{"return G.AxLoginRename(" + IdOf(kOther) + ", '" + name40 + "')", "ok:true"}});
+  auto sent = world.net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, 275);
+  bindingtest::Bytes field(32, 0);
+  for (int i = 0; i < 31; ++i) field[size_t(i)] = 'n';
+  EXPECT_EQ(Head(sent[0].body, 40), bindingtest::Cat(bindingtest::Le64(kOther), field));
+  // A two-byte character across byte 31 is left out whole; nil sends an empty name.
+  world.net.Clear();
+  Check({{"return G.AxLoginRename(" + IdOf(kOther) + ", string.rep('n', 30) .. '\\196\\171')", "ok:true"},
+         {"return G.AxLoginRename(" + IdOf(kOther) + ", nil)", "ok:true"}});
+  sent = world.net.Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  field[30] = 0;
+  EXPECT_EQ(Head(sent[0].body, 40), bindingtest::Cat(bindingtest::Le64(kOther), field));
+  EXPECT_EQ(Head(sent[1].body, 40), bindingtest::Cat(bindingtest::Le64(kOther), bindingtest::Bytes(32, 0)));
+
+  // Back to character selection: the account and leave kind 2.
+  world.net.Clear();
+  Run("G.AxSwitchRole()");
+  sent = world.net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, 33);
+  EXPECT_EQ(Head(sent[0].body, 8), bindingtest::Cat(Le32(0), Le32(2)));
+}
+
+TEST_F(GameScriptRole, GameMasterAidsKeepTheirTablesAndTheReloadsDoNothing) {
+  Run("G.AxClearBinGMPair(); G.AxClearRBin2ReloadSet()");
+  Run("G.AxAddBinGMPair('a.rbin', 'first'); G.AxAddBinGMPair('a.rbin', 'second'); G.AxAddBinGMPair(nil, 'x'); "
+      "G.AxAddRBin2Reload('b.rbin'); G.AxAddRBin2Reload(nil)");
+  EXPECT_EQ(GetBinGMPairs(), (std::map<std::string, std::string>{{"a.rbin", "/gm reload first"}}));
+  EXPECT_EQ(GetRBin2ReloadSet().size(), 1u);
+  Check({
+      {"return G.AxReloadBinCliend('a.rbin')", "ok:false"},
+      {"return G.AxReloadBinCliend(nil)", "ok:false"},
+      {"G.AxReloadBinServer(); G.AxTransformer(); return G.AxGetQszReward(0)", "ok:0"},
+  });
+  Run("G.AxClearBinGMPair(); G.AxClearRBin2ReloadSet()");
+  EXPECT_TRUE(GetBinGMPairs().empty());
+  EXPECT_TRUE(GetRBin2ReloadSet().empty());
+  EXPECT_TRUE(world.net.Sent().empty());
+}
+
+TEST_F(GameScriptRole, ProfileAndScarFieldsAreReadAndWrittenAsCopies) {
+  Check({
+      {"local c = G.AxScarInfo(); return c.ullFamily_rid:ToString() .. '|' .. c.szFamily_name .. '|' .. "
+       "c.szFamily_flag .. '|' .. c.dwAppear_time",
+       "ok:0|||0"},
+      {"local p = G.AxPlayerProfile(); return p.Name .. p.TitleName .. p.TitleTip .. p.TitleStyle .. p.FamilyName .. "
+       "p.FlagName .. p.MarriageText .. '|' .. p.Id:ToString() .. p.TodayExpLeft:ToString() .. "
+       "p.ForzenExp:ToString() .. '|' .. p.LastMarriageTime .. p.nMarriageType .. p.Charm .. '|' .. "
+       "p.ScarInfo.ullFamily_rid:ToString()",
+       "ok:|000|000|0"},
+      {"local p = G.AxPlayerProfile(); p.LastMarriageTime = -1", "err:number must not be negative"},
+      {"local c = G.AxScarInfo(); c.dwAppear_time = -1", "err:number must not be negative"},
+      {"local p = G.AxPlayerProfile(); p.LastMarriageTime = 4294967295; local c = G.AxScarInfo(); "
+       "c.dwAppear_time = 4294967295; return p.LastMarriageTime .. ' ' .. c.dwAppear_time",
+       "ok:4294967295 4294967295"},
+      {"local p = G.AxPlayerProfile(); p.Id = nil", "err:Error in Id (arg 2), expected 'AxIdType const &' got 'nil'"},
+      {"local p = G.AxPlayerProfile(); p.Id = 5", "err:Error in Id (arg 2), expected 'AxIdType const &' got 'number'"},
+      {"local p = G.AxPlayerProfile(); p.ScarInfo = nil",
+       "err:Error in ScarInfo (arg 2), expected 'AxScarInfo const &' got 'nil'"},
+      {"local p = G.AxPlayerProfile(); p.TitleName = {}",
+       "err:Error in TitleName (arg 2), expected 'std::string const &' got 'table'"},
+      // The id and the scar read as copies; writing a copy back changes the profile.
+      {"local p = G.AxPlayerProfile(); local id = p.Id; id:FromString('77'); local c = p.ScarInfo; "
+       "c.szFamily_name = 'Clan'; c.ullFamily_rid = G.AxIdType(0, 9); "
+       "local before = p.ScarInfo.szFamily_name .. '|' .. p.Id:ToString(); p.ScarInfo = c; "
+       "c.szFamily_name = 'Other'; return before .. '|' .. p.ScarInfo.szFamily_name .. '|' .. "
+       "p.ScarInfo.ullFamily_rid:ToString()",
+       "ok:|0|Clan|9"},
+      {"local p = G.AxPlayerProfile(); p.MarriageText = 'a\\0b'; p.TitleName = 12; "
+       "return #p.MarriageText .. ' ' .. p.TitleName",
+       "ok:3 12"},
+      {"return getmetatable(G.AxScarInfo())['.get'].dwAppear_time(G.AxPlayerProfile())",
+       "err:Error in AxScarInfo_dwAppear_time_get (arg 1), expected 'AxScarInfo *' got 'AxPlayerProfile *'"},
+      {"return G.AxScarInfo(1)", "err:Error in AxScarInfo::AxScarInfo expected 0..0 args, got 1"},
+  });
+}
+
+// The ranked points counters of the split state (kind 18) and the rank list of message 5101.
+TEST_F(GameScriptRole, RankedPointsCountersAreUnsignedAndRanksMatchFourteenBytes) {
+  HostRecordBuilder state(10 + 53);
+  state.Put<uint64_t>(0, kSelf).Put<uint8_t>(8, 1).Put<uint8_t>(9, 0).Put<uint8_t>(10, 18);
+  state.Put<int32_t>(11, 9).Put<int32_t>(15, -1).Put<int32_t>(19, -2).Put<int32_t>(23, 3);
+  state.Deliver(&On_SCENE_MSGID_BC_SPLIT_ACTOR_STATE);
+  // The player's name and a name that matches it in 14 bytes only.
+  world.Base().SetName("abcdefghijklmnXY");
+  HostRecordBuilder list(sizeof(EGR_DATA_INFO_SYNC));
+  list.Put<int32_t>(0, 2).Put<uint32_t>(4, 2);
+  list.Put<uint64_t>(8, kOther).Text(16, "first", 14).Put<uint32_t>(30, 50);
+  list.Put<uint64_t>(34, kSelf).Text(42, "abcdefghijklmn", 14).Put<uint32_t>(56, 40);
+  list.Put<uint32_t>(8 + 600 * 26, 2);
+  list.Deliver(&On_SC_MSGID_EGR_INFO);
+  Check({
+      {"return G.AxGetJYZSelfPoint() .. ' ' .. G.AxGetJYZSelfAssist() .. ' ' .. G.AxGetJYZSelfKill()",
+       "ok:4294967295 4294967294 3"},
+      {"return G.AxGetJYZSelfRank() .. ' ' .. G.AxGetJYZTotalRankNum()", "ok:2 2"},
+      {"return G.AxGetJYZRankName(1) .. '|' .. G.AxGetJYZRankName(3) .. '|' .. G.AxGetJYZRankRid(2):ToString() .. '|' "
+       ".. G.AxGetJYZRankRid(-1):ToString() .. '|' .. G.AxGetJYZRankPoint(1)",
+       "ok:first||" + std::to_string(kSelf) + "|0|50"},
+  });
+  HostRecordBuilder empty(sizeof(EGR_DATA_INFO_SYNC));
+  empty.Put<int32_t>(0, 2);
+  empty.Deliver(&On_SC_MSGID_EGR_INFO);
 }
 
 }  // namespace gamescriptrole

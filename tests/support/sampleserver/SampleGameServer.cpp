@@ -736,6 +736,10 @@ std::vector<serverpkt::Message> FollowMessages(bool first) {
   return out;
 }
 
+// The sample family (9524): the role and the mate, its leader, in "青山".
+constexpr uint64_t kSampleFamilyId = 0x0000000000005A11ull;
+constexpr char kSampleFamilyName[] = "\xC7\xE0\xC9\xBD";  // 青山
+
 // The answer to a detail request: the worn equipment, basic values, hit points, mana and their
 // maximum (the role's with its achievement points), and the map; the role's career and look are those of the role in the world when given
 // (a created role's own).
@@ -775,6 +779,16 @@ serverpkt::Bytes WatchAnswerBody(const serverpkt::Bytes& request, const LOGIN_AC
   }
   answer->need_info_list[2].info_type = 10;
   answer->need_info_list[2].data.pos.map_id = kMap;
+  // Anyone but the role carries a scar of the sample family.
+  if (asked.target_rid != kRoleId) {
+    answer->need_info_count = 4;
+    answer->need_info_list[3].info_type = 6;
+    ACTOR_SCAR_INFO& scar = answer->need_info_list[3].data.scar;
+    scar.family_rid = kSampleFamilyId;
+    std::memcpy(scar.family_name, kSampleFamilyName, sizeof kSampleFamilyName - 1);
+    scar.family_flag[0] = 'Q';
+    scar.appear_time = 1000;
+  }
   return serverpkt::BodyOf(*answer);
 }
 
@@ -1065,7 +1079,7 @@ viewsync::PlayerFields SampleMate() {
   mate.x = kMateCellX * 104;
   mate.y = kMateCellY * 104;
   mate.level = 1;
-  mate.familyId = 0x0000000000005A11ull;  // the sample family below
+  mate.familyId = kSampleFamilyId;
   mate.familyName = "\xC7\xE0\xC9\xBD";      // 青山
   mate.stallName = kMateStallName;
   mate.pkColour = kMatePkColour;
@@ -1073,10 +1087,6 @@ viewsync::PlayerFields SampleMate() {
   mate.hp = sampleworld::kMateHp;
   return mate;
 }
-
-// The sample family (9524): the role and the mate, its leader, in "青山".
-constexpr uint64_t kSampleFamilyId = 0x0000000000005A11ull;
-constexpr char kSampleFamilyName[] = "\xC7\xE0\xC9\xBD";  // 青山
 
 serverpkt::Bytes FortWarStateBody(int32_t state, int32_t seconds) {
   FORT_SYNC_WAR_INFO sync{};

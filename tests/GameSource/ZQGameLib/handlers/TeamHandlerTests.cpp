@@ -924,7 +924,7 @@ TEST_F(OtherPlayerInfo, EveryAskedKindFillsItsPartOfTheProfile) {
                                                           "Badge.Brave_1"}))
       << "a badge without a row adds nothing";
   EXPECT_EQ(f.nMarriageType, 1);
-  EXPECT_EQ(f.LastMarriageTime, 1000);
+  EXPECT_EQ(f.LastMarriageTime, 1000u);
   EXPECT_EQ(f.MarriageText, "<img|image=Marrage_V50.Marrage_Heart_01>Ann<img|image=Marrage_V50.Marrage_Heart_02>");
   EXPECT_EQ(p.GetBaseRecord().GetMarriage().spouseId, 77u);
   const std::vector<uint32_t> mounts = p.GetMountItems();
