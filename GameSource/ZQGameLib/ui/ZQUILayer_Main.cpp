@@ -197,6 +197,7 @@ void ZQUILayer_Main::ReleaseOverlays() {
 
 void ZQUILayer_Main::Release() {
   AxArtTipManager::RemoveAll();
+  m_boxes.Clear();
   ReleaseOverlays();
   ZQUILayer::Release();
 }
@@ -211,6 +212,7 @@ void ZQUILayer_Main::Update(float elapsed) {
   m_intonateBar.Update(elapsed);
   AxArtTipManager::Update(elapsed);
   ZQUILayer::Update(elapsed);
+  m_boxes.Update();
 }
 
 void ZQUILayer_Main::CloseTransientForms() {
