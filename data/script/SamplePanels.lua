@@ -191,11 +191,11 @@ end
 -- to the front; the second forces it hidden by reason 3 (the script's own wish stays "visible");
 -- the third clears the reason and shows it again. Once closed (its button, Escape) the next press
 -- opens it again.
-local hint = { form = 0, presses = 0, close = 0, closed = false }
+local hint = { form = 0, presses = 0, close = 0, closed = false, forced = false }
 
--- Closed by its button, by Escape or by any other close of its form.
+-- Closed by its button, by Escape or by any other close of its form (not by the forced hiding).
 RegisterEvent("FormClose", function(name)
-  if name == "SampleHintForm" then
+  if name == "SampleHintForm" and not hint.forced then
     hint.closed = true
   end
 end)
@@ -257,15 +257,17 @@ function SampleHintKey()
     Log_Log("Script", 100, string.format("SampleHint built %d", hint.form))
   elseif hint.closed then
     G.AxSetWindowForceInvisible(hint.form, false, 3)
-    hint.closed = false
+    hint.closed, hint.forced = false, false
     G.AxOpenForm(hint.form)
     hint.presses = 1
     Log_Log("Script", 100, "SampleHint shown")
   elseif hint.presses % 2 == 0 then
+    hint.forced = true
     G.AxSetWindowForceInvisible(hint.form, true, 3)
     Log_Log("Script", 100, "SampleHint forced " .. tostring(G.AxGetWindowVisible(hint.form)))
   else
     G.AxSetWindowForceInvisible(hint.form, false, 3)
+    hint.forced = false
     Log_Log("Script", 100, "SampleHint cleared " .. tostring(G.AxGetWindowVisible(hint.form)))
   end
 end
