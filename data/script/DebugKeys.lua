@@ -25,8 +25,30 @@ RegisterEvent("ProcedureChanged", function(index)
   end
 end)
 
+-- A new screen size lays every form under the root out again by its anchor (the HUD, the open
+-- forms and the hidden ones alike); a form that then sticks out of the screen, though it would fit
+-- on it, moves onto it.
 RegisterEvent("Resolution_Changed", function()
   Log_Log("Script", 100, "Resolution_Changed")
+  local G = GameScript
+  local root = G.AxGetRootWindow()
+  local screen = G.AxGetWindowRect(root)
+  local count = G.AxGetWindowChildCount(root)
+  for i = 0, count - 1 do
+    local form = G.AxGetWindowChildAt(root, i)
+    if form ~= 0 then
+      G.AxReAnchorWindow(form)
+      local r = G.AxGetWindowRect(form)
+      if r and screen and r.w <= screen.w and r.h <= screen.h then
+        local x = math.max(0, math.min(r.x, screen.w - r.w))
+        local y = math.max(0, math.min(r.y, screen.h - r.h))
+        if x ~= r.x or y ~= r.y then
+          G.AxSetWindowPosition(form, G.GePoint(x, y))
+        end
+      end
+    end
+  end
+  Log_Log("Script", 100, "Resolution_Changed: " .. tostring(count) .. " windows anchored")
 end)
 
 local videoMode = false

@@ -317,6 +317,19 @@ function UIEventFire(name, code)
     local hex = (string.gsub(text, ".", function(c) return string.format("%02X", string.byte(c)) end))
     Log_Log("Script", 100, name .. " text " .. text .. " [" .. hex .. "]")
   end
+  if SampleHintEvent then
+    SampleHintEvent(name, code)
+  end
+end
+
+-- The pop-up menu's attributes the interface asks for (lists of combo boxes, menus): its order
+-- sets it in front of every form (theirs is 0, the console's 1), so a list opens above the form it
+-- belongs to; the other attributes keep the interface's defaults.
+function AxGetMenuAttrib(key)
+  if key == "Order" then
+    return 500
+  end
+  return nil
 end
 
 -- The world interface: messages no form claims are not the scripts' (false lets Escape and Enter

@@ -126,6 +126,23 @@ function GetGoodsTipString(key, handle, context)
   return ""
 end
 
+-- A plain tip (a window's tooltip text, such as the mini-map buttons') stands on the skin's tooltip
+-- frame like the item and spell tips, which bring their own: "GetCurrentTipsMargin"(text) gives a
+-- plain text its margin, and "GetCurrentTipsPrefix"(margin) the frame and the text's style for it.
+function GetCurrentTipsMargin(text)
+  if type(text) == "string" and string.find(text, "<background", 1, true) then
+    return 0
+  end
+  return 4
+end
+
+function GetCurrentTipsPrefix(margin)
+  if (tonumber(margin) or 0) <= 0 then
+    return ""
+  end
+  return "<background|margin=8|file=Frame.Tooltip><style|value=V5_Tips_Equip_Text_White>"
+end
+
 -- A window's dynamic tip ("System_CreateTooltipText"(source)): the source is a script call, such
 -- as the skill bar's "AxCreateSpellTips(1101)", whose text is the tip.
 function System_CreateTooltipText(source)

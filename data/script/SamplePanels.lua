@@ -225,10 +225,18 @@ function PanelLocatorCloseForm(form)
 end
 
 -- The sample hint, on the hot key H: the first press builds a form under the root (the skin's
--- tooltip frame at 800, 300, 160 x 72, a title and the ferry's hint) and brings it to the front; the second
--- forces it hidden by reason 3 (the script's own wish stays "visible"); the third clears the
--- reason and shows it again.
-local hint = { form = 0, presses = 0 }
+-- tooltip frame at 800, 300, 160 x 72, a title, the ferry's hint and a close button) and brings it
+-- to the front; the second forces it hidden by reason 3 (the script's own wish stays "visible");
+-- the third clears the reason and shows it again. Once closed (its button, Escape) the next press
+-- opens it again.
+local hint = { form = 0, presses = 0, close = 0, closed = false, forced = false }
+
+-- Closed by its button, by Escape or by any other close of its form (not by the forced hiding).
+RegisterEvent("FormClose", function(name)
+  if name == "SampleHintForm" and not hint.forced then
+    hint.closed = true
+  end
+end)
 
 local function BuildHint()
   local G = GameScript
@@ -255,9 +263,27 @@ local function BuildHint()
     G.AxSetWindowText(rich, "<COLOR|value=FF40E040>渡口<COLOR|value=FFF9F2E8>船家候客 "
       .. "<LINK|text=前往|id=7|color=FF60C0FF> <IMG|file=Plates.QuestMark> <IMG|file=item_goods|goods=1|size=28,28>")
   end
+  hint.close = G.AxCreateWindow("CommonButton", "SampleHintClose")
+  if hint.close ~= 0 then
+    G.AxSetWindowProperty(hint.close, "Rect", "x:138 y:4 w:18 h:18")
+    G.AxSetWindowText(hint.close, "X")
+    G.AxAddChildWindow(form, hint.close)
+  end
   G.AxAddChildWindow(G.AxGetRootWindow(), form)
   G.AxBringFormToTop(form)
   return form
+end
+
+-- The hint's close button, on its mouse-up (103; GameFlow.lua's UIEventFire hands the events over).
+function SampleHintEvent(name, code)
+  local G = GameScript
+  if name ~= "SampleHintClose" or code ~= 103 or hint.form == 0 then
+    return
+  end
+  if G.AxGetWindowName(hint.form) == "SampleHintForm" and not hint.closed then
+    G.AxCloseForm(hint.form)
+    Log_Log("Script", 100, "SampleHint closed by its button")
+  end
 end
 
 function SampleHintKey()
@@ -265,13 +291,21 @@ function SampleHintKey()
   hint.presses = hint.presses + 1
   if hint.form == 0 or G.AxGetWindowName(hint.form) ~= "SampleHintForm" then
     hint.form = BuildHint()
-    hint.presses = 1
+    hint.presses, hint.closed = 1, false
     Log_Log("Script", 100, string.format("SampleHint built %d", hint.form))
+  elseif hint.closed then
+    G.AxSetWindowForceInvisible(hint.form, false, 3)
+    hint.closed, hint.forced = false, false
+    G.AxOpenForm(hint.form)
+    hint.presses = 1
+    Log_Log("Script", 100, "SampleHint shown")
   elseif hint.presses % 2 == 0 then
+    hint.forced = true
     G.AxSetWindowForceInvisible(hint.form, true, 3)
     Log_Log("Script", 100, "SampleHint forced " .. tostring(G.AxGetWindowVisible(hint.form)))
   else
     G.AxSetWindowForceInvisible(hint.form, false, 3)
+    hint.forced = false
     Log_Log("Script", 100, "SampleHint cleared " .. tostring(G.AxGetWindowVisible(hint.form)))
   end
 end

@@ -1,9 +1,22 @@
 -- The server's picture check: a picture ("VerifyChanged") opens the sample's small form with the
 -- picture ("Dynamics.verify") and an edit box, and tells the server the box is shown; its button
--- sends the typed code, its close button puts it away; a pass closes the form. F7 (virtual key 118) in the world asks for a picture.
+-- sends the typed code, its close button puts it away; a pass closes the form. F7 (virtual key 118) in the world asks for a picture,
+-- or puts the shown check away.
 
 local KeyF7 = 118
-local verify = { form = 0, input = 0 }
+local verify = { form = 0, input = 0, shown = false }
+
+RegisterEvent("FormShow", function(name)
+  if name == "SampleVerifyForm" then
+    verify.shown = true
+  end
+end)
+
+RegisterEvent("FormClose", function(name)
+  if name == "SampleVerifyForm" then
+    verify.shown = false
+  end
+end)
 
 local function ShowVerify(shown)
   local G = GameScript
@@ -74,6 +87,10 @@ end
 local previousKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyF7 and GameScript and GameScript.AxGetCurProcedure() == 3 then
+    if verify.shown then
+      ShowVerify(false)
+      return true
+    end
     Log_Log("Script", 100, "AxVerifyCodeRequire")
     GameScript.AxVerifyCodeRequire()
     return true

@@ -1,5 +1,6 @@
 // Runs of characters in the world: NPCs, clicks and walks, buffs, achievements, companions and drops.
 #include "tests/client/ClientRunFixture.h"
+#include "tools/layout/SampleQuestPageLayout.h"
 
 namespace clientrun {
 
@@ -882,7 +883,9 @@ TEST_F(ClientRunTest, AGroundClickReachesTheServerAsMoveBatches) {
 // ("PatternSystemParse"), and the quest panel draws its name, its two quest rows and under them
 // its two function rows, the first with its icon. Then the key L opens the quest log beside the
 // dialog with the sample quest selected, its description and a help tip faded in over its trace
-// button; a click on the dialog's first quest row (the quest to hand in) opens its hand-in dialog.
+// button; a click on the dialog's first quest row (the quest to hand in) opens its hand-in page
+// where the dialog stood (the quest's title, its hand-in text and the "完成" button), whose button
+// hands it in.
 TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   pid_t pid = -1;
   const worldlayouts::Layout& dialogForm = worldlayouts::kQuestDialog;
@@ -892,19 +895,20 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   // that answer selects no quest, and the tip's button would change under the shot.
   const std::string after = "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                             "wait-window NPCDialogListView\nwait 9\nkey 76\nwait-window HelpTipNormal\nwait 1\nshot npc-log\nlog-windows\n"
-                            "click-at " + std::to_string(rowX) + " " + std::to_string(rowY) + "\n";
+                            "click-at " + std::to_string(rowX) + " " + std::to_string(rowY) + "\n" +
+                            "wait-window SampleQuestPageAction\nshot quest-page\nlog-windows\nclick SampleQuestPageAction\n";
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", nullptr, after.c_str()));
   const ScreenPoint chest = ProjectSampleNpcPoint((kClothesBottom + kClothesTop) * 0.5f);
   const fs::path shots = root_ / "shots";
   env_ = "GE_SIGNAL_CLICK=" + std::to_string(chest.x) + "," + std::to_string(chest.y) + " " +  // the NPC's chest
          "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:30 ";
   const std::string kDialogOpened = "[Script] 100 PatternSystemParse Game.Npc";
-  const std::string kCommitOpened = "FireEvent QuestCommit";
+  const std::string kCommitOpened = "FireEvent QuestCommit", kHandedIn = "QuestPage commit 1 done";
   std::atomic<bool> npcIn{false}, tracking{false}, committed{false}, done{false};
   // Clicks from two seconds after the NPC entered (its fade-in), every three seconds until a click
   // sets the player off to it (a later click would land on the ground the camera brought under
-  // the point); closes the client once two more frames were shot after the run script's row click
-  // opened the hand-in dialog, or after three minutes.
+  // the point); closes the client once two more frames were shot after the run script handed the
+  // quest in on its page, or after three minutes.
   std::thread clicker([&] {
     int sinceEnter = 0;
     size_t framesAtCommit = 0;
@@ -920,7 +924,7 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("FireEvent NpcEnter") != std::string::npos) npcIn = true;
     if (out.find("FireEvent NpcTrackerStart") != std::string::npos) tracking = true;
-    if (out.find(kCommitOpened) != std::string::npos) committed = true;
+    if (out.find(kHandedIn) != std::string::npos) committed = true;
     return false;
   });
   done = true;
@@ -985,9 +989,29 @@ TEST_F(ClientRunTest, AClickOnTheSampleNpcIsAnsweredWithItsGreeting) {
   EXPECT_TRUE(logRow(shot)) << "the quest log's row in " << shots / "npc-log.png";
   EXPECT_TRUE(tip(shot)) << "the tip in " << shots / "npc-log.png" << r.output;
   EXPECT_TRUE(InOrder(r.output, {kDialogOpened, "QuestList key L", "AxQuestTextFormatInfo 1", "HelpTip btn",
-                                 "HelpTipPopupAndPointAt ", "shot npc-log", kCommitOpened,
-                                 U8(u8"[Script] 100 QuestPageReward 1 任务奖励 kind 3 amount 100 of 1")}))
+                                 "HelpTipPopupAndPointAt ", "shot npc-log", kCommitOpened, "QuestPage commit 1 " + U8(u8"完成"),
+                                 U8(u8"[Script] 100 QuestPageReward 1 任务奖励 kind 3 amount 100 of 1"),
+                                 "shot quest-page", kHandedIn}))
       << r.output;
+  // The hand-in page where the dialog stood: its title, a text and its button, in the skin's panel.
+  {
+    namespace qp = samplequestpagelayout;
+    const std::vector<FormRect> pageForms = LoggedForms(r.output, "shot quest-page", 1024, 768);
+    const auto page = std::find_if(pageForms.begin(), pageForms.end(), [](const FormRect& f) { return f.name == qp::kForm; });
+    ASSERT_NE(page, pageForms.end()) << r.output;
+    EXPECT_EQ(page->x, qp::kFormRect.x);
+    EXPECT_EQ(page->y, qp::kFormRect.y);
+    const size_t listed = r.output.find(": log-windows\n", r.output.find("run script: shot quest-page"));
+    const std::string listing = r.output.substr(listed, r.output.find("run script: line ", listed) - listed);
+    EXPECT_NE(listing.find(std::string(qp::kTitle) + " \"" + U8(u8"初入墨川") + "\""), std::string::npos) << listing;
+    EXPECT_NE(listing.find(std::string(qp::kAction) + " \"" + U8(u8"完成") + "\""), std::string::npos) << listing;
+    // The ferryman's hand-in words, drawn by the page's rich text.
+    EXPECT_NE(listing.find(U8(u8"墨川的水你看过了")), std::string::npos) << listing;
+    const Picture pageShot = ReadPng(shots / "quest-page.png");
+    ASSERT_EQ(pageShot.width, 1024u);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{page->x + 4, page->y + 300}, {page->x + page->w - 5, page->y + page->h - 5}})
+      EXPECT_TRUE(ShowsPanel(pageShot.At(x, y))) << "the page's panel at " << x << "," << y;
+  }
   const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
   ASSERT_TRUE(labelRgb.has_value());
   const auto near = [](uint32_t pixel, uint32_t rgb, int tolerance) {

@@ -12,7 +12,7 @@ namespace clientrun {
 // scripts' help tip pointing at the NPC and the achievement popups aside. The greeting box
 // ("Messagebox.fcf", which the player answers) comes after that frame.
 TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
-  worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\nwait-window MessageBox_BN_OK_01\n";
+  worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\nwait-window MessageBox_BN_OK_01\nwait-frames 2\nlog-windows\n";
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
   const fs::path shots = root_ / "shots";
@@ -98,6 +98,21 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   std::string list;
   for (const std::string& f : found) list += "\n  " + f;
   EXPECT_TRUE(found.empty()) << "interface outside the HUD:" << list;
+
+  // Once the welcome box has come, the boxes stand apart: no shown form overlaps another, but for
+  // the HUD's frames among themselves (the cast bar stands in the skill bar's rows).
+  const std::set<std::string> hudForms = {worldlayouts::kShown[0].form, worldlayouts::kShown[1].form,
+                                          worldlayouts::kShown[2].form, targetHead.form, trace.form, shikigami.form,
+                                          sl::kForm, "NewObtainForm", "IntonateForm", "Lock_Skill_Form"};
+  const std::vector<FormRect> shown = LoggedForms(r.output, "wait-frames 2", 1024, 768);
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const FormRect& f) { return f.name == "MessageBoxForm"; })) << r.output;
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const FormRect &a = shown[i], &b = shown[j];
+      if (hudForms.count(a.name) && hudForms.count(b.name)) continue;
+      const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+      EXPECT_TRUE(apart) << a.name << " " << a << "over " << b.name << " " << b;
+    }
 }
 
 // The head frame's life bar ("PlayerLifeBar": "Frame.LifeBar" 2 pixels inside "Frame.BarBack", its
@@ -858,29 +873,28 @@ TEST_F(ClientRunTest, TheSampleScriptPanelsShowAndTheHudHidesOnItsButton) {
   }
 }
 
-// The welcome box the sample scripts open when the world's HUD is up ("Messagebox.fcf": its form at
-// (352, 24), 320 x 160, framed in the select frame's colour; the one-button group's OK button at
-// (110, 6) of the group at (0, 104), 100 x 36; its close button at (292, 4), 24 x 20): a click on
-// OK (injected on SIGUSR1) answers 1, the scripts log "SampleWelcome 1" and the box is gone. The box
-// opens while the world layer's loading form (the same frame colour over the whole screen) is still
-// up, so the click waits for the box over the world. Once the answer is logged the sample server is
+// The welcome box the sample scripts open when the world's HUD is up ("Messagebox.fcf": its form
+// 320 x 160, framed in the select frame's colour, at its layout's place (352, 24) unless a HUD form
+// or another box stands there: the interface logs where it stands; the one-button group's OK
+// button at (110, 6) of the group at (0, 104), 100 x 36; its close button at (292, 4), 24 x 20): a
+// click on OK answers 1, the scripts log "SampleWelcome 1" and the box is gone. The box opens while
+// the world layer's loading form (the same frame colour over the whole screen) is still up, so the
+// click waits for the box over the world. Once the answer is logged the sample server is
 // asked for the transfer (its SIGUSR1): the transfer screen shows its form ("winSilentLoad.fcf" at
 // (312, 600), 400 x 64, the same frame colour) over the captured world, the ground around it.
 TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows) {
-  constexpr int kBoxX = 352, kBoxY = 24, kBoxW = 320, kBoxH = 160;
-  const int okX = kBoxX + 110 + 50, okY = kBoxY + 104 + 6 + 18;  // the OK button's middle
+  constexpr int kBoxW = 320, kBoxH = 160;
   constexpr int kScreenX = 312, kScreenY = 600, kScreenW = 400, kScreenH = 64;
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nwait-frames 2\nshot welcome\n"
+                "click MessageBox_BN_OK_01\n";
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid));
   const fs::path shots = root_ / "shots";
-  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 GE_SIGNAL_CLICK=" +
-         std::to_string(okX) + "," + std::to_string(okY) + " ";
+  env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=every:10 ";
   // The frame's corners, inside its border, clear of the text and the buttons.
   const auto corners = [](int x, int y, int w, int h) {
     return std::vector<std::pair<int, int>>{{x + 4, y + 4}, {x + w - 5, y + 4}, {x + 4, y + h - 5}, {x + w - 5, y + h - 5}};
   };
-  auto boxProbes = corners(kBoxX, kBoxY, kBoxW, kBoxH);
-  boxProbes[1].second = kBoxY + 4 + 24;  // below the close button
   const auto screenProbes = corners(kScreenX, kScreenY, kScreenW, kScreenH);
   const auto shows = [&](const Picture& p, const std::vector<std::pair<int, int>>& probes) {
     if (p.width != 1024 || p.height != 768) return false;
@@ -889,28 +903,12 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
     return true;
   };
   const auto list = [&] { return NumberedFrames(shots); };
-  std::atomic<bool> boxShown{false}, answered{false}, done{false};
-  std::thread clicker([&] {
-    // The last resort against a client that stops printing comes after RunUntil's own two minutes
-    // (two SIGTERMs in a row end the client without its orderly exit).
-    for (int i = 0; i < 300 && !done; ++i) {
-      usleep(500000);
-      if (boxShown && !answered && runPid_ > 0) kill(runPid_, SIGUSR1);
-    }
-    if (!done && runPid_ > 0) kill(runPid_, SIGTERM);
-  });
   size_t framesAtAnswer = 0, framesAtTransfer = 0;
   bool transferSeen = false;
   const RunResult r = RunUntil([&](const std::string& out) {
     if (out.find("drawing backend unavailable") != std::string::npos) return true;
-    const auto frames = list();
-    // The box over the world, not over the loading form (whose last frames would follow an answer).
-    if (!boxShown && out.find("AxShowMessageBox ") != std::string::npos && frames.size() >= 2) {
-      const Picture p = ReadPng(frames[frames.size() - 2].second);
-      boxShown = shows(p, boxProbes) && !ShowsPanel(p.At(512, 400));
-    }
     if (out.find("SampleWelcome ") == std::string::npos) return false;
-    answered = true;
+    const auto frames = list();
     if (framesAtAnswer == 0) {
       framesAtAnswer = frames.size();
       kill(pid, SIGUSR1);
@@ -926,8 +924,6 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
       transferSeen = shows(ReadPng(frames[i].second), screenProbes);
     return transferSeen && frames.size() >= framesAtAnswer + 3;
   });
-  done = true;
-  clicker.join();
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -936,15 +932,27 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "OnPanelInit SampleHud", "AxShowMessageBox ", "SampleWelcome 1"}))
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "OnPanelInit SampleHud", "AxShowMessageBox ", "run script: shot welcome",
+                                 "SampleWelcome 1"}))
       << r.output;
   EXPECT_EQ(CountOf(r.output, "SampleWelcome "), 1u) << "answered once";
   std::ifstream in(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the role is transferred"), std::string::npos) << log;
+  // Where the box stood when it was shot: the last place the interface gave it before.
+  const std::string placed = "box MessageBoxForm stands at ";
+  const size_t placedAt = r.output.rfind(placed, r.output.find("run script: shot welcome"));
+  ASSERT_NE(placedAt, std::string::npos) << r.output;
+  int boxX = -1, boxY = -1;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + placedAt + placed.size(), "%d %d", &boxX, &boxY), 2) << r.output.substr(placedAt, 80);
+  auto boxProbes = corners(boxX, boxY, kBoxW, kBoxH);
+  boxProbes[1].second = boxY + 4 + 24;  // below the close button
+  // The box over the world, not over the loading form.
+  const Picture welcome = ReadPng(shots / "welcome.png");
+  const bool boxShown = shows(welcome, boxProbes) && !ShowsPanel(welcome.At(512, 400));
   const auto frames = list();
   ASSERT_GT(frames.size(), framesAtAnswer);
-  EXPECT_TRUE(boxShown) << "the box's frame at the top of the world";
+  EXPECT_TRUE(boxShown) << "the box's frame at " << boxX << "," << boxY << " over the world";
   EXPECT_TRUE(transferSeen) << "the transfer screen's form";
   // Every frame after the answer: the box is gone. The transfer frames: the captured world around
   // the form (not its colour, not the clear colour; grass below it).
@@ -952,7 +960,7 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
     SCOPED_TRACE(frames[i].second.filename().string());
     const Picture p = ReadPng(frames[i].second);
     ASSERT_EQ(p.width, 1024u);
-    // (The box's top left corner lies over the head frame, a panel of its own.)
+    // (Its top left corner may lie where the target's head frame shows once the box is answered.)
     for (size_t k = 1; k < boxProbes.size(); ++k)
       EXPECT_FALSE(ShowsPanel(p.At(boxProbes[k].first, boxProbes[k].second))) << boxProbes[k].first << "," << boxProbes[k].second;
     if (!shows(p, screenProbes)) continue;

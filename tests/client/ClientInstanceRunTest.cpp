@@ -937,6 +937,8 @@ TEST_F(ClientRunTest, TheScriptsFerryHandWalksUnderHisCustomTitle) {
   bool asked = false;
   size_t afterWalk = SIZE_MAX;
   fs::path seen;
+  // The welcome box, which stands below the target's frame while it shows, is answered first.
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n";
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     if (!asked) {
       ServerStep("ferry-title");

@@ -392,6 +392,7 @@ inline bool IsPondWater(uint32_t p, float tolerance) {
 // that neither fill the screen nor are empty (those are layers holding the forms).
 struct FormRect {
   int x = 0, y = 0, w = 0, h = 0;
+  std::string name;
   bool Holds(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 inline std::vector<FormRect> LoggedForms(const std::string& out, const std::string& after, int screenW, int screenH) {
@@ -414,6 +415,7 @@ inline std::vector<FormRect> LoggedForms(const std::string& out, const std::stri
     if (open == std::string::npos || std::sscanf(rest.c_str() + open, "[%d %d %d %d]", &r.x, &r.y, &r.w, &r.h) != 4)
       continue;
     const size_t depth = rest.find_first_not_of(' ');
+    if (depth != std::string::npos) r.name = rest.substr(depth, rest.find(' ', depth) - depth);
     while (!outer.empty() && outer.back().first >= depth) outer.pop_back();
     const bool layer = (r.w <= 0 || r.h <= 0) || (r.x <= 0 && r.y <= 0 && r.x + r.w >= screenW && r.y + r.h >= screenH);
     const bool inForm = std::any_of(outer.begin(), outer.end(), [](const auto& o) { return !o.second; });

@@ -377,6 +377,31 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   const Picture small = ReadPng(shots / "small.png");
   EXPECT_EQ(small.width, 800u) << "a frame of 800 x 600\n" << r.output;
   EXPECT_EQ(small.height, 600u);
+  // At 800 x 600 the scripts laid every form out again by its anchor: each shown form lies on the
+  // screen, the mini-map keeps its distance to the right edge and the chat its distance to the
+  // bottom, the skill bar stays in the middle. (The bag places itself by its reference window when
+  // the display's observers are told; it is left out here.)
+  {
+    const std::vector<FormRect> laid = LoggedForms(r.output, "shot small", 800, 600);
+    EXPECT_NE(r.output.find("Resolution_Changed: "), std::string::npos) << r.output;
+    int found = 0;
+    for (const FormRect& f : laid) {
+      if (f.name != "GoodsForm") {
+        EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= 800 && f.y + f.h <= 600) << f.name << " " << f;
+      }
+      if (f.name == minimaplayout::kForm) {
+        ++found;
+        EXPECT_EQ(f.x, 800 - (1024 - minimaplayout::kFormRect.x)) << f;
+      } else if (f.name == worldlayouts::kShown[2].form) {
+        ++found;
+        EXPECT_EQ(f.y, 600 - (768 - worldlayouts::kShown[2].y)) << f;
+      } else if (f.name == skilllayout::kForm) {
+        ++found;
+        EXPECT_EQ(f.x, (800 - skilllayout::kFormW) / 2) << f;
+      }
+    }
+    EXPECT_EQ(found, 3) << "the mini-map, the chat and the skill bar are listed";
+  }
   // The invitation button: the scripts' handler sends 9083 with the role's id and "侠客" (the 40
   // bytes as the server logs them); the sent text (shown before the call returns 1) and the
   // answer's reach "txtTeamStatus"; the form's skin panel (its translucent centre clear of its text
@@ -446,7 +471,8 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
     const std::vector<FormRect> smallForms = LoggedForms(r.output, "shot small", 800, 600);
     EXPECT_FALSE(smallForms.empty()) << "the forms over the 800 x 600 frame\n" << r.output;
     const auto [blackPixels, worldPixels] = WorldCount(small, 0, 0, 799, 599, smallForms, black);
-    EXPECT_GT(worldPixels, 800u * 600u / 4) << "the world's pixels of the 800 x 600 frame; forms: " << ::testing::PrintToString(smallForms);
+    // (The forms laid out again stand on the smaller screen and cover most of it.)
+    EXPECT_GT(worldPixels, 800u * 600u / 8) << "the world's pixels of the 800 x 600 frame; forms: " << ::testing::PrintToString(smallForms);
     EXPECT_LT(double(blackPixels), 0.005 * double(worldPixels)) << "black models";
     // The scripts' panel keeps its place and its title's glyphs: the title's ink (what differs
     // from the panel's frame colour) is the one of the frame before the change.

@@ -121,11 +121,14 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
 
 // A person plays the road in the window without a run script, through xdotool: a new account's
 // creation takes a name typed with every hot key letter of the sample scripts and the digits (the
-// box keeps its 15 characters, and no hot key acts while it has the keyboard), the role enters the
-// world, the welcome box is answered, the ground is clicked and the role walks; Enter opens the
+// box keeps its 15 characters, and no hot key acts while it has the keyboard), "左转" held turns the
+// model, the role enters the world, the welcome box is answered where it stands, the ground is
+// clicked and the role walks; Enter opens the
 // chat's input line, the same letters typed there are sent by Enter; Ctrl+Tab slides the console
 // in, the letters typed there go to the scripts on Enter, and Ctrl+Tab hides it; each form of the
-// sample's keys opens on its key and closes on Escape; the next Escape asks whether to leave and
+// sample's keys opens on its key, closes on it, opens again and closes on Escape; the hint closes
+// on Escape and on its close button; the mini-map's north button shows its tip under the resting
+// mouse; the next Escape asks whether to leave and
 // Escape in that box answers no; closing the window ends the client. Each step waits for its line
 // of the log (the client's or the server's), however slow the machine: an action that may come
 // before its window can take it (a click while the loading picture shows) is done again every
@@ -172,6 +175,15 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
     const size_t show = seen.rfind("FireEvent FormShow " + form + "\n"), close = seen.rfind("FireEvent FormClose " + form + "\n");
     return show != std::string::npos && (close == std::string::npos || close < show);
   };
+  // The last place the interface logged for a box.
+  const auto BoxPlace = [&](const std::string& form) -> std::optional<std::pair<int, int>> {
+    std::lock_guard<std::mutex> hold(lock);
+    const std::string mark = "box " + form + " stands at ";
+    const size_t at = seen.rfind(mark);
+    int bx = 0, by = 0;
+    if (at == std::string::npos || std::sscanf(seen.c_str() + at + mark.size(), "%d %d", &bx, &by) != 2) return std::nullopt;
+    return std::make_pair(bx, by);
+  };
   std::string window;
   const auto click = [&](int px, int py) {
     return [&, px, py] { x.Run("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click 1"); };
@@ -190,7 +202,11 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
     std::function<void()> act;
     std::string mark;
     bool again;
+    bool keep = true;  // the first frame after it is kept
+    // Instead of a line: a frame written after the action passes this test.
+    std::function<bool(const Picture&)> shows = nullptr;
   };
+  size_t stepFrom = 0;  // where the running step's output begins
   std::vector<Step> steps = {
       {"creation", [] {}, "ProcedureChanged 2", false},
       // The mage (the career bar's fourth button), then the name box; BackSpace undoes a try.
@@ -200,10 +216,16 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
          x.Run("xdotool key --delay 30 BackSpace BackSpace BackSpace type --delay 60 b");
        }, "edtNickname text b [", true},
       {"name", [&] { x.Run("xdotool type --delay 80 " + typed.substr(1)); }, "edtNickname text " + kept15 + " [", false},
+      // "左转" held turns the model (the button in the turn bar at 432, 600), then let go.
+      {"turned", [&] { x.Run("xdotool mousemove --window " + window + " 462 616 mousedown 1"); },
+       "creation: the model turns by -120 degrees a second", true},
+      {"turn let go", [&] { x.Run("xdotool mouseup 1"); }, "", false, false},
       {"created", click(958, 660), "ProcedureChanged 1", true},
       {"entered", click(836, 546), "ProcedureChanged 3", true},
-      // The welcome box's OK button.
-      {"welcome", click(512, 152), "SampleWelcome 1", true},
+      // The welcome box's OK button, where the box stands (the interface logs its place).
+      {"welcome", [&] {
+         if (const auto box = BoxPlace("MessageBoxForm")) click(box->first + 160, box->second + 128)();
+       }, "SampleWelcome 1", true},
       {"walk", click(700, 560), "MainPlayerMove", true},
       {"chat line", keys("Return"), "ChatInput opened", false},
       {"chat sent", typeAndEnter(typed), "ChatInput sent '" + typed + "'", false},
@@ -216,20 +238,55 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
   steps.push_back({"untargeted", [&] {
                      if (shown("TargetHeadForm")) keys("Escape")();
                    }, "", true});
-  // The forms of the sample's keys, each closed by Escape.
+  // The forms of the sample's keys: each opens on its key and closes on it, opens again and closes
+  // on Escape.
   const std::pair<const char*, const char*> forms[] = {
       {"b", "GoodsForm"}, {"c", "PlayerMainForm"},    {"l", "winQuestListForm"}, {"n", "NpcListForm"},
       {"t", "bgTeamForm"}, {"i", "AxAchievementMain"}, {"m", "WorldMapForm"},     {"j", "SampleHudForm"},
+      {"0", "MailInboxForm"}, {"F7", "SampleVerifyForm"},
   };
   for (const auto& [key, form] : forms) {
-    steps.push_back({form, keys(key), std::string("FireEvent FormShow ") + form, false});
+    const std::string show = std::string("FireEvent FormShow ") + form, close = std::string("FireEvent FormClose ") + form;
+    steps.push_back({form, keys(key), show, false});
+    steps.push_back({std::string(form) + " closed by its key", keys(key), close, false, false});
+    steps.push_back({std::string(form) + " again", keys(key), show, false, false});
     // Again while it shows: an Escape that untargeted first closed nothing.
     steps.push_back({std::string(form) + " closed", [&, form = std::string(form)] {
                        if (shown(form)) keys("Escape")();
-                     }, std::string("FireEvent FormClose ") + form, true});
+                     }, close, true});
   }
+  // The mate's stall opens on O (a second O buys) and closes on Escape.
+  steps.push_back({"SamplePitchBuyForm", keys("o"), "FireEvent FormShow SamplePitchBuyForm", false});
+  steps.push_back({"SamplePitchBuyForm closed", [&] {
+                     if (shown("SamplePitchBuyForm")) keys("Escape")();
+                   }, "FireEvent FormClose SamplePitchBuyForm", true});
+  // The hint: H builds it, Escape closes it, H opens it again and its close button closes it
+  // (x 138, y 4 of its 18 x 18 button in the form at 800, 300).
+  steps.push_back({"hint", keys("h"), "SampleHint built", false});
+  steps.push_back({"hint closed", [&] {
+                     if (shown("SampleHintForm") || !has("FireEvent FormClose SampleHintForm", stepFrom)) keys("Escape")();
+                   }, "FireEvent FormClose SampleHintForm", true, false});
+  steps.push_back({"hint again", keys("h"), "SampleHint shown", false, false});
+  steps.push_back({"hint closed by its button", click(800 + 138 + 9, 300 + 4 + 9), "SampleHint closed by its button", true});
+  // The mini-map's north button (the column's third) shows its tip once the mouse rests on it: the
+  // skin's tooltip frame (its border's colour in a run along a row) beside the button at the top
+  // right. (The zoom-in above it is disabled at the map's nearest zoom: a disabled window takes no
+  // mouse.)
+  namespace mm = minimaplayout;
+  const int zoomX = mm::kFormRect.x + mm::kFoldRect.x + mm::kButtonX + mm::kButtonSide / 2,
+            zoomY = mm::kFormRect.y + mm::kFoldRect.y + mm::kViewRect.y + 2 * mm::kButtonStep + mm::kButtonSide / 2;
+  steps.push_back({"mini-map tip", [&, zoomX, zoomY] {
+                     x.Run("xdotool mousemove --window " + window + " " + std::to_string(zoomX) + " " + std::to_string(zoomY));
+                   }, "", false, true, [zoomX, zoomY](const Picture& p) {
+                     if (p.width != 1024 || p.height != 768) return false;
+                     for (int y = std::max(zoomY - 160, 0); y < std::min(zoomY + 160, 768); ++y)
+                       for (int x0 = std::max(zoomX - 320, 0), run = 0, x1 = x0; x1 < 1024; ++x1) {
+                         run = NearColour(p.At(x1, y), sampleframe::kTooltipBorder, 3) ? run + 1 : 0;
+                         if (run >= 24) return true;
+                       }
+                     return false;
+                   }});
   // Again while unasked: a tip still open takes an Escape first.
-  size_t stepFrom = 0;
   steps.push_back({"leave asked", [&] {
                      if (!has("SampleLeave asked", stepFrom)) keys("Escape")();
                    }, "SampleLeave asked ToDoListExit", true});
@@ -247,14 +304,22 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
     for (const Step& step : steps) {
       const size_t from = stepFrom = length();
       step.act();
-      // A step without a line waits until no target head is shown.
-      const auto done = [&] { return step.mark.empty() ? !shown("TargetHeadForm") : has(step.mark, from); };
+      // A step without a line waits for its frame, or until no target head is shown.
+      const size_t framesBefore = NumberedFrames(shots).size();
+      const auto done = [&] {
+        if (step.shows) {
+          const auto written = NumberedFrames(shots);
+          return written.size() > framesBefore + 1 && step.shows(ReadPng(written[written.size() - 2].second));
+        }
+        return step.mark.empty() ? !shown("TargetHeadForm") : has(step.mark, from);
+      };
       for (int t = 1; !done(); ++t) {
         // The run ended (the client quit, or RunUntil's guard stopped it) before the line came.
         if (ended) return problems.push_back("step \"" + step.name + "\" never logged " + step.mark);
         usleep(50000);
         if (step.again && t % 20 == 0) step.act();
       }
+      if (!step.keep) continue;
       // The first frame written after the line, as the step's picture.
       const size_t written = NumberedFrames(shots).size();
       while (NumberedFrames(shots).size() <= written && !ended) usleep(50000);

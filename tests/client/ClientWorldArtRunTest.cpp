@@ -706,6 +706,8 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
   std::vector<fs::path> list;
   size_t afterTurn = SIZE_MAX;
   fs::path seen;
+  // The welcome box, which stands below the target's frame while it shows, is answered first.
+  worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n";
   const RunResult r = RunIntoTheWorld(2, list, nullptr, [&](const std::vector<fs::path>& world) {
     if (afterTurn == SIZE_MAX && runOutput_->find(turned) != std::string::npos) afterTurn = world.size();
     for (size_t i = afterTurn; seen.empty() && i < world.size(); ++i) {

@@ -142,10 +142,16 @@ RbinTableWriter SampleQuestWriter(const GeTableRow& row) {
     int32_t next;
     const char* objective;
     const char* trace;
+    // What the ferryman says on the quest's page: as he gives it, as it is handed in, while it runs.
+    const char* acceptTalk;
+    const char* commitTalk;
+    const char* goingTalk;
   };
   const SampleQuest quests[] = {
-      {kSampleQuestId, "初入墨川", "去渡口看看墨川的水。", 0, kSampleFollowUpQuestId, "到达渡口", "前往渡口"},
-      {kSampleFollowUpQuestId, "渡口寻人", "船夫托你去找他的兄弟。", kSampleFerrymanNpcId, 0, "找到船夫的兄弟", "寻找船夫的兄弟"},
+      {kSampleQuestId, "初入墨川", "去渡口看看墨川的水。", 0, kSampleFollowUpQuestId, "到达渡口", "前往渡口", "",
+       "墨川的水你看过了，渡口就在眼前。", "渡口就在前面，去看看墨川的水吧。"},
+      {kSampleFollowUpQuestId, "渡口寻人", "船夫托你去找他的兄弟。", kSampleFerrymanNpcId, 0, "找到船夫的兄弟", "寻找船夫的兄弟",
+       "我兄弟前日过河未归，劳烦你去寻他。", "多谢你找到了我兄弟。", "可曾见到我兄弟？"},
   };
   for (const SampleQuest& q : quests) {
     const size_t rec = w.AddRecord();
@@ -157,6 +163,9 @@ RbinTableWriter SampleQuestWriter(const GeTableRow& row) {
     w.PutText(rec, 32, "墨川行");  // the log's group caption
     w.PutI32(rec, 40, 3);              // three stars on the guide page
     w.PutI32(rec, 44, kSampleMapId);  // on the sample map
+    if (*q.acceptTalk) w.PutText(rec, 60, q.acceptTalk);
+    w.PutText(rec, 64, q.commitTalk);
+    w.PutText(rec, 68, q.goingTalk);
     w.PutI32(rec, 80, q.next);
     if (q.giver > 0) {
       w.PutI32(rec, 88, 2);  // given by an NPC

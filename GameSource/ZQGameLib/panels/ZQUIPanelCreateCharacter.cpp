@@ -16,6 +16,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/screen/GeImage.h"
 #include "engine/util/GeFormat.h"
+#include "engine/util/GeLog.h"
 #include "engine/util/GeRandom.h"
 #include "platform/win32/winuser.h"
 #include "ui/framework/GeUIModuleImpl.h"
@@ -251,13 +252,24 @@ void ZQUIPanelCreateCharacter::ReplayCareer(int32_t career, int32_t sex) {
   ShowCareerAttrib();
 }
 
+namespace {
+
+// A clip that loops never ends, so it cannot hold the model the way a show that plays once does.
+bool ShowClipHoldsModel(const GeActor& actor, int32_t sequence) {
+  bool loops = false;
+  float length = 0.0f;
+  return !(actor.GetAnimationInfo(sequence, loops, length) && loops);
+}
+
+}  // namespace
+
 bool ZQUIPanelCreateCharacter::IsModelBusy() const {
   CharacterSceneGroups* groups = SceneGroups();
   if (!groups || !ValidCareer(m_sceneCareer)) return false;
   GeActor* actor = groups->GetActor(CareerSlotKey(m_sceneCareer), m_sceneSex);
   if (!actor) return false;
   const int32_t sequence = actor->GetCurrentSequence();
-  return sequence == kShowAnimation || sequence == kBusyAnimation;
+  return (sequence == kShowAnimation || sequence == kBusyAnimation) && ShowClipHoldsModel(*actor, sequence);
 }
 
 bool ZQUIPanelCreateCharacter::CanGoBack() const {
@@ -265,7 +277,7 @@ bool ZQUIPanelCreateCharacter::CanGoBack() const {
   CharacterSceneGroups* groups = SceneGroups();
   if (!groups) return true;
   GeActor* actor = groups->GetActor(CareerSlotKey(m_sceneCareer), m_sceneSex);
-  return actor && actor->GetCurrentSequence() != kShowAnimation;
+  return actor && (actor->GetCurrentSequence() != kShowAnimation || !ShowClipHoldsModel(*actor, kShowAnimation));
 }
 
 void ZQUIPanelCreateCharacter::UpdatePortrait(int32_t portrait, int32_t sex) {
@@ -358,8 +370,11 @@ int32_t ZQUIPanelCreateCharacter::OnMessage(const GeUIMSG& msg) {
   switch (msg.Msg) {
     case kCreMouseDown:
       if (is(Live(m_turnLeft)) || is(Live(m_turnRight))) {
-        if (ValidCareer(m_sceneCareer) && m_layer && !IsModelBusy())
-          m_layer->StartTurn(is(Live(m_turnLeft)) ? -kCreTurnSpeed : kCreTurnSpeed, m_sceneCareer, m_sceneSex);
+        if (ValidCareer(m_sceneCareer) && m_layer && !IsModelBusy()) {
+          const int32_t speed = is(Live(m_turnLeft)) ? -kCreTurnSpeed : kCreTurnSpeed;
+          m_layer->StartTurn(speed, m_sceneCareer, m_sceneSex);
+          g_logUI.Write(100, GeFormat("creation: the model turns by %d degrees a second", speed).c_str());
+        }
         return UMR_HANDLE;
       }
       if (is(Live(m_sexMale))) SelectSex(0);

@@ -72,7 +72,9 @@ public:
   void ShowCareerInfo(int32_t career, int32_t sex);
   void SelectSex(int32_t sex);
   void ReplayCareer(int32_t career, int32_t sex);
+  // The scene model plays 2100 or 2200, unless that clip loops (it would never end).
   bool IsModelBusy() const;
+  // A career is chosen and its model is not in a 2100 that plays once.
   bool CanGoBack() const;
   void UpdatePortrait(int32_t portrait, int32_t sex);
   void NextFace(bool forward);

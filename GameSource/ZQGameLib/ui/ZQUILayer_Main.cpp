@@ -192,6 +192,7 @@ void ZQUILayer_Main::ReleaseOverlays() {
 
 void ZQUILayer_Main::Release() {
   AxArtTipManager::RemoveAll();
+  m_boxes.Clear();
   ReleaseOverlays();
   ZQUILayer::Release();
 }
@@ -206,6 +207,7 @@ void ZQUILayer_Main::Update(float elapsed) {
   m_intonateBar.Update(elapsed);
   AxArtTipManager::Update(elapsed);
   ZQUILayer::Update(elapsed);
+  m_boxes.Update();
 }
 
 void ZQUILayer_Main::CloseTransientForms() {

@@ -14,6 +14,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUIIntonateBar.h"
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/ui/AxChatBubble.h"
+#include "GameSource/ZQGameLib/ui/ZQBoxPlacer.h"
 #include "ui/framework/GeWindow.h"
 
 class GeGoodsCaption;
@@ -45,6 +46,7 @@ public:
   // The notice board, drawn after the windows.
   void PostRender() override;
   void Release() override;
+  // The overlays, the art tips, the panels, then the boxes' places.
   void Update(float elapsed) override;
   // Hides every shown plain form (neither static nor normal panel).
   void CloseTransientForms() override;
@@ -114,6 +116,7 @@ private:
   std::unique_ptr<GeScrollCaption> m_scrollCaption;
   std::unique_ptr<AxChatBubble> m_chatBubbles;
   ZQUIIntonateBar m_intonateBar;
+  ZQBoxPlacer m_boxes;
   GeUIModuleImpl* m_ui = nullptr;
   GeUIPanel* m_teamListView = nullptr;
   GeWindowRef m_goodsCaption;

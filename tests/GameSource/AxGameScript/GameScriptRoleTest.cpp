@@ -619,7 +619,7 @@ TEST_F(GameScriptRole, ProfileAndScarFieldsAreReadAndWrittenAsCopies) {
        "ok:3 12"},
       {"return getmetatable(G.AxScarInfo())['.get'].dwAppear_time(G.AxPlayerProfile())",
        "err:Error in AxScarInfo_dwAppear_time_get (arg 1), expected 'AxScarInfo *' got 'AxPlayerProfile *'"},
-      {"return G.AxScarInfo(1)", "err:Error in AxScarInfo::AxScarInfo expected 0..0 args, got 1"},
+      {"return G.AxScarInfo(1)", "err:Error in AxScarInfo expected 0..0 args, got 1"},
   });
 }
 

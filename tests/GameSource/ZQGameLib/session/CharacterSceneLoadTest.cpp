@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,11 @@ public:
     return true;
   }
   int32_t GetPrimarySequence() const override { return primary; }
+  bool GetAnimationInfo(int32_t sequence, bool& loops, float& length) const override {
+    loops = looping.count(sequence) != 0;
+    length = 1.0f;
+    return !looping.empty();
+  }
   int32_t GetCurrentSequence() const override { return primary; }
   void StopSequence() override { ++stops; }
   void SetScale(float s) override { scale = s; }
@@ -100,6 +106,7 @@ public:
   bool highlighted = false;
   float yaw = 0.0f;
   float alpha = -1.0f;
+  std::set<int32_t> looping;  // the sequences whose clips loop; none known while empty
   std::vector<std::unique_ptr<GeEventHandler>> endHandlers;
 };
 
@@ -603,7 +610,8 @@ TEST_F(CharacterSceneLoadTest, GlideLocksThePanelUntilItArrives) {
 
 // The creation panel over the loaded scene (no layout: its controls are missing, it works with
 // none): the chosen career's model glides into its show (2100), which holds the panel in
-// customisation; in the selected loop (2200) going back is allowed, turning still is not.
+// customisation; in the selected loop (2200) going back is allowed, turning still is not; clips
+// that loop hold neither.
 TEST_F(CharacterSceneLoadTest, TheCreationPanelWaitsOnTheShownModelsAnimations) {
   WriteGroups({Group(0, 0), Group(1, 0), Group(4, 1000)});
   controller->LoadScene();
@@ -626,6 +634,14 @@ TEST_F(CharacterSceneLoadTest, TheCreationPanelWaitsOnTheShownModelsAnimations) 
     model->primary = kPoseSelectedLoop;
     EXPECT_TRUE(panel.IsModelBusy());
     EXPECT_TRUE(panel.CanGoBack());
+    // Clips that loop never end: they hold neither the turn nor the way back.
+    model->looping = {kPoseEnterSelected, kPoseSelectedLoop};
+    model->primary = kPoseEnterSelected;
+    EXPECT_FALSE(panel.IsModelBusy());
+    EXPECT_TRUE(panel.CanGoBack());
+    model->primary = kPoseSelectedLoop;
+    EXPECT_FALSE(panel.IsModelBusy());
+    model->looping.clear();
     model->primary = 2000;
     EXPECT_FALSE(panel.IsModelBusy());
     panel.Back();

@@ -1,0 +1,40 @@
+// Keeps the boxes that open on their own (forms whose layout sets the user property "PopupBox" to
+// 1: the message boxes) clear of each other and of the other shown forms (the HUD's, the open
+// panels'; not the layers over most of the screen): a box that shows is moved to the free place
+// nearest its layout's place, and moved again when a form or an older box comes over it or the
+// screen shrinks under it. Where no place is free it stays where its layout puts it, in front of
+// the forms it covers.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "base/GeTypes.h"
+#include "ui/framework/GeWindow.h"
+
+class ZQBoxPlacer {
+public:
+  // The gap kept between a box and what it stands beside.
+  static constexpr float kGap = 4.0f;
+
+  // Once a frame, over the root's forms.
+  void Update();
+  void Clear() { m_boxes.clear(); }
+
+  // Whether the form takes part as a box.
+  static bool IsBox(GeWindow* form);
+  // The place nearest `home` (a w x h box's top left) on a screen of the size, on whole pixels,
+  // that keeps kGap clear of every rectangle of `taken`; when none is free, `home` moved onto the
+  // screen as far as the box fits.
+  static GePoint FreePlace(const GePoint& home, float w, float h, const GeSize& screen, const std::vector<GeRect>& taken);
+
+private:
+  struct Box {
+    GeWindowRef form;
+    GePoint home;    // where its own code put it: the layout's place
+    GePoint placed;  // where it was put last
+    bool shown = false;
+    bool covered = false;           // no place was free when it was put last
+    std::vector<GeRect> coveredBy;  // what it could not keep clear of then
+  };
+  std::vector<Box> m_boxes;  // in the order they first showed
+};

@@ -1,0 +1,111 @@
+// The boxes that open on their own stand clear of the other forms and of each other: the free place
+// nearest a box's own, and the placer moving shown boxes as forms, other boxes and the screen's
+// size come and go.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameSource/ZQGameLib/ui/ZQBoxPlacer.h"
+#include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
+#include "ui/framework/GeRootWindow.h"
+
+namespace paneltest {
+namespace {
+
+TEST(BoxPlace, TheFreePlaceNearestTheBoxsOwnOnTheScreen) {
+  const GeSize screen{1024.0f, 768.0f};
+  const struct {
+    const char* what;
+    GePoint home;
+    float w, h;
+    std::vector<GeRect> taken;
+    GePoint expected;
+  } cases[] = {
+      {"its own place is free", {352, 24}, 320, 160, {{16, 16, 200, 64}}, {352, 24}},
+      // Below the frame (64 down) is nearer than right of it (88 across); the gap of 4 and the
+      // step of 8 give 88.
+      {"below a frame it overlaps", {352, 24}, 320, 160, {{232, 16, 200, 64}}, {352, 88}},
+      {"beside a box that fills the column under it", {352, 24}, 320, 160, {{232, 16, 200, 64}, {200, 80, 480, 688}}, {688, 24}},
+      {"onto the screen from beyond its right edge", {900, 100}, 320, 160, {}, {704, 100}},
+      {"nowhere free: its own place", {352, 24}, 320, 160, {{0, 0, 1024, 768}}, {352, 24}},
+      {"nowhere free: its own place, onto the screen", {900, 700}, 320, 160, {{0, 0, 1024, 768}}, {704, 608}},
+      {"larger than the screen: its own place", {10, 10}, 2000, 100, {}, {10, 10}},
+  };
+  for (const auto& c : cases) {
+    const GePoint p = ZQBoxPlacer::FreePlace(c.home, c.w, c.h, screen, c.taken);
+    EXPECT_EQ(p.x, c.expected.x) << c.what;
+    EXPECT_EQ(p.y, c.expected.y) << c.what;
+  }
+}
+
+class BoxPlacerTest : public PanelTest {
+protected:
+  uint32_t Load(const char* file, const std::string& text) {
+    PutLayout(file, text);
+    std::vector<uint32_t> handles;
+    M()->LoadLayout(handles, file);
+    return handles.empty() ? 0 : handles.front();
+  }
+  GePoint At(uint32_t form) { return W(form)->GetPosition(); }
+  ZQBoxPlacer placer;
+};
+
+TEST_F(BoxPlacerTest, ShownBoxesKeepClearOfTheFormsOfOlderBoxesAndOfTheScreensEdge) {
+  const std::string hidden = "\tProperty Visible = false\n";
+  const uint32_t head = Load("Head.fcf", FormText("Head", "x:232 y:16 w:200 h:64", hidden + "\tUserProperty GamePanelType = StaticPanel\n"));
+  const uint32_t first = Load("First.fcf", FormText("First", "x:352 y:24 w:320 h:160", "\tUserProperty PopupBox = 1\n"));
+  const uint32_t second = Load("Second.fcf", FormText("Second", "x:352 y:24 w:320 h:160", hidden + "\tUserProperty PopupBox = 1\n"));
+  // A form over most of the screen is a layer: boxes stand over it, and it stays.
+  const uint32_t layerForm = Load("Layer.fcf", FormText("Layer", "x:0 y:0 w:1024 h:600"));
+  ASSERT_TRUE(head && first && second && layerForm);
+  placer.Update();
+  EXPECT_EQ(At(first).x, 352.0f) << "its own place is free";
+  EXPECT_EQ(At(first).y, 24.0f);
+  // The HUD frame shows under the standing box: the box steps below it.
+  W(head)->SetVisible(true);
+  placer.Update();
+  EXPECT_EQ(At(first).y, 88.0f);
+  // A second box stands clear of the frame and the first box (below the first: 232 down is nearer
+  // than 328 across).
+  W(second)->SetVisible(true);
+  placer.Update();
+  EXPECT_EQ(At(first).y, 88.0f) << "the older box keeps its place";
+  EXPECT_EQ(At(second).x, 352.0f);
+  EXPECT_EQ(At(second).y, 256.0f);
+  const GeRect a = W(first)->GetRect(), b = W(second)->GetRect();
+  EXPECT_FALSE(GeRect::Overlaps(a, b)) << a.x << "," << a.y << " and " << b.x << "," << b.y;
+  EXPECT_FALSE(GeRect::Overlaps(b, W(head)->GetRect()));
+  // Hidden and shown again without the frame: back at its own place.
+  W(second)->SetVisible(false);
+  W(head)->SetVisible(false);
+  W(first)->SetVisible(false);
+  placer.Update();
+  W(first)->SetVisible(true);
+  placer.Update();
+  EXPECT_EQ(At(first).x, 352.0f);
+  EXPECT_EQ(At(first).y, 24.0f);
+  // The screen shrinks under it: the box moves back onto it.
+  M()->GetRootWindow()->SetSize(GeSize{600.0f, 400.0f});
+  placer.Update();
+  const GeRect shrunk = W(first)->GetRect();
+  EXPECT_LE(shrunk.x + shrunk.w, 600.0f);
+  EXPECT_LE(shrunk.y + shrunk.h, 400.0f);
+  // Two forms leave no place free: the box stays and stands in front of them.
+  const uint32_t left = Load("Left.fcf", FormText("Left", "x:0 y:0 w:299 h:400"));
+  const uint32_t right = Load("Right.fcf", FormText("Right", "x:301 y:0 w:299 h:400"));
+  ASSERT_TRUE(left && right);
+  const GeRect before = W(first)->GetRect();
+  placer.Update();
+  EXPECT_EQ(W(first)->GetPosition().x, before.x);
+  EXPECT_EQ(W(first)->GetPosition().y, before.y);
+  GeWindow* root = M()->GetRootWindow();
+  EXPECT_EQ(root->GetDrawListChild(root->GetDrawListCount() - 1), W(first)) << "in front of the forms it covers";
+  // A box destroyed while the placer knows it is forgotten.
+  M()->DestroyWindow(W(first));
+  placer.Update();
+  EXPECT_EQ(W(layerForm)->GetPosition().y, 0.0f) << "the layer stays";
+}
+
+}  // namespace
+}  // namespace paneltest
