@@ -58,7 +58,6 @@ void AxScene::Leave() {
   m_instanceCount = 0;
   // The choices came from the list just emptied: none is left to transfer to.
   m_validInstances.clear();
-  m_targets.clear();
   m_transferNpcId = 0;
   m_chosenInstanceId = 0;
   StoreMainPlayerLine(0);
@@ -91,12 +90,10 @@ bool AxScene::OnInstanceList(const uint8_t* body, size_t length) {
   m_instanceCount = count;
   m_mapName.clear();
   m_validInstances.clear();
-  m_targets.clear();
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* at = body + kInstanceListHeaderSize + static_cast<size_t>(i) * kInstanceEntrySize;
     const uint64_t id = GetLeU64(at, 0);
     const int32_t state = GetLeI32(at, 12);
-    m_targets.push_back({GetLeI32(at, 8), state, id});
     if (state != 0 && id != kNoInstanceId) m_validInstances.push_back({GetLeI32(at, 8), state, id});
   }
   AxSceneManager* manager = GetSceneManager();

@@ -68,7 +68,6 @@ public:
   int32_t GetListSessionType() const { return m_sessionType; }
   int32_t GetListMapType() const { return m_listMapType; }
   // Every entry of the last list, in its order.
-  const std::vector<ValidInstance>& GetTransferTargets() const { return m_targets; }
   int32_t GetValidInstanceCount() const { return static_cast<int32_t>(m_validInstances.size()); }
   const std::string& GetMapName() const { return m_mapName; }
   const std::vector<ValidInstance>& GetValidInstances() const { return m_validInstances; }
@@ -95,7 +94,6 @@ private:
   int32_t m_sessionType = 0;
   int32_t m_listMapId = 0;
   int32_t m_listMapType = 0;
-  std::vector<ValidInstance> m_targets;
   std::string m_mapName;
   std::vector<ValidInstance> m_validInstances;
   // Entries of the last list; only its valid ones are kept (transfers choose among them).

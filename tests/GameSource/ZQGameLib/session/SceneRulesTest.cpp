@@ -278,7 +278,7 @@ TEST_F(SceneRules, InstanceRequestsGoOutByteForByte) {
   const WireBytes list = InstanceList(kField, 4, {{100, 1, 2}, {~0ull, 2, 0}, {300, 3, 1}, {~0ull, 4, 1}});
   On_SCENE_MSGID_GET_INSTANCE_RSP(list.Data(), int(list.Size()));
   EXPECT_EQ(scripts.Recorder().Count("SwitchScriptPanel"), 1u);
-  ASSERT_EQ(Current().GetTransferTargets().size(), 4u);
+  ASSERT_EQ(Current().GetInstanceCount(), 4);
   Current().SetTransferNpc(0x0000000200000001ull);
   const struct {
     int32_t choice;
