@@ -25,6 +25,13 @@ constexpr size_t kAnswerCountAt = 4, kAnswerResultsAt = 5;
 constexpr size_t kFailSize = 4;
 constexpr size_t kReplaceSize = 20;
 static_assert(sizeof(RSP_ACCEPT_QUEST) == kAcceptSize && offsetof(RSP_ACCEPT_QUEST, result_array) == kAcceptResultsAt);
+static_assert(sizeof(RSP_COMMIT_QUEST) == kAnswerSize && offsetof(RSP_COMMIT_QUEST, result_array) == kAnswerResultsAt &&
+              offsetof(RSP_COMMIT_QUEST, result_count) == kAnswerCountAt && offsetof(RSP_COMMIT_QUEST, ret) == kAnswerSize - 4);
+static_assert(sizeof(RSP_CANCEL_QUEST) == kAnswerSize && sizeof(RSP_SKIP_QUEST) == kAnswerSize);
+static_assert(sizeof(RSP_QUEST_FAIL) == kFailSize);
+static_assert(sizeof(RSP_REPLACE_QUEST) == kReplaceSize && offsetof(RSP_REPLACE_QUEST, ret) == 4 &&
+              offsetof(RSP_REPLACE_QUEST, replaced_quest_id) == 8 && offsetof(RSP_REPLACE_QUEST, quest_id) == 12 &&
+              offsetof(RSP_REPLACE_QUEST, circle_id) == 16);
 constexpr int32_t kTeamAcceptKind = 6;   // a team-accept quest
 constexpr int32_t kTeamRandKind = 4;     // its requester's counter grows on hand-in
 constexpr int32_t kOwnRequest = 1;       // an accept of the player's own: no requester

@@ -29,6 +29,15 @@ namespace {
 using namespace quest_team;
 
 static_assert(sizeof(REQ_SHARE_OPEN) == kShareOpenSize && offsetof(REQ_SHARE_OPEN, quest_id) == kShareOpenQuest);
+static_assert(sizeof(RSP_SHARE_QUEST) == kShareSize && offsetof(RSP_SHARE_QUEST, ret) == 4);
+static_assert(sizeof(RSP_SHARE_FEEDBACK) == kFeedbackSize && offsetof(RSP_SHARE_FEEDBACK, actor_name) == kFeedbackName &&
+              sizeof(RSP_SHARE_FEEDBACK::actor_name) == kFeedbackNameSize && offsetof(RSP_SHARE_FEEDBACK, ret) == kFeedbackRet);
+static_assert(sizeof(RSP_NOTIFY_TEAM_ACCEPT) == kNotifySize && offsetof(RSP_NOTIFY_TEAM_ACCEPT, teamleader_rid) == kNotifyLeader &&
+              offsetof(RSP_NOTIFY_TEAM_ACCEPT, quest_type) == kNotifyType && offsetof(RSP_NOTIFY_TEAM_ACCEPT, id) == kNotifyId);
+static_assert(sizeof(RSP_TEAMMATE_AGREE) == kAgreeSize && offsetof(RSP_TEAMMATE_AGREE, quest_type) == kAgreeType &&
+              offsetof(RSP_TEAMMATE_AGREE, id) == kAgreeId && offsetof(RSP_TEAMMATE_AGREE, errcode) == kAgreeCode);
+static_assert(sizeof(RSP_PEEK_QUEST) == kPeekSize && offsetof(RSP_PEEK_QUEST, ret) == kPeekRet &&
+              offsetof(RSP_PEEK_QUEST, quest_id) == kPeekQuest && offsetof(RSP_PEEK_QUEST, circle_info) == kPeekCircle);
 static_assert(sizeof(NOTIFY_COC_HORSE_STATUS) == kHorseSize && offsetof(NOTIFY_COC_HORSE_STATUS, team_rid) == 0);
 static_assert(offsetof(NOTIFY_COC_HORSE_STATUS, req_count) == kHorseReq &&
               offsetof(NOTIFY_COC_HORSE_STATUS, curr_count) == kHorseCurr &&

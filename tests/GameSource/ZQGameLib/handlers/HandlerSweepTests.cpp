@@ -19,6 +19,7 @@
 
 #include "GameSource/ZQGameLib/common/AxReceivedMessages.h"
 #include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
+#include "GameSource/ZQGameLib/items/AxRewardBox.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameModule/ZQGameModule.h"
 #include "net/GeAPISocket.h"
@@ -201,6 +202,52 @@ TEST_F(HandlerSweep, RecordsPackedByTheServerReachTheirHandlersWhole) {
   EXPECT_EQ(GetInstanceData_Int(3), 42);
   EXPECT_EQ(AxGenericData::Instance().Scene().dataU64[5], 0x1122334455667788ull);
   AxGenericData::Instance().Clear();
+}
+
+// The quest answers and the box drop reach their handlers with every field the server packed.
+std::vector<uint8_t> g_captured;
+void Capture(const void* body, int length) {
+  const uint8_t* p = static_cast<const uint8_t*>(body);
+  g_captured.assign(p, p + std::max(length, 0));
+}
+
+TEST_F(HandlerSweep, AnswerRecordsTravelWithTheirFields) {
+  net.Net().RegisterHandlerTable(NetSystem::kGameTable);
+  // A pattern that leaves every byte distinct from its neighbours; the box drop names no item
+  // (its item records stay zero, as an empty slot is sent).
+  const auto patterned = [](size_t size, size_t from) {
+    std::vector<uint8_t> b(size, 0);
+    for (size_t i = from; i < size; ++i) b[i] = uint8_t(7 + 13 * i);
+    return b;
+  };
+  struct Answer {
+    int id;
+    size_t size;
+    size_t patternFrom;
+  };
+  std::vector<uint8_t> box = patterned(sizeof(SCENE_BOX_DROP_RESULT), box_drop::kMisc);
+  for (const Answer& a : {Answer{QMI_RSP_COMMIT, sizeof(RSP_COMMIT_QUEST), 0}, Answer{QMI_RSP_CANCEL, sizeof(RSP_CANCEL_QUEST), 0},
+                          Answer{QMI_RSP_SKIP, sizeof(RSP_SKIP_QUEST), 0}, Answer{QMI_RSP_FAIL, sizeof(RSP_QUEST_FAIL), 0},
+                          Answer{QMI_RSP_PEEK, sizeof(RSP_PEEK_QUEST), 0}, Answer{QMI_RSP_REPLACE, sizeof(RSP_REPLACE_QUEST), 0},
+                          Answer{QMI_RSP_SHARE, sizeof(RSP_SHARE_QUEST), 0},
+                          Answer{QMI_RSP_SHARE_FEEDBACK, sizeof(RSP_SHARE_FEEDBACK), 0},
+                          Answer{QMI_RSP_NOTIFY_TEAM_ACCEPT, sizeof(RSP_NOTIFY_TEAM_ACCEPT), 0},
+                          Answer{QMI_RSP_TEAMMATE_AGREE, sizeof(RSP_TEAMMATE_AGREE), 0},
+                          Answer{SCENE_MSGID_BOX_DROP_SYNC, sizeof(SCENE_BOX_DROP_RESULT), box_drop::kMisc}}) {
+    SCOPED_TRACE(a.id);
+    std::vector<uint8_t> body = a.id == SCENE_MSGID_BOX_DROP_SYNC ? box : patterned(a.size, a.patternFrom);
+    if (a.id == QMI_RSP_SHARE_FEEDBACK) {
+      // The name is a text: its bytes end at its first zero.
+      std::fill(body.begin() + 12, body.begin() + 44, 0);
+      std::memcpy(body.data() + 12, "Qingshan", 8);
+    }
+    if (a.id == SCENE_MSGID_BOX_DROP_SYNC) std::fill(body.begin(), body.begin() + box_drop::kItems, 0);
+    g_captured.clear();
+    net.Net().BindHandler(NetSystem::kGameTable, a.id, &Capture);
+    net.Receive(serverpkt::Merged({{a.id, body}}));
+    ASSERT_GE(g_captured.size(), body.size());
+    EXPECT_EQ(std::vector<uint8_t>(g_captured.begin(), g_captured.begin() + std::ptrdiff_t(body.size())), body);
+  }
 }
 
 TEST_F(HandlerSweep, EveryBoundHandlerTakesEmptyZeroAndFullBodies) {
