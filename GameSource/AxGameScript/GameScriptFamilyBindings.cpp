@@ -1,8 +1,9 @@
 // The family functions of "GameScript": the facade ZQFamilySystem (requests, queries, the
-// permission mask under edit, the translate flag), the relation row it answers and the family
-// records the family events carry.
+// permission mask under edit, the translate flag), the relation row it answers, the family
+// records the family events carry and the fort records scripts fill themselves.
 #include <string>
 
+#include "GameSource/AxGameScript/GameScriptIdFields.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
@@ -14,6 +15,13 @@ namespace {
 void RequestSearchOf(AxFamilySearchRequest* request) { request->RequestSearch(); }
 // The name is a text: nil is refused by the binder.
 void AddFilterNameOf(AxFamilySearchRequest* request, const std::string& name) { request->AddFilterName(name.c_str()); }
+// A share's id: stored from a copy of the script's id, read back as its low half, signed.
+void SetActorRidOf(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT* shares, int32_t index, AxIdType id) {
+  shares->SetActorRid(index, id.ToValue());
+}
+int32_t GetActorRidOf(const FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT* shares, int32_t index) {
+  return int32_t(uint32_t(shares->GetActorRid(index)));
+}
 }  // namespace
 
 void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
@@ -31,22 +39,44 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
       .Method<&R::AddSortType>("AddSortType", "AddSortType(AxFamilySearchRequest *,int)")
       .Method<&RequestSearchOf>("RequestSearch", "RequestSearch(AxFamilySearchRequest *)");
 
-  m.Class<FAMILY_FRIEND_STRUCT>("FAMILY_FRIEND_STRUCT", "_p_FAMILY_FRIEND_STRUCT", "FAMILY_FRIEND_STRUCT *")
+  using Fr = FAMILY_FRIEND_STRUCT;
+  m.Class<Fr>("FAMILY_FRIEND_STRUCT", "_p_FAMILY_FRIEND_STRUCT", "FAMILY_FRIEND_STRUCT *")
       .Constructor<>("FAMILY_FRIEND_STRUCT()")
-      .Attr<&FAMILY_FRIEND_STRUCT::ullFamily_rid>("ullFamily_rid", "unsigned long long")
-      .Attr<&FAMILY_FRIEND_STRUCT::iFamily_level>("iFamily_level", "int")
-      .Attr<&FAMILY_FRIEND_STRUCT::szFamily_name>("szFamily_name", "std::string")
-      .Attr<&FAMILY_FRIEND_STRUCT::iFamily_total_member>("iFamily_total_member", "int")
-      .Attr<&FAMILY_FRIEND_STRUCT::iFamily_online_member>("iFamily_online_member", "int")
-      .Attr<&FAMILY_FRIEND_STRUCT::iLast_pay_time>("iLast_pay_time", "int")
-      .Method<&FAMILY_FRIEND_STRUCT::GetTotemMapId>("GetTotemMapId", "FAMILY_FRIEND_STRUCT::GetTotemMapId(FAMILY_FRIEND_STRUCT const *,int)");
-  m.Class<FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT>("FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT", "_p_FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT",
-                                              "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *")
+      .Attr<&Fr::iFamily_level>("iFamily_level", "int")
+      .Attr<&Fr::szFamily_name>("szFamily_name", "std::string const &")
+      .Attr<&Fr::iFamily_total_member>("iFamily_total_member", "int")
+      .Attr<&Fr::iFamily_online_member>("iFamily_online_member", "int")
+      .Attr<&Fr::iLast_pay_time>("iLast_pay_time", "int")
+      .Attr<&Fr::family_totem_map_id>("family_totem_map_id", "int [2]")
+      .Method<&Fr::GetTotemMapId>("GetTotemMapId", "GetTotemMapId(FAMILY_FRIEND_STRUCT const *,int)");
+  DeclareScriptIdField<Fr, &Fr::ullFamily_rid>(m, "ullFamily_rid", "FAMILY_FRIEND_STRUCT *");
+  using E = FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT;
+  m.Class<E>("FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT", "_p_FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT", "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *")
       .Constructor<>("FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT()")
-      .Attr<&FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::nCount>("nCount", "int")
-      .Method<&FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::GetActorExp>("GetActorExp", "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::GetActorExp(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT const *,int)")
-      .Method<&FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::SetActorExp>("SetActorExp",
-                                                                "FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::SetActorExp(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *,int,int)");
+      .Attr<&E::nCount>("nCount", "int")
+      .Method<&E::SetActorExp>("SetActorExp", "SetActorExp(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *,int,int)")
+      .Method<&E::GetActorExp>("GetActorExp", "GetActorExp(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT const *,int)")
+      .Method<&SetActorRidOf>("SetActorRid", "SetActorRid(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT *,int,AxIdType)")
+      .Method<&GetActorRidOf>("GetActorRid", "GetActorRid(FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT const *,int)");
+  using Sg = FORT_SIGN_INFO_STRUCT;
+  m.Class<Sg>("FORT_SIGN_INFO_STRUCT", "_p_FORT_SIGN_INFO_STRUCT", "FORT_SIGN_INFO_STRUCT *")
+      .Constructor<>("FORT_SIGN_INFO_STRUCT()")
+      .Attr<&Sg::szFamily_name>("szFamily_name", "std::string const &")
+      .Attr<&Sg::iSign_money>("iSign_money", "int");
+  using Fo = FORT_INFO_STRUCT;
+  m.Class<Fo>("FORT_INFO_STRUCT", "_p_FORT_INFO_STRUCT", "FORT_INFO_STRUCT *")
+      .Constructor<>("FORT_INFO_STRUCT()")
+      .Attr<&Fo::iFort_id>("iFort_id", "int")
+      .Attr<&Fo::iMapId>("iMapId", "int")
+      .Attr<&Fo::iFort_level>("iFort_level", "int")
+      .Attr<&Fo::szOcpd_family_name>("szOcpd_family_name", "std::string const &")
+      .Attr<&Fo::dwOcpd_time>("dwOcpd_time", "unsigned int")
+      .Attr<&Fo::dwLast_actived>("dwLast_actived", "unsigned int")
+      .Attr<&Fo::iState>("iState", "int")
+      .Attr<&Fo::dwSign_close_time>("dwSign_close_time", "unsigned int")
+      .Attr<&Fo::iSigned_count>("iSigned_count", "int")
+      .Attr<&Fo::astSigned_family>("astSigned_family", "FORT_SIGN_INFO_STRUCT [FORT_MAX_SIGN_UP_NUM]")
+      .Method<&Fo::GetSignedFamily>("GetSignedFamily", "GetSignedFamily(FORT_INFO_STRUCT const *,int)");
   using I = LUA_FAMILY_MINI_INFO;
   m.Class<I>("LUA_FAMILY_MINI_INFO", "_p_LUA_FAMILY_MINI_INFO", "LUA_FAMILY_MINI_INFO *")
       .Constructor<>("LUA_FAMILY_MINI_INFO()")
@@ -89,18 +119,18 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
   using S = FAMILY_SEARCH_STRUCT;
   m.Class<S>("FAMILY_SEARCH_STRUCT", "_p_FAMILY_SEARCH_STRUCT", "FAMILY_SEARCH_STRUCT *")
       .Constructor<>("FAMILY_SEARCH_STRUCT()")
-      .Attr<&S::ullFamily_rid>("ullFamily_rid", "unsigned long long")
-      .Attr<&S::szFamily_name>("szFamily_name", "std::string")
+      .Attr<&S::szFamily_name>("szFamily_name", "std::string const &")
       .Attr<&S::iFamily_level>("iFamily_level", "int")
       .Attr<&S::iFamily_exp>("iFamily_exp", "int")
       .Attr<&S::iCreate_time>("iCreate_time", "int")
-      .Attr<&S::szShaikh_name>("szShaikh_name", "std::string")
+      .Attr<&S::szShaikh_name>("szShaikh_name", "std::string const &")
       .Attr<&S::iTotal_count>("iTotal_count", "int")
       .Attr<&S::iOnline_count>("iOnline_count", "int")
       .Attr<&S::iMember_aver_level>("iMember_aver_level", "int")
       .Attr<&S::iMember_min_level>("iMember_min_level", "int")
       .Attr<&S::iFort_count>("iFort_count", "int")
-      .Attr<&S::szPublic_notice>("szPublic_notice", "std::string");
+      .Attr<&S::szPublic_notice>("szPublic_notice", "std::string const &");
+  DeclareScriptIdField<S, &S::ullFamily_rid>(m, "ullFamily_rid", "FAMILY_SEARCH_STRUCT *");
 
   using T = ZQFamilySystem;
   m.Class<T>("ZQFamilySystem", "_p_ZQFamilySystem", "ZQFamilySystem *").Constructor<>("ZQFamilySystem::ZQFamilySystem()");

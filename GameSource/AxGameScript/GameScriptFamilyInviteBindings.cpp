@@ -2,6 +2,7 @@
 // gather notices, the join applications, the families in creation and the family's voice room.
 #include <string>
 
+#include "GameSource/AxGameScript/GameScriptIdFields.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
@@ -47,35 +48,36 @@ void DeclareGameScriptFamilyInviteBindings(ScriptBindModuleDecl& m) {
   using J = FAMILY_JOIN_ACTOR_INFO_STRUCT;
   m.Class<J>("FAMILY_JOIN_ACTOR_INFO_STRUCT", "_p_FAMILY_JOIN_ACTOR_INFO_STRUCT", "FAMILY_JOIN_ACTOR_INFO_STRUCT *")
       .Constructor<>("FAMILY_JOIN_ACTOR_INFO_STRUCT()")
-      .Attr<&J::ullActor_rid>("ullActor_rid", "unsigned long long")
-      .Attr<&J::szActor_name>("szActor_name", "std::string")
+      .Attr<&J::szActor_name>("szActor_name", "std::string const &")
       .Attr<&J::iLevel>("iLevel", "int")
       .Attr<&J::iCareer>("iCareer", "int")
       .Attr<&J::iGender>("iGender", "int")
       .Attr<&J::iOnline>("iOnline", "int");
+  DeclareScriptIdField<J, &J::ullActor_rid>(m, "ullActor_rid", "FAMILY_JOIN_ACTOR_INFO_STRUCT *");
   using M = FAMILY_CREATE_RESPONSE_MEMBER_INFO;
   m.Class<M>("FAMILY_CREATE_RESPONSE_MEMBER_INFO", "_p_FAMILY_CREATE_RESPONSE_MEMBER_INFO",
              "FAMILY_CREATE_RESPONSE_MEMBER_INFO *")
       .Constructor<>("FAMILY_CREATE_RESPONSE_MEMBER_INFO()")
-      .Attr<&M::ullActor_rid>("ullActor_rid", "unsigned long long")
-      .Attr<&M::szActor_name>("szActor_name", "std::string")
+      .Attr<&M::szActor_name>("szActor_name", "std::string const &")
       .Attr<&M::iDuty>("iDuty", "int")
       .Attr<&M::iLevel>("iLevel", "int");
+  DeclareScriptIdField<M, &M::ullActor_rid>(m, "ullActor_rid", "FAMILY_CREATE_RESPONSE_MEMBER_INFO *");
   using C = FAMILY_CREATE_RESPONSE_INFO;
   m.Class<C>("FAMILY_CREATE_RESPONSE_INFO", "_p_FAMILY_CREATE_RESPONSE_INFO", "FAMILY_CREATE_RESPONSE_INFO *")
-      .Constructor<>("FAMILY_CREATE_RESPONSE_INFO()")
-      .Attr<&C::ullFamily_rid>("ullFamily_rid", "unsigned long long")
-      .Attr<&C::szFamily_name>("szFamily_name", "std::string")
-      .Attr<&C::ullShaikh_rid>("ullShaikh_rid", "unsigned long long")
-      .Attr<&C::szShaikh_name>("szShaikh_name", "std::string")
-      .Attr<&C::szNotic>("szNotic", "std::string")
+      .Constructor<>("FAMILY_CREATE_RESPONSE_INFO::FAMILY_CREATE_RESPONSE_INFO()")
+      .Attr<&C::szFamily_name>("szFamily_name", "std::string const &")
+      .Attr<&C::szShaikh_name>("szShaikh_name", "std::string const &")
       .Attr<&C::iMember_count>("iMember_count", "int")
-      .Method<&C::GetMemberInfo>("GetMemberInfo", "FAMILY_CREATE_RESPONSE_INFO::GetMemberInfo(FAMILY_CREATE_RESPONSE_INFO const *,int)");
+      .Attr<&C::szNotic>("szNotic", "std::string const &")
+      .Attr<&C::astMember_list>("astMember_list", "FAMILY_CREATE_RESPONSE_MEMBER_INFO [100]")
+      .Method<&C::GetMemberInfo>("GetMemberInfo", "GetMemberInfo(FAMILY_CREATE_RESPONSE_INFO const *,int)");
+  DeclareScriptIdField<C, &C::ullFamily_rid>(m, "ullFamily_rid", "FAMILY_CREATE_RESPONSE_INFO *");
+  DeclareScriptIdField<C, &C::ullShaikh_rid>(m, "ullShaikh_rid", "FAMILY_CREATE_RESPONSE_INFO *");
   using S = FAMILY_SELF_CREATE_INFO;
   m.Class<S>("FAMILY_SELF_CREATE_INFO", "_p_FAMILY_SELF_CREATE_INFO", "FAMILY_SELF_CREATE_INFO *")
-      .Constructor<>("FAMILY_SELF_CREATE_INFO()")
-      .Attr<&S::ullCreate_family>("ullCreate_family", "unsigned long long")
-      .Attr<&S::ullResponse_family>("ullResponse_family", "unsigned long long");
+      .Constructor<>("FAMILY_SELF_CREATE_INFO::FAMILY_SELF_CREATE_INFO()");
+  DeclareScriptIdField<S, &S::ullCreate_family>(m, "ullCreate_family", "FAMILY_SELF_CREATE_INFO *");
+  DeclareScriptIdField<S, &S::ullResponse_family>(m, "ullResponse_family", "FAMILY_SELF_CREATE_INFO *");
 
   m.Function<&b::AxUseBubbleByFamily>("AxUseBubbleByFamily", "AxUseBubbleByFamily(int,int)");
   m.Function<&b::AddFamilyBubble>("ZQFamilySystem_AddFamilyBubble", "ZQFamilySystem::AddFamilyBubble(char const *,char const *)");

@@ -11,6 +11,10 @@ int DelByIndex(int index) { return ZQMailSystem::DelMail(int32_t(index)); }
 }  // namespace
 
 void DeclareGameScriptMailBindings(ScriptBindModuleDecl& m) {
+  // The script type of client_id_type *: the attachments' view.
+  m.PointerType<client_id_type>("_p_unsigned_int",
+                                "spell_id_type *|spellscript_id_type *|client_id_type *|UINT32 *|DWORD32 *|spell_type *|"
+                                "GeUInt32 *|UINT *|unsigned int *|UINT_PTR *|ULONG32 *");
   using M = MailInfoStruct;
   m.Class<M>("MailInfoStruct", "_p_MailInfoStruct", "MailInfoStruct *")
       .Constructor<>("MailInfoStruct::MailInfoStruct()")
@@ -25,18 +29,19 @@ void DeclareGameScriptMailBindings(ScriptBindModuleDecl& m) {
       .Attr<&M::iTime_received>("iTime_received", "int")
       .Attr<&M::iTime_expire>("iTime_expire", "int")
       .Attr<&M::ullSender_id>("ullSender_id", "AxIdType const &")
-      .Attr<&M::szSender_name>("szSender_name", "std::string")
+      .Attr<&M::szSender_name>("szSender_name", "std::string const &")
       .Attr<&M::ullReceiver_id>("ullReceiver_id", "AxIdType const &")
-      .Attr<&M::szReceiver_name>("szReceiver_name", "std::string")
-      .Attr<&M::szTitle>("szTitle", "std::string")
-      .Attr<&M::szContent>("szContent", "std::string")
+      .Attr<&M::szReceiver_name>("szReceiver_name", "std::string const &")
+      .Attr<&M::szTitle>("szTitle", "std::string const &")
+      .Attr<&M::szContent>("szContent", "std::string const &")
       .Attr<&M::stMoneyType>("stMoneyType", "int")
       .Attr<&M::ullMoneyNum>("ullMoneyNum", "AxIdType const &")
       .Attr<&M::chAcce_num>("chAcce_num", "int")
       .Attr<&M::bValid>("bValid", "bool")
-      .Method<&M::GetAcce>("GetAcce", "MailInfoStruct::GetAcce(MailInfoStruct const *,int)")
-      .Method<&M::setValid>("setValid", "MailInfoStruct::setValid(MailInfoStruct *,bool)")
-      .Method<&M::isValid>("isValid", "MailInfoStruct::isValid(MailInfoStruct const *)");
+      .Attr<&M::astAcce>("astAcce", "client_id_type [5]")
+      .Method<&M::GetAcce>("GetAcce", "GetAcce(MailInfoStruct const *,int)")
+      .Method<&M::setValid>("setValid", "setValid(MailInfoStruct *)")
+      .Method<&M::isValid>("isValid", "isValid(MailInfoStruct const *)");
 
   using Z = ZQMailSystem;
   m.Class<Z>("ZQMailSystem", "_p_ZQMailSystem", "ZQMailSystem *").Constructor<>("ZQMailSystem::ZQMailSystem()");

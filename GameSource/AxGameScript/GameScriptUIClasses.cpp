@@ -60,7 +60,7 @@ ScriptBindArrayView<const CArtFontLayer> GroupGetLayer(const CArtFontLayerGroup*
 
 void DeclareGameScriptUIClasses(ScriptBindModuleDecl& m) {
   m.PointerType<GeWindow>("_p_GeWindow", "GeWindow *");
-  m.PointerType<int32_t>("_p_int", "int *");
+  m.PointerType<int32_t>("_p_int", "BOOL *|INT32 *|int *|INT *|INT_PTR *|LONG32 *");
 
   // Window event arguments: native code hands them over; scripts build only size changes.
   m.Class<GeWindowArgs>("GeWindowArgs", "_p_GeWindowArgs", "GeWindowArgs *");

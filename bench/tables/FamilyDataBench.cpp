@@ -36,7 +36,8 @@ void BM_FamilyBlockCopyBaseline(benchmark::State& state) {
       const uint8_t* e = copy.data() + fb::kMembers + i * fb::kEntrySize;
       auto m = std::make_unique<FAMILY_MEMBER_STRUCT>();
       m->ullActor_rid = GetLeU32(e, fb::kEntryId) | uint64_t(GetLeU32(e, fb::kEntryId + 4)) << 32;
-      std::memcpy(m->szActor_name, e + fb::kEntryName, sizeof m->szActor_name - 1);
+      const char* name = reinterpret_cast<const char*>(e + fb::kEntryName);
+      m->szActor_name.assign(name, strnlen(name, fb::kEntryNameWidth - 1));
       m->iOnline = int32_t(GetLeU32(e, fb::kEntryOnline));
       m->iLevel = int32_t(GetLeU32(e, fb::kEntryLevel));
       m->iDuty = int32_t(GetLeU32(e, fb::kEntryDuty));

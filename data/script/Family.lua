@@ -68,8 +68,8 @@ RegisterEvent("UpdateJoinFamilyList", function(page, pages)
   end
 end)
 
--- The sample family at world entry: when its record comes, its name, level and members, the
--- highest contribution first (member sort kind 4 holds them by contribution).
+-- The sample family at world entry: when its record comes, its name, level and members with their
+-- ids, the highest contribution first (member sort kind 4 holds them by contribution).
 local SortByContribution = 4
 RegisterEvent("AxNetFamilySyncInfo", function()
   local name = GameScript.ZQFamilySystem_GetFamilyName()
@@ -82,7 +82,7 @@ RegisterEvent("AxNetFamilySyncInfo", function()
   for i = 0, count - 1 do
     local member = GameScript.ZQFamilySystem_GetMember(i, SortByContribution)
     Log_Log("Script", 100, "FamilyMember " .. (i + 1) .. " " .. member.szActor_name .. " contribution " ..
-      member.iCont)
+      member.iCont .. " id " .. member.ullActor_rid:ToString())
   end
 end)
 

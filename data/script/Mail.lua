@@ -71,8 +71,9 @@ function AxUpdateMailList()
   local count = G.ZQMailSystem_GetMailCount()
   if count > 0 then
     local mail = G.ZQMailSystem_GetMail(0)
-    Log_Log("Script", 100, string.format("AxUpdateMailList %d %s read %s acce %d", count, MailLine(mail),
-                                         tostring(mail.bReadyed), mail.chAcce_num))
+    Log_Log("Script", 100, string.format("AxUpdateMailList %d %s read %s acce %d first %d valid %s", count,
+                                         MailLine(mail), tostring(mail.bReadyed), mail.chAcce_num, mail:GetAcce(0),
+                                         tostring(mail:isValid())))
   else
     Log_Log("Script", 100, "AxUpdateMailList 0")
   end

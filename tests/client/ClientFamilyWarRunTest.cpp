@@ -176,7 +176,7 @@ TEST_F(ClientRunTest, WithoutTheTeamTheMatesNameTakesTheOwnFamilysColour) {
 
 // F in the world asks for the sample family's event list: the scripts log the request as sent,
 // and the sample server logs its four bytes, the list's length of 200. When the family's record
-// came the scripts logged its name, level and members, the highest contribution first; 1 sends
+// came the scripts logged its name, level and members with their ids, the highest contribution first; 1 sends
 // the family's two notices, which the sample server logs with the record's 268 bytes.
 TEST_F(ClientRunTest, TheSampleFamilysEventListIsAskedForByKey) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 70\nwait 2\nkey 49\nwait 2\n";
@@ -187,8 +187,9 @@ TEST_F(ClientRunTest, TheSampleFamilysEventListIsAskedForByKey) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("ZQFamilySystem_RequestFamilyEventData true"), std::string::npos) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"FireEvent AxNetFamilySyncInfo", U8(u8"FamilyInfo 青山 level 0 members 2\n"),
-                                 U8(u8"FamilyMember 1 同伴 contribution 340\n"),
-                                 U8(u8"FamilyMember 2 墨客 contribution 120\n"), "ZQFamilySystem_ChangeFamilyNotice sent"}))
+                                 U8(u8"FamilyMember 1 同伴 contribution 340 id ") + std::to_string(sampleworld::kMateId) + "\n",
+                                 U8(u8"FamilyMember 2 墨客 contribution 120 id ") + std::to_string(sampleworld::kRoleId) + "\n",
+                                 "ZQFamilySystem_ChangeFamilyNotice sent"}))
       << r.output;
   std::ifstream served(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());

@@ -957,8 +957,9 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
   const auto placeShare = [&](const Picture& p) {
     return ShareOf(p, placeX + 6, placeY + 6, placeX + baglayout::kSlotSize - 12, placeY + baglayout::kSlotSize - 12, near(goods));
   };
-  const std::string listed = U8(u8"[Script] 100 AxUpdateMailList 1 同伴：渡口的物品 read false acce 0");
-  const std::string read = U8(u8"[Script] 100 AxUpdateMailList 1 同伴：渡口的物品 read true acce 1");
+  const std::string listed = U8(u8"[Script] 100 AxUpdateMailList 1 同伴：渡口的物品 read false acce 0 first 0 valid true");
+  // Once read, the first attachment's client id, then the flag.
+  const std::string read = U8(u8"[Script] 100 AxUpdateMailList 1 同伴：渡口的物品 read true acce 1 first ");
   const std::string taken = U8(u8"AxUIShowGameInfo 1 附件已领取");
   const std::string worldMap = "[Script] 100 WorldMap shown true marker true X:";
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
@@ -1020,6 +1021,12 @@ TEST_F(ClientRunTest, TheMailboxListsReadsAndTakesTheMatesGoodsIntoTheBag) {
                                  "AxInBoxSwitchPanel closed", worldMap}))
       << r.output;
   EXPECT_EQ(r.output.find("AxLuaLoadForm MailInbox.fcf 0"), std::string::npos) << r.output;
+  const size_t readAt = r.output.find(read);
+  ASSERT_NE(readAt, std::string::npos) << r.output;
+  char* end = nullptr;
+  const unsigned long firstItem = std::strtoul(r.output.c_str() + readAt + read.size(), &end, 10);
+  EXPECT_NE(firstItem, 0ul) << r.output.substr(readAt, 160);
+  EXPECT_EQ(std::string(end, std::min<size_t>(11, std::strlen(end))), " valid true") << r.output.substr(readAt, 160);
   ExpectTheWorldMapsRoad(root_ / "shots", r.output, log);
   EXPECT_FALSE(panel.empty()) << "no frame shows the mailbox panel's caption";
   EXPECT_TRUE(bagSeenEmpty) << "the bag's place 8 before the take";

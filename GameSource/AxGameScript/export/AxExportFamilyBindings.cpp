@@ -1,14 +1,23 @@
 // The family facade's reads of the record, members and lists, names, totems and marks,
 // permissions, custom conditions and the legion in "GameScript" (ZQFamilySystem_…), with the
 // records they hand out.
+#include "GameSource/AxGameScript/GameScriptIdFields.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/scriptbind/ScriptBindVector.h"
+#include "zqproto.h"
 
 namespace family_facade_bind {
 using T = ZQFamilySystem;
+// The entry the variable designates; no function hands scripts such a variable.
+ScriptBindOwned<FAMILY_MEMBER_STRUCT> NewMemberFromEntry(LPFAMILY_MEMBER_INFO& entry) {
+  auto* member = new FAMILY_MEMBER_STRUCT();
+  member->SetData(entry);
+  return {member};
+}
+void MemberSetData(FAMILY_MEMBER_STRUCT* member, LPFAMILY_MEMBER_INFO& entry) { member->SetData(entry); }
 FAMILY_MEMBER_STRUCT GetMemberFront(int32_t position, int32_t sortKind) { return T::GetMemberAt(position, sortKind, true); }
 bool GetMemberValidFront(int32_t position, int32_t sortKind) { return T::GetMemberValid(position, sortKind, true); }
 FAMILY_FRIEND_STRUCT GetFriendFront(int32_t position, int32_t view) { return T::GetFamilyFriend(position, view, true); }
@@ -27,10 +36,12 @@ void DeclareGameScriptFamilyFacadeBindings(ScriptBindModuleDecl& m) {
   namespace b = family_facade_bind;
   using T = ZQFamilySystem;
   using M = FAMILY_MEMBER_STRUCT;
+  m.PointerType<LPFAMILY_MEMBER_INFO>("_p_LPFAMILY_MEMBER_INFO", "LPFAMILY_MEMBER_INFO *");
   m.Class<M>("FAMILY_MEMBER_STRUCT", "_p_FAMILY_MEMBER_STRUCT", "FAMILY_MEMBER_STRUCT *")
-      .Constructor<>("FAMILY_MEMBER_STRUCT()")
-      .Attr<&M::ullActor_rid>("ullActor_rid", "unsigned long long")
-      .Attr<&M::szActor_name>("szActor_name", "char [32]")
+      .Constructors({ScriptBindNew<M>("FAMILY_MEMBER_STRUCT()"),
+                     ScriptBindFn<&b::NewMemberFromEntry>("FAMILY_MEMBER_STRUCT(LPFAMILY_MEMBER_INFO)")})
+      .Method<&b::MemberSetData>("SetData", "SetData(FAMILY_MEMBER_STRUCT *,LPFAMILY_MEMBER_INFO)")
+      .Attr<&M::szActor_name>("szActor_name", "std::string const &")
       .Attr<&M::iOnline>("iOnline", "int")
       .Attr<&M::iCareer>("iCareer", "int")
       .Attr<&M::iLevel>("iLevel", "int")
@@ -45,18 +56,19 @@ void DeclareGameScriptFamilyFacadeBindings(ScriptBindModuleDecl& m) {
       .Attr<&M::iSum_dec_money>("iSum_dec_money", "int")
       .Attr<&M::iAvg_inc_money>("iAvg_inc_money", "int")
       .Attr<&M::iAvg_dec_money>("iAvg_dec_money", "int");
+  DeclareScriptIdField<M, &M::ullActor_rid>(m, "ullActor_rid", "FAMILY_MEMBER_STRUCT *");
   using To = FAMILY_TOTEM_STRUCT;
   m.Class<To>("FAMILY_TOTEM_STRUCT", "_p_FAMILY_TOTEM_STRUCT", "FAMILY_TOTEM_STRUCT *")
       .Constructor<>("FAMILY_TOTEM_STRUCT::FAMILY_TOTEM_STRUCT()")
       .Attr<&To::iMap_id>("iMap_id", "int")
       .Attr<&To::iMap_index>("iMap_index", "int")
-      .Attr<&To::ullInstance_rid>("ullInstance_rid", "unsigned long long")
       .Attr<&To::iPos_x>("iPos_x", "int")
       .Attr<&To::iPos_y>("iPos_y", "int")
       .Attr<&To::dwCd_time>("dwCd_time", "unsigned int")
       .Attr<&To::dwReset_time>("dwReset_time", "unsigned int")
       .Attr<&To::dwCreate_time>("dwCreate_time", "unsigned int")
       .Attr<&To::iLearned>("iLearned", "int");
+  DeclareScriptIdField<To, &To::ullInstance_rid>(m, "ullInstance_rid", "FAMILY_TOTEM_STRUCT *");
   using F = FAMILY_FORT_INFO_STRUCT;
   m.Class<F>("FAMILY_FORT_INFO_STRUCT", "_p_FAMILY_FORT_INFO_STRUCT", "FAMILY_FORT_INFO_STRUCT *")
       .Constructor<>("FAMILY_FORT_INFO_STRUCT()")

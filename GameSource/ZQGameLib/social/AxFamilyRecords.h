@@ -1,4 +1,4 @@
-// Family records handed to the scripts: a fort's signed families, the totem's experience shares
+// Family records handed to the scripts: a fort and its signed families, the totem's experience shares
 // and the small family summary with its fixed arrays. Indexed getters answer neutral values
 // outside their ranges; every element setter stores only inside its array's range (the shares'
 // inside their member count), any other index changes nothing.
@@ -12,19 +12,41 @@ struct FORT_SIGN_INFO_STRUCT {
   int32_t iSign_money = 0;
 };
 
+// A fort's state and the families signed up for it, as scripts fill it; entries 0 to
+// iSigned_count - 1 are valid.
+struct FORT_INFO_STRUCT {
+  static constexpr int32_t FORT_MAX_SIGN_UP_NUM = 5;
+  int32_t iFort_id = 0;
+  int32_t iMapId = 0;
+  int32_t iFort_level = 0;
+  std::string szOcpd_family_name;
+  uint32_t dwOcpd_time = 0;
+  uint32_t dwLast_actived = 0;
+  int32_t iState = 0;
+  uint32_t dwSign_close_time = 0;
+  int32_t iSigned_count = 0;
+  FORT_SIGN_INFO_STRUCT astSigned_family[FORT_MAX_SIGN_UP_NUM];
+
+  // A copy of a valid entry (index 0..4, below iSigned_count); else an empty entry.
+  FORT_SIGN_INFO_STRUCT GetSignedFamily(int32_t index) const {
+    if (uint32_t(index) < uint32_t(FORT_MAX_SIGN_UP_NUM) && index < iSigned_count) return astSigned_family[index];
+    return FORT_SIGN_INFO_STRUCT();
+  }
+};
+
 struct FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT {
   static constexpr int32_t kMaxActors = 100;
   int32_t nCount = 0;
-  int32_t iActorExp[kMaxActors] = {};
-  uint64_t ullActorRid[kMaxActors] = {};
+  int32_t iActor_exp_list[kMaxActors] = {};
+  uint64_t ullActor_rid_list[kMaxActors] = {};
 
-  int32_t GetActorExp(int32_t index) const { return InCount(index) ? iActorExp[index] : 0; }
+  int32_t GetActorExp(int32_t index) const { return InCount(index) ? iActor_exp_list[index] : 0; }
   void SetActorExp(int32_t index, int32_t exp) {
-    if (InCount(index)) iActorExp[index] = exp;
+    if (InCount(index)) iActor_exp_list[index] = exp;
   }
-  uint64_t GetActorRid(int32_t index) const { return InCount(index) ? ullActorRid[index] : 0; }
+  uint64_t GetActorRid(int32_t index) const { return InCount(index) ? ullActor_rid_list[index] : 0; }
   void SetActorRid(int32_t index, uint64_t id) {
-    if (InCount(index)) ullActorRid[index] = id;
+    if (InCount(index)) ullActor_rid_list[index] = id;
   }
 
 private:

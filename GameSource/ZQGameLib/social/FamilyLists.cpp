@@ -41,7 +41,7 @@ FAMILY_JOIN_ACTOR_INFO_STRUCT JoinCopy(const FAMILY_JOIN_ACTOR_INFO& row) {
   info.szActor_name = RowText(row.bytes, join_at::kName, join_at::kNameBytes);
   info.iLevel = GetLeI32(row.bytes, join_at::kLevel);
   info.iCareer = GetLeI32(row.bytes, join_at::kCareer);
-  info.iGender = row.bytes[join_at::kGender];
+  info.iGender = int8_t(row.bytes[join_at::kGender]);
   info.iOnline = GetLeI32(row.bytes, join_at::kOnline);
   return info;
 }

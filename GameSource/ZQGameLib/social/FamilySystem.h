@@ -111,7 +111,7 @@ struct FAMILY_JOIN_ACTOR_INFO_STRUCT {
   std::string szActor_name;
   int32_t iLevel = 0;
   int32_t iCareer = 0;
-  int32_t iGender = 0;
+  int32_t iGender = 0;  // the row's signed byte
   int32_t iOnline = 0;
 };
 
@@ -133,9 +133,9 @@ struct FAMILY_CREATE_RESPONSE_INFO {
   std::string szNotic;
   int32_t iMember_count = 0;
   FAMILY_CREATE_RESPONSE_MEMBER_INFO astMember_list[RESPONSE_MEMBER_NUM];
-  // Entry i; an empty one outside 0..99.
+  // Entry i of the backers; an empty one outside 0..iMember_count - 1 and 0..99.
   FAMILY_CREATE_RESPONSE_MEMBER_INFO GetMemberInfo(int32_t i) const {
-    return i >= 0 && i < RESPONSE_MEMBER_NUM ? astMember_list[i] : FAMILY_CREATE_RESPONSE_MEMBER_INFO{};
+    return i >= 0 && i < iMember_count && i < RESPONSE_MEMBER_NUM ? astMember_list[i] : FAMILY_CREATE_RESPONSE_MEMBER_INFO{};
   }
 };
 

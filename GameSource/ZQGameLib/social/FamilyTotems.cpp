@@ -131,8 +131,8 @@ FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT FamilySystem::TotemExpShares(const NetMsgBody
   shares.nCount = body.I32(kExpCount);
   const int32_t n = std::clamp(shares.nCount, 0, FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT::kMaxActors);
   for (int32_t i = 0; i < n; ++i) {
-    shares.iActorExp[i] = body.I32(kExpAmounts + 4 * size_t(i));
-    shares.ullActorRid[i] = body.U64(kExpActors + 8 * size_t(i));
+    shares.iActor_exp_list[i] = body.I32(kExpAmounts + 4 * size_t(i));
+    shares.ullActor_rid_list[i] = body.U64(kExpActors + 8 * size_t(i));
   }
   return shares;
 }

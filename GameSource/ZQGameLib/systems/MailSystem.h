@@ -47,7 +47,7 @@ struct MailInfoStruct {
   client_id_type astAcce[kAcceCount] = {};  // item handles of the attachments
   // Attachment index 0..4; 0 outside.
   client_id_type GetAcce(int32_t index) const { return index >= 0 && index < kAcceCount ? astAcce[index] : 0; }
-  void setValid(bool valid) { bValid = valid; }
+  void setValid() { bValid = true; }
   bool isValid() const { return bValid; }
 };
 

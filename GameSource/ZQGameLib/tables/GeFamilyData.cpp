@@ -8,6 +8,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/GeSecondsCounter.h"
+#include "zqproto.h"
 
 namespace fb = family_block;
 
@@ -53,7 +54,7 @@ template <int32_t Member::*F>
 bool Descending(const Member& a, const Member& b) {
   return a.*F > b.*F;
 }
-bool ByName(const Member& a, const Member& b) { return CompareNames(a.szActor_name, b.szActor_name) < 0; }
+bool ByName(const Member& a, const Member& b) { return CompareNames(a.szActor_name.c_str(), b.szActor_name.c_str()) < 0; }
 bool ByDuty(const Member& a, const Member& b) { return a.iDuty < b.iDuty; }
 
 constexpr std::array<FamilyMemSort::Compare, FMST_COUNT> kMemberCompares = {
@@ -84,10 +85,7 @@ constexpr std::array<FamilyFriendSort::Compare, FRST_COUNT> kRelationCompares = 
 // joining (at least one).
 void FillMember(Member& m, const uint8_t* e, uint32_t now) {
   m.ullActor_rid = GetLeU64(e, fb::kEntryId);
-  const std::string_view name = FieldText(e, fb::kEntryName, fb::kEntryNameWidth);
-  const std::string_view cut = GbkCut(name, sizeof m.szActor_name - 1);
-  std::memset(m.szActor_name, 0, sizeof m.szActor_name);
-  std::memcpy(m.szActor_name, cut.data(), cut.size());
+  m.szActor_name = std::string(GbkCut(FieldText(e, fb::kEntryName, fb::kEntryNameWidth), fb::kEntryNameWidth - 1));
   m.iOnline = GetLeI32(e, fb::kEntryOnline);
   m.iCareer = GetLeI32(e, fb::kEntryCareer);
   m.iLevel = GetLeI32(e, fb::kEntryLevel);
@@ -129,6 +127,11 @@ uint32_t ClampCount(uint32_t count, uint32_t capacity, const uint8_t* entries, s
 
 }  // namespace
 
+void FAMILY_MEMBER_STRUCT::SetData(const tagFAMILY_MEMBER_INFO* entry) {
+  static_assert(sizeof(tagFAMILY_MEMBER_INFO) == fb::kEntrySize);
+  if (entry) FillMember(*this, reinterpret_cast<const uint8_t*>(entry), GetSecondsCounter());
+}
+
 // ---- FamilyMemSort
 
 FamilyMemSort::FamilyMemSort() : SortFunc(kMemberCompares) {}
@@ -137,7 +140,7 @@ FamilyMemSort::~FamilyMemSort() = default;
 void FamilyMemSort::Remove(const FAMILY_MEMBER_STRUCT* element) {
   if (!element) return;
   for (FAMILY_MEMBER_STRUCT* m : GetMaster()) {
-    if (std::strncmp(m->szActor_name, element->szActor_name, sizeof m->szActor_name) == 0) {
+    if (m->szActor_name == element->szActor_name) {
       Delete(m);
       return;
     }

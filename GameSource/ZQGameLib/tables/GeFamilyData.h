@@ -120,10 +120,12 @@ struct FAMILY_RENAME_INFO {
   uint32_t system_change_name_time = 0;
 };
 
+struct tagFAMILY_MEMBER_INFO;
+
 // The member view that the panel and the scripts read.
 struct FAMILY_MEMBER_STRUCT {
   uint64_t ullActor_rid = 0;
-  char szActor_name[family_block::kEntryNameWidth] = {};
+  std::string szActor_name;
   int32_t iOnline = 0;  // 0 while the member is online
   int32_t iCareer = 0;
   int32_t iLevel = 0;
@@ -138,6 +140,10 @@ struct FAMILY_MEMBER_STRUCT {
   int32_t iSum_dec_money = 0;
   int32_t iAvg_inc_money = 0;
   int32_t iAvg_dec_money = 0;
+
+  // Every field but iCont_money from an 84-byte member entry, the averages over the whole days
+  // since joining by the client's seconds clock (at least one); a null entry changes nothing.
+  void SetData(const tagFAMILY_MEMBER_INFO* entry);
 };
 
 // An allied or hostile family as the server sends it: its id, a value at offset 8, its name from

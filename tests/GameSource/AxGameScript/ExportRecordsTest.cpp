@@ -113,7 +113,7 @@ TEST(ExportRecords, IndexedGettersGiveNeutralValuesOutsideTheirRanges) {
 
   FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT totem;
   totem.nCount = 2;
-  totem.iActorExp[0] = 5, totem.iActorExp[1] = 6, totem.iActorExp[2] = 9;
+  totem.iActor_exp_list[0] = 5, totem.iActor_exp_list[1] = 6, totem.iActor_exp_list[2] = 9;
   EXPECT_EQ(totem.GetActorExp(1), 6);
   EXPECT_EQ(totem.GetActorExp(2), 0);  // beyond the count
   EXPECT_EQ(totem.GetActorExp(-1), 0);

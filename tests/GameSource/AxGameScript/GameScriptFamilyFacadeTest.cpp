@@ -287,8 +287,9 @@ TEST_F(GameScriptFamilyFacade, WithoutAFamilyTheGettersAreNeutral) {
        "ok:0000"},
       {"return tostring(G.ZQFamilySystem_HaveFamilyLigeance()) .. tostring(G.ZQFamilySystem_IsFamilyDead())",
        "ok:falsefalse"},
-      {"return G.ZQFamilySystem_GetMember(0, 0).ullActor_rid", "ok:0"},
-      {"local s = G.ZQFamilySystem_GetSelfCreateInfo() return s.ullCreate_family .. s.ullResponse_family", "ok:00"},
+      {"return G.ZQFamilySystem_GetMember(0, 0).ullActor_rid:ToString()", "ok:0"},
+      {"local s = G.ZQFamilySystem_GetSelfCreateInfo() return s.ullCreate_family:ToString() .. s.ullResponse_family:ToString()",
+       "ok:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
 }

@@ -335,7 +335,9 @@ TEST(GameScriptVersion, TheFirstRunOfDigitsAndPointsOfTheCaption) {
       {"v1.2 build 7", "1.2"}, {"..7x", "..7"},
   };
   for (const auto& c : cases) EXPECT_EQ(VersionFromCaption(c.caption), c.version) << c.caption;
-  // Through the module configuration under "Config", a file in the tables' disk folder.
+  // Through the module configuration under "Config", a file in the tables' disk folder (its source
+  // installed here: the case may be the first of its process).
+  tabletest::InstallTableServices();
   char cwd[4096];
   const std::string before = getcwd(cwd, sizeof cwd) ? cwd : "/";
   ASSERT_EQ(chdir(tabletest::DiskRoot().c_str()), 0);

@@ -204,7 +204,7 @@ TEST_F(GameScriptUIRecords, ArtFontGroupsCopyLayersInAndLendThemOut) {
        "ok:0[]0nil"},
       {"local l = G.CArtFontLayer() l:AddIndex(4) l:AddIndex(-2) l:SetLayerName('d') l:SetLayerName(nil) "
        "return l:GetIndexCount() .. swig_type(l:GetIndexData()) .. l:GetLayerName()",
-       "ok:2int *d"},
+       "ok:2BOOL *|INT32 *|int *|INT *|INT_PTR *|LONG32 *d"},
       {"local g = G.CArtFontLayerGroup() g:AddLayer(G.CArtFontLayer()) "
        "return tostring(g:GetLayer(-1)) .. tostring(g:GetLayer(1)) .. tostring(g:GetLayer(3e9)) .. swig_type(g:GetLayer(0))",
        "ok:nilnilnilCArtFontLayer *"},
@@ -214,7 +214,7 @@ TEST_F(GameScriptUIRecords, ArtFontGroupsCopyLayersInAndLendThemOut) {
        "ok:a3"},
       {"local g = G.CArtFontLayerGroup() g:AddUv1Map(1) g:AddUv1Map(2) g:AddUv2Map(9) "
        "return g:GetUv1Count() .. g:GetUv2Count() .. swig_type(g:GetUv1MapData()) .. tostring(G.CArtFontLayerGroup():GetUv2MapData())",
-       "ok:21int *nil"},
+       "ok:21BOOL *|INT32 *|int *|INT *|INT_PTR *|LONG32 *nil"},
       {"G.CArtFontLayerGroup():AddLayer(nil)",
        "err:Error in AddLayer (arg 2), expected 'CArtFontLayer const &' got 'nil'"},
       {"G.CArtFontLayerGroup():AddLayer(G.CArtFontLayerGroup())",
@@ -233,7 +233,7 @@ TEST_F(GameScriptUIRecords, ALentLayerOutlivesItsGroupsLastNameAndItsGrowth) {
             "ok:nil");
   s.FullGc();
   s.FullGc();
-  EXPECT_EQ(s.Eval("return held:GetLayerName() .. swig_type(heldData)"), "ok:digitsint *");
+  EXPECT_EQ(s.Eval("return held:GetLayerName() .. swig_type(heldData)"), "ok:digitsBOOL *|INT32 *|int *|INT *|INT_PTR *|LONG32 *");
   EXPECT_EQ(s.Eval("local g = G.CArtFontLayerGroup() g:AddLayer(G.CArtFontLayer()) local first = g:GetLayer(0) "
                    "for i = 1, 200 do g:AddLayer(G.CArtFontLayer()) end first:SetLayerName('x') "
                    "return g:GetLayer(0):GetLayerName() .. g:GetLayerCount()"),

@@ -282,7 +282,7 @@ TEST_F(FamilyManagement, ExperienceSharingCopiesAtMostAHundredShares) {
     const FAMILY_TOTEM_EXP_DISTRIBUTE_STRUCT shares = FamilySystem::TotemExpShares(Body(b));
     EXPECT_EQ(shares.nCount, c.count);
     int32_t copied = 0;
-    for (int32_t i = 0; i < 100; ++i) copied += shares.iActorExp[i] != 0;
+    for (int32_t i = 0; i < 100; ++i) copied += shares.iActor_exp_list[i] != 0;
     EXPECT_EQ(copied, c.copied);
     if (c.copied) { EXPECT_EQ(shares.GetActorRid(c.copied - 1), 0x7000u + uint64_t(c.copied - 1)); }
   }

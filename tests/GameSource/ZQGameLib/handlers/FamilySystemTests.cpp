@@ -432,7 +432,7 @@ TEST(FamilyScriptRecords, SettersOutsideTheirArraysChangeNothing) {
   share.SetActorExp(1, 50);
   share.SetActorExp(2, 60);
   EXPECT_EQ(share.GetActorExp(1), 50);
-  EXPECT_EQ(share.iActorExp[2], 0);
+  EXPECT_EQ(share.iActor_exp_list[2], 0);
 }
 
 // A file's bytes; a file the game wrote anew has its name in lower case.

@@ -49,7 +49,7 @@ protected:
   std::string View(int view, bool ascending = true) const {
     std::string out;
     for (uint32_t i = 0; const FAMILY_MEMBER_STRUCT* m = family.GetMemberAt(i, view, ascending); ++i) {
-      out += (out.empty() ? "" : " ") + std::string(m->szActor_name);
+      out += (out.empty() ? "" : " ") + m->szActor_name;
     }
     return out;
   }
@@ -62,8 +62,8 @@ TEST_F(FamilyDataTest, MemberViewsFollowTheirOrders) {
   SetInfo({{1, "Dan", 30, 7}, {2, "bob", 50, 1}, {3, "cid", 10, 5}, {4, "Al", 30, 3}});
   EXPECT_EQ(family.GetMemberCount(), 4u);
   // Level, descending: read from the back for the lowest, from the front for the highest.
-  EXPECT_STREQ(family.GetMemberAt(0, FMST_LEVEL, false)->szActor_name, "cid");
-  EXPECT_STREQ(family.GetMemberAt(0, FMST_LEVEL, true)->szActor_name, "bob");
+  EXPECT_STREQ(family.GetMemberAt(0, FMST_LEVEL, false)->szActor_name.c_str(), "cid");
+  EXPECT_STREQ(family.GetMemberAt(0, FMST_LEVEL, true)->szActor_name.c_str(), "bob");
   // Equal levels keep the order in which the members were inserted.
   EXPECT_EQ(View(FMST_LEVEL), "bob Dan Al cid");
   EXPECT_EQ(View(FMST_NAME), "Al bob cid Dan");  // ASCII letters folded
@@ -104,10 +104,10 @@ TEST_F(FamilyDataTest, AveragesUseWholeDaysSinceJoining) {
            {3, "odd", 1, 7, 1, int32_t(kFamilyNow + 500), 900, 90}});
   const FAMILY_MEMBER_STRUCT* old = family.GetMemberAt(0, FMST_NAME, true);
   const FAMILY_MEMBER_STRUCT* later = family.GetMemberAt(2, FMST_NAME, true);
-  ASSERT_STREQ(later->szActor_name, "old");
+  ASSERT_STREQ(later->szActor_name.c_str(), "old");
   EXPECT_EQ(later->iAvg_inc_money, 300);
   EXPECT_EQ(later->iAvg_dec_money, 30);
-  EXPECT_STREQ(old->szActor_name, "new");
+  EXPECT_STREQ(old->szActor_name.c_str(), "new");
   EXPECT_EQ(old->iAvg_inc_money, 900);  // at least one day
   EXPECT_EQ(family.GetMemberAt(1, FMST_NAME, true)->iAvg_inc_money, 900);  // joined "later" than now
   EXPECT_EQ(View(FMST_AVG_INC_MONEY), "new odd old");
