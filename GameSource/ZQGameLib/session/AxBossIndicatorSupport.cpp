@@ -154,7 +154,7 @@ bool AxBossIndicatorSupport::RefreshBossInfoByPage(const std::string& page) {
   const auto last = m_lastQuery.find(page);
   if (last != m_lastQuery.end() && now - last->second < kRefreshSeconds) return false;
   m_lastQuery[page] = now;
-  // boss_view_num, then (boss_view_type, boss_view_tid) of each boss.
+  // boss_view_num, then boss_view_arr: (boss_view_type, boss_view_tid) of each boss.
   uint8_t body[kQueryRecord] = {};
   const size_t count = std::min(it->second.size(), kQueryBosses);
   body[0] = uint8_t(count);
