@@ -11,7 +11,10 @@
 #include "engine/scriptbind/ScriptBindVector.h"
 #include "engine/util/DateTime.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "zqproto.h"
 
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -52,7 +55,29 @@ void SetColCount(SignupDataTable* table, int row, int count) {
   if (!table->SetColCount(row, count))
     throw std::length_error(std::to_string(count) + " cells asked, at most " + std::to_string(SignupDataTable::kMaxCols));
 }
-// The marriage views' methods on each view's own type.
+// Rows and columns as the scripts give them: unsigned, past the native int range nothing.
+uint32_t RowCount(const SignupDataTable* table) { return uint32_t(table->GetRowCount()); }
+uint32_t ColCount(const SignupDataTable* table, uint32_t row) {
+  return row <= uint32_t(INT32_MAX) ? uint32_t(table->GetColCount(int32_t(row))) : 0u;
+}
+SignupDataItem Item(const SignupDataTable* table, uint32_t row, uint32_t column) {
+  if (row > uint32_t(INT32_MAX) || column > uint32_t(INT32_MAX)) return SignupDataItem::Default();
+  return table->GetItem(int32_t(row), int32_t(column));
+}
+void SetItem(SignupDataTable* table, uint32_t row, uint32_t column, const SignupDataItem& item) {
+  if (row <= uint32_t(INT32_MAX) && column <= uint32_t(INT32_MAX)) table->SetItem(int32_t(row), int32_t(column), item);
+}
+// The text of a text item; nil for the other kinds.
+const char* ItemString(const SignupDataItem* item) {
+  return item->GetType() == SignupDataItem::kString ? item->GetString() : nullptr;
+}
+SignupDataItem DefaultItem() { return SignupDataItem::Default(); }
+
+// The marriage readers over a whole SIGNUP_DYNA, and their methods on each reader's own type.
+template <class V>
+ScriptBindOwned<V> NewReader(const SIGNUP_DYNA& dyna) {
+  return {new V(reinterpret_cast<const uint8_t*>(&dyna), sizeof dyna)};
+}
 template <class V>
 bool EntryValid(const V* e) { return e->IsValid(); }
 template <class V>
@@ -63,7 +88,11 @@ template <class V>
 AxIdType FemaleRid(const V* e) { return AxIdType::FromValue(e->GetFemaleRid()); }
 template <class V>
 void UpdateAvator(const V* e, const char* window) { e->UpdateAvator(window); }
-std::string ItemString(const SignupDataItem* item) { return item->GetString(); }
+
+void SetInstData(SignupInstData* inst, const SIGNUP_INST_RSP& rsp) {
+  inst->SetData(rsp.state, reinterpret_cast<const uint8_t*>(&rsp.dyna_data), sizeof rsp.dyna_data);
+}
+SignupInstData DefaultInst() { return SignupInstData::Default(); }
 
 // The date as the scripts hold it: the value of a DateTime.
 std::vector<int> WeekendActivityIds(double date) {
@@ -75,7 +104,8 @@ void WeekendComplete(int reward) { AxWeekendActivityCompleteReq(reward); }
 bool IsCompleted(const AxWeekendActivityCompleteMask* mask, int index) { return mask->IsCompleted(index); }
 
 BossInfoVector BossInfoByPage(const std::string& page) { return AxBossIndicatorSupport::Instance().GetBossInfoByPage(page); }
-bool RefreshBossInfoByPage(const std::string& page) { return AxBossIndicatorSupport::Instance().RefreshBossInfoByPage(page); }
+// No page name, no page.
+bool RefreshBossInfoByPage(const char* page) { return page && AxBossIndicatorSupport::Instance().RefreshBossInfoByPage(page); }
 BossRewardsVector BossRewards(int monster) { return AxBossIndicatorSupport::Instance().GetBossRewards(monster); }
 
 }  // namespace activity_bindings
@@ -90,56 +120,65 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
   m.Function<&ab::IsActivityOpened>("AxIsActivityOpened", "AxIsActivityOpened(int)");
   m.Function<&ab::IsActivityGroupOpened>("AxIsActivityGroupOpened", "AxIsActivityGroupOpened(int)");
 
-  m.Class<SignupDataItem>("SignupDataItem", "_p_SignupDataItem", "SignupDataItem *")
-      .Constructor<>("SignupDataItem::SignupDataItem()")
-      .Method<&SignupDataItem::GetType>("GetType", "SignupDataItem::GetType(SignupDataItem const *)")
-      .Method<&SignupDataItem::GetKey>("GetKey", "SignupDataItem::GetKey(SignupDataItem const *)")
-      .Method<&SignupDataItem::GetInt>("GetInt", "SignupDataItem::GetInt(SignupDataItem const *)")
-      .Method<&SignupDataItem::GetU64>("GetU64", "SignupDataItem::GetU64(SignupDataItem const *)")
-      .Method<&ab::ItemString>("GetString", "SignupDataItem::GetString(SignupDataItem const *)");
+  m.PointerType<SIGNUP_REQ_DYNA_DATA>("_p_SIGNUP_REQ_DYNA_DATA", "SIGNUP_REQ_DYNA_DATA *");
+  m.PointerType<SIGNUP_DYNA>("_p_SIGNUP_DYNA", "SIGNUP_DYNA *");
+  m.PointerType<SIGNUP_INST_RSP>("_p_SIGNUP_INST_RSP", "SIGNUP_INST_RSP *");
+  using SI = SignupDataItem;
+  m.Class<SI>("SignupDataItem", "_p_SignupDataItem", "SignupDataItem *")
+      .Constructors({ScriptBindNew<SI>("SignupDataItem()"), ScriptBindNew<SI, int32_t, int32_t>("SignupDataItem(int,int)"),
+                     ScriptBindNew<SI, int32_t, const AxIdType&>("SignupDataItem(int,AxIdType)"),
+                     ScriptBindNew<SI, int32_t, const char*>("SignupDataItem(int,char const *)"),
+                     ScriptBindNew<SI, const SI&>("SignupDataItem(SignupDataItem const &)")})
+      .Method<&SI::GetType>("GetType", "GetType(SignupDataItem const *)")
+      .Method<&SI::GetKey>("GetKey", "GetKey(SignupDataItem const *)")
+      .Method<&SI::GetInt>("GetInt", "GetInt(SignupDataItem const *)")
+      .Method<&SI::GetU64>("GetU64", "GetU64(SignupDataItem const *)")
+      .Method<&ab::ItemString>("GetString", "GetString(SignupDataItem const *)");
+  m.Function<&ab::DefaultItem>("SignupDataItem_Default", "SignupDataItem::Default()");
   m.Class<SignupDataTable>("SignupDataTable", "_p_SignupDataTable", "SignupDataTable *")
       .Constructor<>("SignupDataTable::SignupDataTable()")
-      .Method<&SignupDataTable::GetRowCount>("GetRowCount", "SignupDataTable::GetRowCount(SignupDataTable const *)")
-      .Method<&SignupDataTable::GetColCount>("GetColCount", "SignupDataTable::GetColCount(SignupDataTable const *,int)")
-      .Method<&SignupDataTable::GetItem>("GetItem", "SignupDataTable::GetItem(SignupDataTable const *,int,int)")
+      .Method<&ab::RowCount>("GetRowCount", "GetRowCount(SignupDataTable const *)")
+      .Method<&ab::ColCount>("GetColCount", "GetColCount(SignupDataTable const *,unsigned int)")
+      .Method<&ab::Item>("GetItem", "GetItem(SignupDataTable const *,unsigned int,unsigned int)")
       .Method<&ab::SetRowCount>("SetRowCount", "SignupDataTable::SetRowCount(SignupDataTable *,int)")
       .Method<&ab::SetColCount>("SetColCount", "SignupDataTable::SetColCount(SignupDataTable *,int,int)")
-      .Method<&SignupDataTable::SetItem>("SetItem",
-                                         "SignupDataTable::SetItem(SignupDataTable *,int,int,SignupDataItem const &)")
+      .Method<&ab::SetItem>("SetItem", "SetItem(SignupDataTable *,unsigned int,unsigned int,SignupDataItem const &)")
       .Method<&SignupDataTable::Clear>("Clear", "SignupDataTable::Clear(SignupDataTable *)");
-  m.Class<DynaDataMarriageBeSpoke>("DynaDataMarriageBeSpoke", "_p_DynaDataMarriageBeSpoke", "DynaDataMarriageBeSpoke *")
-      .Method<&ab::EntryValid<DynaDataMarriageBeSpoke>>("IsValid", "DynaDataMarriageBeSpoke::IsValid(DynaDataMarriageBeSpoke const *)")
-      .Method<&ab::FemaleName<DynaDataMarriageBeSpoke>>("GetFemaleName", "DynaDataMarriageBeSpoke::GetFemaleName(DynaDataMarriageBeSpoke const *)")
-      .Method<&ab::FemaleFamilyName<DynaDataMarriageBeSpoke>>("GetFemaleFamilyName",
-                                     "DynaDataMarriageBeSpoke::GetFemaleFamilyName(DynaDataMarriageBeSpoke const *)")
-      .Method<&ab::FemaleRid<DynaDataMarriageBeSpoke>>("GetFemaleRid", "DynaDataMarriageBeSpoke::GetFemaleRid(DynaDataMarriageBeSpoke const *)")
-      .Method<&DynaDataMarriageBeSpoke::GetFemaleCharm>("GetFemaleCharm",
-                                                       "DynaDataMarriageBeSpoke::GetFemaleCharm(DynaDataMarriageBeSpoke const *)")
-      .Method<&ab::UpdateAvator<DynaDataMarriageBeSpoke>>("UpdateAvator",
-                                                     "DynaDataMarriageBeSpoke::UpdateAvator(DynaDataMarriageBeSpoke const *,char const *)");
-  m.Class<DynaDataMarriageSignUp>("DynaDataMarriageSignUp", "_p_DynaDataMarriageSignUp", "DynaDataMarriageSignUp *")
-      .Method<&ab::EntryValid<DynaDataMarriageSignUp>>("IsValid", "DynaDataMarriageSignUp::IsValid(DynaDataMarriageSignUp const *)")
-      .Method<&ab::FemaleName<DynaDataMarriageSignUp>>("GetFemaleName", "DynaDataMarriageSignUp::GetFemaleName(DynaDataMarriageSignUp const *)")
-      .Method<&ab::FemaleFamilyName<DynaDataMarriageSignUp>>("GetFemaleFamilyName",
-                                     "DynaDataMarriageSignUp::GetFemaleFamilyName(DynaDataMarriageSignUp const *)")
-      .Method<&ab::FemaleRid<DynaDataMarriageSignUp>>("GetFemaleRid", "DynaDataMarriageSignUp::GetFemaleRid(DynaDataMarriageSignUp const *)")
-      .Method<&ab::UpdateAvator<DynaDataMarriageSignUp>>("UpdateAvator",
-                                                    "DynaDataMarriageSignUp::UpdateAvator(DynaDataMarriageSignUp const *,char const *)");
+  using BS = DynaDataMarriageBeSpoke;
+  m.Class<BS>("DynaDataMarriageBeSpoke", "_p_DynaDataMarriageBeSpoke", "DynaDataMarriageBeSpoke *")
+      .ConstructorFn<&ab::NewReader<BS>>("DynaDataMarriageBeSpoke::DynaDataMarriageBeSpoke(SIGNUP_DYNA const &)")
+      .Method<&ab::EntryValid<BS>>("IsValid", "IsValid(DynaDataMarriageBeSpoke const *)")
+      .Method<&ab::FemaleName<BS>>("GetFemaleName", "GetFemaleName(DynaDataMarriageBeSpoke const *)")
+      .Method<&ab::FemaleFamilyName<BS>>("GetFemaleFamilyName", "GetFemaleFamilyName(DynaDataMarriageBeSpoke const *)")
+      .Method<&ab::FemaleRid<BS>>("GetFemaleRid", "GetFemaleRid(DynaDataMarriageBeSpoke const *)")
+      .Method<&BS::GetFemaleCharm>("GetFemaleCharm", "GetFemaleCharm(DynaDataMarriageBeSpoke const *)")
+      .Method<&ab::UpdateAvator<BS>>("UpdateAvator", "UpdateAvator(DynaDataMarriageBeSpoke const *,char const *)");
+  using SU = DynaDataMarriageSignUp;
+  m.Class<SU>("DynaDataMarriageSignUp", "_p_DynaDataMarriageSignUp", "DynaDataMarriageSignUp *")
+      .ConstructorFn<&ab::NewReader<SU>>("DynaDataMarriageSignUp::DynaDataMarriageSignUp(SIGNUP_DYNA const &)")
+      .Method<&ab::EntryValid<SU>>("IsValid", "IsValid(DynaDataMarriageSignUp const *)")
+      .Method<&ab::FemaleName<SU>>("GetFemaleName", "GetFemaleName(DynaDataMarriageSignUp const *)")
+      .Method<&ab::FemaleFamilyName<SU>>("GetFemaleFamilyName", "GetFemaleFamilyName(DynaDataMarriageSignUp const *)")
+      .Method<&ab::FemaleRid<SU>>("GetFemaleRid", "GetFemaleRid(DynaDataMarriageSignUp const *)")
+      .Method<&ab::UpdateAvator<SU>>("UpdateAvator", "UpdateAvator(DynaDataMarriageSignUp const *,char const *)");
   m.Class<SignupInstData>("SignupInstData", "_p_SignupInstData", "SignupInstData *")
       .Constructor<>("SignupInstData::SignupInstData()")
-      .Method<&SignupInstData::GetSignUpState>("GetSignUpState", "SignupInstData::GetSignUpState(SignupInstData const *)")
+      .Method<&ab::SetInstData>("SetData", "SetData(SignupInstData *,SIGNUP_INST_RSP const &)")
+      .Method<&SignupInstData::GetSignUpState>("GetSignUpState", "GetSignUpState(SignupInstData const *)")
       .Method<&SignupInstData::GetMarriageSignUpBeSpoke>("GetMarriageSignUpBeSpoke",
                                                          "SignupInstData::GetMarriageSignUpBeSpoke(SignupInstData const *)")
       .Method<&SignupInstData::GetMarriageSignUpData>("GetMarriageSignUpData",
                                                       "SignupInstData::GetMarriageSignUpData(SignupInstData const *)")
-      .Method<&SignupInstData::Clear>("Clear", "SignupInstData::Clear(SignupInstData *)");
+      .Method<&SignupInstData::Clear>("Clear", "Clear(SignupInstData *)");
+  m.Function<&ab::DefaultInst>("SignupInstData_Default", "SignupInstData::Default()");
   m.Class<SignupDynaData>("SignupDynaData", "_p_SignupDynaData", "SignupDynaData *")
       .Constructor<>("SignupDynaData::SignupDynaData()")
-      .Method<&SignupDynaData::Clear>("Clear", "SignupDynaData::Clear(SignupDynaData *)")
+      .Attr<&SignupDynaData::m_Data>("m_Data", "SIGNUP_REQ_DYNA_DATA const &")
+      .Method<&SignupDynaData::Clear>("Clear", "Clear(SignupDynaData *)")
       .Method<&SignupDynaData::SetMarriageSignupDynData>("SetMarriageSignupDynData",
-                                                         "SignupDynaData::SetMarriageSignupDynData(SignupDynaData *,int,int)")
+                                                         "SetMarriageSignupDynData(SignupDynaData *,int,int)")
       .Method<&SignupDynaData::SetFireWarSignupDynData>("SetFireWarSignupDynData",
-                                                        "SignupDynaData::SetFireWarSignupDynData(SignupDynaData *,int)");
+                                                        "SetFireWarSignupDynData(SignupDynaData *,int)");
   m.Function<&ab::SignupSetDynaData>("AxSignupSetDynaData", "AxSignupSetDynaData(int,SignupDynaData const &)");
   m.Function<&ab::SignupSign>("AxSignupSign", "AxSignupSign(int)");
   m.Function<&ab::SignupSignFix>("AxSignupSignFix", "AxSignupSignFix(int)");
@@ -178,7 +217,7 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Attr<&BI::mapIconImage>("mapIconImage", "std::string const &")
       .Attr<&BI::pageName>("pageName", "std::string const &")
       .Attr<&BI::status>("status", "int")
-      .Attr<&BI::refreshTime>("refreshTime", "int")
+      .Attr<&BI::refreshTime>("refreshTime", "unsigned int")
       .Attr<&BI::currentHPRate>("currentHPRate", "int")
       .Attr<&BI::refreshType>("refreshType", "int")
       .Attr<&BI::warriorRewardId>("warriorRewardId", "int")
@@ -202,6 +241,6 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
           "std::vector< AxInstanceRewardInfo > *|BossRewardsVector *", "std::vector< AxInstanceRewardInfo >",
           "std::vector<(AxInstanceRewardInfo)>", "AxInstanceRewardInfo"});
   m.Function<&ab::BossInfoByPage>("AxGetBossInfoByPage", "AxGetBossInfoByPage(std::string const &)");
-  m.Function<&ab::RefreshBossInfoByPage>("AxRefreshBossInfoByPage", "AxRefreshBossInfoByPage(std::string const &)");
+  m.Function<&ab::RefreshBossInfoByPage>("AxRefreshBossInfoByPage", "AxRefreshBossInfoByPage(char const *)");
   m.Function<&ab::BossRewards>("AxGetBossRewards", "AxGetBossRewards(int)");
 }

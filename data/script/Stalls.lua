@@ -1,7 +1,7 @@
 -- The sample's stall and auction house. O (virtual key 79) in the world looks at the stall of the
--- mate ("同伴"), whose two priced goods the sample server answers, and searches the auction house
--- for everything; the form "SamplePitchBuyForm" shows the stall's owner, its places with their
--- prices and its purchase log. O again buys one of the stall's first goods; the form shows the
+-- mate ("同伴"), whose two priced goods the sample server answers, searches the auction house
+-- for everything and refreshes the sample's boss page; the form "SamplePitchBuyForm" shows the
+-- stall's owner, its places with their prices and its purchase log. O again buys one of the stall's first goods; the form shows the
 -- changed stall; a third O or its close button closes the form. A sale from the role's own stall
 -- shows under the log.
 -- Every step is logged.
@@ -111,6 +111,28 @@ RegisterEvent("AuctionSearchDone", function(total, start, count)
     Log_Log("Script", 100, string.format("AuctionListing %s %s bid %d buyout %d least %d left %d", l.InstanceId:ToString(),
                                          l.OwnerName, l.CurrentBid, l.FixedPrice, l:GetMinBid(), l:GetLastingTime()))
   end
+  -- The rules a sale would follow: the offered durations and the deposit of a sale at 1000.
+  local rules = GameScript.AxAuctionConfig()
+  local hours = {}
+  for i = 0, rules:GetDurationTypes() - 1 do
+    hours[#hours + 1] = tostring(rules:GetDuration(i))
+  end
+  Log_Log("Script", 100, string.format("AuctionRules hours %s bail %d", table.concat(hours, " "), rules:GetBail(1000)))
+end)
+
+-- The sample's boss page, refreshed with the auction search; each boss's state as the server
+-- reports it.
+local BossPage = "渡口首领"
+
+RegisterEvent("BossStatusRefreshed", function()
+  local bosses = GameScript.AxGetBossInfoByPage(BossPage)
+  local states = {}
+  for i = 0, bosses:size() - 1 do
+    local b = bosses[i]
+    states[#states + 1] = string.format("%d kind %d status %d hp %d time %d", b.monsterId, b.refreshType, b.status,
+                                        b.currentHPRate, b.refreshTime)
+  end
+  Log_Log("Script", 100, string.format("BossStatusRefreshed %s %d: %s", BossPage, bosses:size(), table.concat(states, ", ")))
 end)
 
 local function StallKey()
@@ -121,6 +143,7 @@ local function StallKey()
     local any = 0x0FFFFFFF
     Log_Log("Script", 100, "AxAuctionBrowseSearch " ..
                            tostring(G.AxAuctionBrowseSearch(any, any, any, "", "", 0, 0, false, 0, 0, 0, true)))
+    Log_Log("Script", 100, "AxRefreshBossInfoByPage " .. tostring(G.AxRefreshBossInfoByPage(BossPage)))
     return
   end
   if not stall.bought then

@@ -175,7 +175,9 @@ TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBa
 // with two priced goods and the scripts log "PitchBuyOpen" with the mate's name and a line for
 // each of the two places, and open the stall form; O again buys one of the first goods, and the
 // purchase comes back as "PitchBuyItemChanged" of place 1, not emptied (5 in the stack); the form's
-// close button closes it. The same key's auction search comes back with the server's two listings.
+// close button closes it. The same key's auction search comes back with the server's two listings,
+// logged with the rules of table 208; its boss page refresh (2191, both bosses) comes back with the
+// field boss present at 80 %.
 TEST_F(ClientRunTest, TheMatesStallOpensWithItsTwoGoodsAndOneIsBought) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 79\nwait-window SamplePitchBuyForm\nwait 1\nkey 79\nwait 2\n"
                 "click SamplePitchBuyClose\nwait-gone SamplePitchBuyForm\n";
@@ -203,7 +205,13 @@ TEST_F(ClientRunTest, TheMatesStallOpensWithItsTwoGoodsAndOneIsBought) {
   EXPECT_NE(r.output.find(" price 3000\n"), std::string::npos);
   EXPECT_TRUE(InOrder(r.output, {"AxAuctionBrowseSearch true", "AuctionSearchDone 2 0 2",
                                  U8(u8"AuctionListing 844424930131969 同伴 bid 0 buyout 500 least 100 left 3600"),
-                                 U8(u8"AuctionListing 844424930131970 路人 bid 80 ")}))
+                                 U8(u8"AuctionListing 844424930131970 路人 bid 80 buyout 0 least 84 left "),
+                                 "AuctionRules hours 12 24 48 bail 50\n"}))
+      << r.output;
+  EXPECT_NE(log.find("sample_server: boss state query bosses=2 first=201 kind 1\n"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {"AxRefreshBossInfoByPage true",
+                                 U8(u8"BossStatusRefreshed 渡口首领 2: 201 kind 1 status 2 hp 80 time 0, "
+                                       u8"202 kind 2 status 0 hp 0 time 0\n")}))
       << r.output;
 }
 

@@ -1113,7 +1113,30 @@ RbinTableWriter SampleMonsterWriter(const GeTableRow& row) {
   return w;
 }
 
+RbinTableWriter SampleAuctionRulesWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  const size_t rec = w.AddRecord();
+  for (size_t i = 0; i < 9; ++i) w.PutI32(rec, uint32_t(4 * i), kSampleAuctionRules[i]);
+  return w;
+}
+
+// The boss page: monster, refresh kind, page, portrait background, map icon.
+RbinTableWriter SampleBossViewWriter(const GeTableRow& row) {
+  RbinTableWriter w(row);
+  for (const auto& [monster, kind] : {std::pair{kSampleFieldBossId, 1}, std::pair{kSampleFortBossId, 2}}) {
+    const size_t rec = w.AddRecord();
+    w.PutI32(rec, 0, monster);
+    w.PutI32(rec, 4, kind);
+    w.PutText(rec, 24, kSampleBossPage);
+    w.PutText(rec, 28, "Boss_Bg");
+    w.PutText(rec, 32, "Boss_MapIcon");
+  }
+  return w;
+}
+
 bool WriteRowFile(SetWriter& out, const GeTableRow& row, uint32_t count, const std::string& tableDir) {
+  if (row.id == 208 && count == 0) return out.Write(SampleAuctionRulesWriter(row), tableDir + row.file);
+  if (row.id == 209 && count == 0) return out.Write(SampleBossViewWriter(row), tableDir + row.file);
   if (row.id == 54 && count == 0) return out.Write(SampleWarehouseSlotWriter(row), tableDir + row.file);
   if (IsSampleToDoTable(row) && count == 0) return out.Write(SampleToDoWriter(row), tableDir + row.file);
   if (row.id == 166 && count == 0) return out.Write(SampleMoneyLimitWriter(row), tableDir + row.file);

@@ -155,6 +155,13 @@ constexpr int32_t kSampleShopPathId = 2, kSampleShopNpcId = 102;
 constexpr int32_t kSampleShopX = 2600, kSampleShopY = 3400;
 constexpr int32_t kSampleMonsterPathId = 3, kSampleMonsterNpcId = 201;
 constexpr int32_t kSampleMonsterX = 4200, kSampleMonsterY = 4000;
+// The auction house's rules (table 208): 12 to 48 hours, a deposit of 1 % and at least 50, a deal
+// fee of 5 % and at least 10, a cancel fee of 2 % and at least 5, bids raised by 5 %.
+constexpr int32_t kSampleAuctionRules[9] = {12, 48, 100, 50, 500, 10, 200, 5, 500};
+// The boss page (table 209): the river's monster as a field boss and a fort boss, neither with a
+// spawn point (a boss on the sample map would stand on its world map).
+constexpr char kSampleBossPage[] = "渡口首领";
+constexpr int32_t kSampleFieldBossId = kSampleMonsterNpcId, kSampleFortBossId = 202;
 
 // The sample buff the sample server puts on the role: a normal buff (res_buff.rbin) on display
 // layer 1 whose effect number names its status cinematic "status<kSampleBuffEffect>.cmt"

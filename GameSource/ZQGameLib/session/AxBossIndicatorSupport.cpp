@@ -5,6 +5,7 @@
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/navigation/AxMapLogic.h"
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/ZQChatLinks.h"
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -25,6 +26,15 @@ const char* TableText(const GeRbinText& text) {
   return t ? t : "";
 }
 
+// The link's coordinates of a spawn point: divided by the scales of its own map's logic. Only the
+// current map's logic exists; every other map's logic is made with the client's cell size.
+void LinkCells(int32_t mapId, int32_t& x, int32_t& y) {
+  int32_t w = AxMapLogic::kCellSize, h = AxMapLogic::kCellSize;
+  const AxMapLogic* logic = GetCurrentMapLogic();
+  if (logic && int64_t(LogicMapId()) == int64_t(mapId)) w = logic->GetCellWidth(), h = logic->GetCellHeight();
+  if (w != 0 && h != 0) x /= w, y /= h;
+}
+
 // The boss's record from its row of table 209.
 AxBossInfo MakeBoss(const tagRES_BOSS_VIEW& row) {
   AxBossInfo boss;
@@ -38,21 +48,19 @@ AxBossInfo MakeBoss(const tagRES_BOSS_VIEW& row) {
     }
   const GePathListTable* paths = FindStoredTable<GePathListTable>();
   const PathListEntry* entry = paths ? paths->FindRecord(row.pathListId) : nullptr;
+  // The position stays in the path list's units; only the link's is in cells.
   if (entry && entry->record) {
     boss.mapId = entry->record->MapID;
     boss.posX = entry->record->PosX;
     boss.posY = entry->record->PosY;
-    const AxMapLogic* logic = GetCurrentMapLogic();
-    if (logic && logic->GetCellWidth() != 0 && logic->GetCellHeight() != 0) {
-      boss.posX /= logic->GetCellWidth();
-      boss.posY /= logic->GetCellHeight();
+    int32_t x = boss.posX, y = boss.posY;
+    LinkCells(boss.mapId, x, y);
+    if (const AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>()) {
+      const std::string link = std::string("<NPC,") + maps->GetMapName(boss.mapId) + "(" + std::to_string(x) + "\\," +
+                               std::to_string(y) + ")," + std::to_string(row.pathListId) + ">";
+      boss.pathListString = AxConvertLinkTags(link.c_str());
     }
   }
-  const AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>();
-  const std::string link = std::string("<NPC,") + (maps ? maps->GetMapName(boss.mapId) : "") + "(" +
-                           std::to_string(boss.posX) + "\\," + std::to_string(boss.posY) + ")," +
-                           std::to_string(row.pathListId) + ">";
-  boss.pathListString = AxConvertLinkTags(link.c_str());
   boss.avatarBgImage = TableText(row.avatarBgImage);
   boss.mapIconImage = TableText(row.mapIconImage);
   boss.pageName = TableText(row.pageName);
@@ -108,13 +116,13 @@ size_t AxBossIndicatorSupport::Load() {
   m_byMonster.clear();
   m_byMap.clear();
   m_lastQuery.clear();
-  if (const AxBossIndicatorTable* table = FindStoredTable<AxBossIndicatorTable>()) {
-    for (const tagRES_BOSS_VIEW& row : *table) {
-      if (row.monsterId <= 0) continue;
-      BossInfoVector& page = m_pages[TableText(row.pageName)];
-      if (page.empty()) page.reserve(30);
-      page.push_back(MakeBoss(row));
-    }
+  const AxBossIndicatorTable* table = FindStoredTable<AxBossIndicatorTable>();
+  if (!table) return 0;
+  for (const tagRES_BOSS_VIEW& row : *table) {
+    if (row.monsterId <= 0) continue;
+    BossInfoVector& page = m_pages[TableText(row.pageName)];
+    if (page.empty()) page.reserve(30);
+    page.push_back(MakeBoss(row));
   }
   for (const auto& [name, page] : m_pages)
     for (size_t i = 0; i < page.size(); ++i) {
@@ -139,14 +147,14 @@ BossInfoVector AxBossIndicatorSupport::GetBossInfoByPage(const std::string& page
 }
 
 bool AxBossIndicatorSupport::RefreshBossInfoByPage(const std::string& page) {
-  Load();
+  if (Load() == 0) return false;
   const auto it = m_pages.find(page);
   if (it == m_pages.end()) return false;
   const int64_t now = DateTime::Now().GetValue();
   const auto last = m_lastQuery.find(page);
   if (last != m_lastQuery.end() && now - last->second < kRefreshSeconds) return false;
   m_lastQuery[page] = now;
-  // boss_view_num, then (boss_view_type, boss_view_tid) of each boss.
+  // boss_view_num, then boss_view_arr: (boss_view_type, boss_view_tid) of each boss.
   uint8_t body[kQueryRecord] = {};
   const size_t count = std::min(it->second.size(), kQueryBosses);
   body[0] = uint8_t(count);
@@ -154,8 +162,7 @@ bool AxBossIndicatorSupport::RefreshBossInfoByPage(const std::string& page) {
     PutLeU32(body, 1 + i * kQueryEntry, uint32_t(it->second[i].refreshType));
     PutLeU32(body, 5 + i * kQueryEntry, uint32_t(it->second[i].monsterId));
   }
-  SendNetMessage(SCENE_MSGID_BOSS_STATE_QUERY_REQ, body, int(sizeof body));
-  return true;
+  return SendNetMessage(SCENE_MSGID_BOSS_STATE_QUERY_REQ, body, int(sizeof body));
 }
 
 BossRewardsVector AxBossIndicatorSupport::GetBossRewards(int32_t monsterId) {
@@ -198,13 +205,13 @@ void AxBossIndicatorSupport::OnStateQueryRsp(const NetMsgBody& in) {
   for (size_t i = 0; i < count; ++i) {
     const size_t at = 1 + i * kStateEntry;
     const uint8_t type = in.U8(at);
-    AxBossInfo* boss = FindByMonster(int32_t(uint32_t(in.U64(at + 14))));
+    AxBossInfo* boss = FindByMonster(int32_t(in.U32(at + 14)));
     if (!boss || boss->refreshType != int32_t(type)) continue;
     const size_t view = at + 1;
     if (type == ENM_STATE_OBSERVE_UNDERGROUND_BOSS) {
       const uint8_t state = in.U8(view);
       // Data after the state: map_tid, map_idx, then the spawn time or the health left.
-      if (state == 1) boss->status = E_BOSS_STATUS_PENDING, boss->refreshTime = in.I32(view + 9), boss->currentHPRate = 0;
+      if (state == 1) boss->status = E_BOSS_STATUS_PENDING, boss->refreshTime = in.U32(view + 9), boss->currentHPRate = 0;
       else if (state == 2) boss->status = E_BOSS_STATUS_PRESENT, boss->refreshTime = 0, boss->currentHPRate = in.I32(view + 9);
     } else if (type == ENM_STATE_OBSERVE_FORTMAP_BOSS) {
       const uint8_t state = in.U8(view + 4);

@@ -30,7 +30,9 @@ struct AxBossInfo {
   std::string pathListString;
   int32_t appearanceId = 0;
   std::string avatarBgImage, mapIconImage, pageName;
-  int32_t status = 0, refreshTime = 0, currentHPRate = 0, refreshType = 0;
+  int32_t status = 0;
+  uint32_t refreshTime = 0;  // the spawn time left while waiting
+  int32_t currentHPRate = 0, refreshType = 0;
   int32_t warriorRewardId = 0, assassinRewardId = 0, archerRewardId = 0, mageRewardId = 0, priestRewardId = 0;
 };
 using BossInfoVector = std::vector<AxBossInfo>;
@@ -50,12 +52,13 @@ public:
 
   static AxBossIndicatorSupport& Instance();
 
-  // Loads the pages on the first use; the number of bosses by monster.
+  // Loads the pages on the first use that finds table 209 (a use without it loads nothing, the
+  // next tries again); the number of bosses by monster.
   size_t Load();
   // A copy of the page's bosses; empty for an unknown page.
   BossInfoVector GetBossInfoByPage(const std::string& page);
   // 2191 for the page's first 64 bosses, unless the page is unknown or was asked for less than
-  // 11 s ago; whether it was sent.
+  // 11 s ago; whether it was handed to the network.
   bool RefreshBossInfoByPage(const std::string& page);
   // The rewards of the boss for the main player's career, in row order.
   BossRewardsVector GetBossRewards(int32_t monsterId);

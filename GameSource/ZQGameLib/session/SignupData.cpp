@@ -115,12 +115,16 @@ bool DynaDataMarriageEntry::IsValid() const {
   return !m_bytes.empty() && m_bytes[0] == 1 && int32_t(U32(kSignupDynaKindAt)) == m_kind;
 }
 
+// Each reader checks the entry first: another kind's data holds no bride of this kind.
 uint64_t DynaDataMarriageEntry::GetFemaleRid() const {
+  if (!IsValid()) return 0;
   return U32(kBrideAt + kBrideRidAt) | uint64_t(U32(kBrideAt + kBrideRidAt + 4)) << 32;
 }
-std::string DynaDataMarriageEntry::GetFemaleName() const { return Text(kBrideAt + kBrideNameAt, kBrideNameSize); }
+std::string DynaDataMarriageEntry::GetFemaleName() const {
+  return IsValid() ? Text(kBrideAt + kBrideNameAt, kBrideNameSize) : std::string();
+}
 std::string DynaDataMarriageEntry::GetFemaleFamilyName() const {
-  return Text(kBrideAt + kBrideFamilyAt, kBrideFamilySize);
+  return IsValid() ? Text(kBrideAt + kBrideFamilyAt, kBrideFamilySize) : std::string();
 }
 
 void DynaDataMarriageEntry::UpdateAvator(const char* window) const {

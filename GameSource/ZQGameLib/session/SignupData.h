@@ -76,7 +76,7 @@ inline constexpr size_t kBrideInfoSize = 336;
 inline constexpr size_t kBespokeFirstCharmAt = kSignupDynaDataAt + 2 * kBrideInfoSize;
 
 // One marriage entry over a SIGNUP_DYNA block (bytes and length, copied); fields the bytes do not
-// hold read as zero.
+// hold read as zero, and every field of an entry that is not valid reads as empty.
 class DynaDataMarriageEntry {
 public:
   DynaDataMarriageEntry(const uint8_t* block, size_t length, int32_t kind);
@@ -106,5 +106,5 @@ class DynaDataMarriageBeSpoke : public DynaDataMarriageEntry {
 public:
   static constexpr int32_t kKind = 1;
   DynaDataMarriageBeSpoke(const uint8_t* block, size_t length) : DynaDataMarriageEntry(block, length, kKind) {}
-  int32_t GetFemaleCharm() const { return int32_t(U32(kBespokeFirstCharmAt)); }
+  int32_t GetFemaleCharm() const { return IsValid() ? int32_t(U32(kBespokeFirstCharmAt)) : 0; }
 };

@@ -30,8 +30,8 @@ uint64_t DialogueNpcId() {
 
 // The pending request data into 12 bytes at `at`; then it is spent.
 void TakeDyna(SignupRecord& record, uint8_t* body, size_t at) {
-  for (int i = 0; i < 3; ++i) PutLeU32(body, at + 4 * size_t(i), uint32_t(record.dyna[i]));
-  record.dyna[0] = record.dyna[1] = record.dyna[2] = 0;
+  std::memcpy(body + at, &record.dyna, sizeof record.dyna);
+  record.dyna = SIGNUP_REQ_DYNA_DATA{};
 }
 
 }  // namespace
@@ -62,8 +62,7 @@ SignupRecord& SignupSystem::GetRecord(int32_t id) {
 }
 
 void SignupSystem::SetDynaData(int32_t id, const SignupDynaData& data) {
-  SignupRecord& record = GetRecord(id);
-  std::copy(std::begin(data.m_Data), std::end(data.m_Data), record.dyna);
+  GetRecord(id).dyna = data.m_Data;
 }
 
 bool SignupSystem::Sign(int32_t id) {

@@ -11,6 +11,7 @@
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
 #include "GameSource/ZQGameLib/session/SignupData.h"
+#include "zqproto.h"
 
 class NetMsgBody;
 
@@ -54,18 +55,22 @@ private:
   std::vector<uint8_t> m_dyna;
 };
 
-// The request data the scripts prepare: type and two parameters.
+// The request data the scripts prepare: the logic type and its data.
 struct SignupDynaData {
-  int32_t m_Data[3] = {};
-  void Clear() { m_Data[0] = m_Data[1] = m_Data[2] = 0; }
+  SIGNUP_REQ_DYNA_DATA m_Data{};
+  void Clear() { m_Data = SIGNUP_REQ_DYNA_DATA{}; }
   void SetMarriageSignupDynData(int32_t itemTypeId, int32_t itemCount) {
-    m_Data[0] = PR_SIGNUP_LOGIC_MARRIAGE_SIGNUP, m_Data[1] = itemTypeId, m_Data[2] = itemCount;
+    m_Data.type = PR_SIGNUP_LOGIC_MARRIAGE_SIGNUP;
+    m_Data.data.marriage_signup.item_tid = itemTypeId;
+    m_Data.data.marriage_signup.item_count = itemCount;
   }
-  // family_mineral: the family war funds.
+  // family_mineral: the family war funds; the data's last four bytes stay as they are.
   void SetFireWarSignupDynData(int32_t familyMineral) {
-    m_Data[0] = PR_SIGNUP_LOGIC_CAPITOL_YH, m_Data[1] = familyMineral, m_Data[2] = 0;
+    m_Data.type = PR_SIGNUP_LOGIC_CAPITOL_YH;
+    m_Data.data.capitol_yh.family_mineral = familyMineral;
   }
 };
+static_assert(sizeof(SIGNUP_REQ_DYNA_DATA) == 12, "the request's 12 bytes");
 
 struct SignupRecord {
   int32_t id = 0;
@@ -74,7 +79,7 @@ struct SignupRecord {
   int32_t isSigned = 0;
   SignupDataTable table;
   std::vector<int32_t> identities;
-  int32_t dyna[3] = {};  // pending request data: type, parameter 1, parameter 2
+  SIGNUP_REQ_DYNA_DATA dyna{};  // the next request's data
   SignupInstData inst;
 };
 

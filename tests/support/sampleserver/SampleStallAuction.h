@@ -1,7 +1,8 @@
 // The sample server's stall and auction answers: the mate's stall looked at (13002, kind 2)
 // answers with two priced goods and one past sale (with a sale from the role's own stall and the
 // server's close notice), a purchase from it (kind 3) is granted, and
-// an auction search (16403) answers with two listings. Each request is logged with its size.
+// an auction search (16403) answers with two listings, and a boss page's state query (2191)
+// answers its first boss as present at 80 %. Each request is logged.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -15,6 +16,8 @@ namespace samplestall {
 
 using Bytes = serverpkt::Bytes;
 constexpr int kPitchRsp = 13001, kPitchReq = 13002, kAuctionQueryReq = 16403, kAuctionQueryRsp = 16404;
+constexpr int kBossStateReq = 2191, kBossStateRsp = 2192;
+constexpr uint32_t kBossHealth = 80;
 constexpr size_t kPitchReqSize = 348;
 constexpr int kCloseServerNotify = 251;
 constexpr uint32_t kCloseSeconds = 60;
@@ -117,6 +120,28 @@ inline std::vector<Bytes> Answers(const serverpkt::ClientPacket& p, uint64_t own
       return {serverpkt::Merged({{kPitchRsp, b}})};
     }
     return {};
+  }
+  if (p.msgid == kBossStateReq) {
+    // boss_view_num, then (boss_view_type, boss_view_tid) of each boss.
+    const uint32_t kind = uint32_t(Get(p.body, 1, 4)), monster = uint32_t(Get(p.body, 5, 4));
+    std::printf("sample_server: boss state query bosses=%u first=%u kind %u\n", unsigned(p.body.empty() ? 0 : p.body[0]),
+                unsigned(monster), unsigned(kind));
+    std::fflush(stdout);
+    if (p.body.empty() || p.body[0] == 0) return {};
+    // STATE_OBSERVE_OBJ_VIEW: the kind, its view (a field boss: state 2 and the health at 10; a
+    // fort boss: state 3 at 5 and the health at 6), the monster at 14.
+    Bytes b(1 + 64 * 22, 0);
+    b[0] = 1;
+    b[1] = uint8_t(kind);
+    if (kind == 1) {
+      b[1 + 1] = 2;
+      Put(b, 1 + 10, kBossHealth, 4);
+    } else {
+      b[1 + 5] = 3;
+      Put(b, 1 + 6, kBossHealth, 4);
+    }
+    Put(b, 1 + 14, monster, 8);
+    return {serverpkt::Merged({{kBossStateRsp, b}})};
   }
   if (p.msgid == kAuctionQueryReq) {
     std::printf("sample_server: auction search start=%u filters=%u\n", unsigned(Get(p.body, 8, 4)),

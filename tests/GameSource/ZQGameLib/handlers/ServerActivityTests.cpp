@@ -418,8 +418,8 @@ TEST_F(BossIndicator, StateAnswersUpdateMatchingBossesAndFireOnce) {
   Entry(b, 4, 2, {9, 0, 0, 0, 3, 40, 0, 0, 0, 0, 0, 0, 0}, 5000);
   b.Deliver(&On_SCENE_MSGID_BOSS_STATE_QUERY_RSP);
   const BossInfoVector a = bosses.GetBossInfoByPage("A"), s = bosses.GetBossInfoByPage("B");
-  EXPECT_EQ(std::make_tuple(a[0].status, a[0].refreshTime, a[0].currentHPRate), std::make_tuple(1, 120, 0));
-  EXPECT_EQ(std::make_tuple(a[1].status, a[1].refreshTime, a[1].currentHPRate), std::make_tuple(2, 0, 55));
+  EXPECT_EQ(std::make_tuple(a[0].status, a[0].refreshTime, a[0].currentHPRate), std::make_tuple(1, 120u, 0));
+  EXPECT_EQ(std::make_tuple(a[1].status, a[1].refreshTime, a[1].currentHPRate), std::make_tuple(2, 0u, 55));
   EXPECT_EQ(a[2].status, E_BOSS_STATUS_UNKNOW);
   EXPECT_EQ(std::make_tuple(s[0].status, s[0].currentHPRate), std::make_tuple(2, 40));
   EXPECT_EQ(Fired(scripts, "BossStatusRefreshed").size(), 1u);
