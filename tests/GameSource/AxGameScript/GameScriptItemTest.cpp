@@ -13,6 +13,7 @@
 #include "GameSource/AxGameScript/export/AxExportBag.h"
 #include "GameSource/AxGameScript/export/AxExportItem.h"
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
+#include "GameSource/ZQGameLib/items/ItemTables.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/AxEquipSplitSupport.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
