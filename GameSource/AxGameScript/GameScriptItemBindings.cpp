@@ -25,6 +25,16 @@ client_id_type CreateGoods(int32_t typeId) { return AxCreateGoods(typeId, false)
 client_id_type CreateGoodsBound(int32_t typeId, bool bound) { return AxCreateGoods(typeId, bound); }
 bool ExpExceed(client_id_type id, int32_t exp) { return AxIsGemsGoodsExpExceed(id, exp, false); }
 bool ExpExceedInclusive(client_id_type id, int32_t exp, bool inclusive) { return AxIsGemsGoodsExpExceed(id, exp, inclusive); }
+// The texts scripts read as C strings: up to the native text's first zero byte. The copy lives
+// until the next call on this thread, long after the wrapper pushed it.
+template <std::string (*F)(client_id_type)>
+ScriptBindBoundedText UpToZero(client_id_type id) {
+  static thread_local std::string kept;
+  kept = F(id);
+  return {kept.c_str(), kept.size()};
+}
+// A window handle as scripts pass it: any int.
+AxIdType ContainerGoodOf(int32_t window) { return GetContainerGoodId(uint32_t(window)); }
 // Scripts get nothing back from the request.
 void SendRoseTargetInfo(AxIdType target) { AxSendRoseTargetInfoReq(target); }
 // The part list changed in place, as the wear move completes its own.
@@ -208,21 +218,21 @@ void DeclareGameScriptItemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetGoodsBindMode>("AxGetGoodsBindMode(int)");
   m.Function<&AxGetGoodsBoxId>("AxGetGoodsBoxId(int)");
   m.Function<&AxGetGoodsCount>("AxGetGoodsCount(client_id_type)");
-  m.Function<&AxGetGoodsDesc>("AxGetGoodsDesc(client_id_type)");
+  m.Function<&UpToZero<&AxGetGoodsDesc>>("AxGetGoodsDesc", "AxGetGoodsDesc(client_id_type)");
   m.Function<&AxGetGoodsMaxHoldNum>("AxGetGoodsMaxHoldNum(client_id_type)");
   m.Function<&AxGetGoodsName>("AxGetGoodsName(int)");
-  m.Function<&AxGetGoodsRemark>("AxGetGoodsRemark(client_id_type)");
+  m.Function<&UpToZero<&AxGetGoodsRemark>>("AxGetGoodsRemark", "AxGetGoodsRemark(client_id_type)");
   m.Function<&AxGetHighLevelEquipQuality>("AxGetHighLevelEquipQuality(int,int,int)");
-  m.Function<&AxGetItemBgDesc>("AxGetItemBgDesc(client_id_type)");
+  m.Function<&UpToZero<&AxGetItemBgDesc>>("AxGetItemBgDesc", "AxGetItemBgDesc(client_id_type)");
   m.Function<&AxGetItemCountByTypeId>("AxGetItemCountByTypeId(int)");
   m.Function<&AxGetItemCountInBag>("AxGetItemCountInBag(client_id_type)");
   m.Function<&AxGetItemEffectNifName>("AxGetItemEffectNifName(int)");
-  m.Function<&AxGetItemIcon>("AxGetItemIcon(client_id_type)");
+  m.Function<&UpToZero<&AxGetItemIcon>>("AxGetItemIcon", "AxGetItemIcon(client_id_type)");
   m.Function<&AxGetItemLinkString>("AxGetItemLinkString(client_id_type)");
   m.Function<&AxGetItemMaxAddNum>("AxGetItemMaxAddNum(client_id_type)");
-  m.Function<&AxGetItemName>("AxGetItemName(client_id_type)");
+  m.Function<&UpToZero<&AxGetItemName>>("AxGetItemName", "AxGetItemName(client_id_type)");
   m.Function<&AxGetItemNumByTypeId>("AxGetItemNumByTypeId(int)");
-  m.Function<&AxGetItemPrimalName>("AxGetItemPrimalName(client_id_type)");
+  m.Function<&UpToZero<&AxGetItemPrimalName>>("AxGetItemPrimalName", "AxGetItemPrimalName(client_id_type)");
   m.Function<&AxGetItemQualityStyle>("AxGetItemQualityStyle(client_id_type)");
   m.Function<&AxGetItemSellableCount>("AxGetItemSellableCount(client_id_type)");
   m.Function<&AxGetItemTimeLimit>("AxGetItemTimeLimit(client_id_type)");
@@ -281,7 +291,7 @@ void DeclareGameScriptItemBindings(ScriptBindModuleDecl& m) {
   m.Function<&GetItemCDLeftTime>("GetItemCDLeftTime(client_id_type)");
   m.Function<&GetItemCanBeUsed>("GetItemCanBeUsed(client_id_type)");
   m.Function<&GetItemCount>("GetItemCount(client_id_type)");
-  m.Function<&GetItemCreaterName>("GetItemCreaterName(client_id_type)");
+  m.Function<&UpToZero<&GetItemCreaterName>>("GetItemCreaterName", "GetItemCreaterName(client_id_type)");
   m.Function<&GetItemEnhanceLevel>("GetItemEnhanceLevel(client_id_type)");
   m.Function<&GetItemEquipDropLevel>("GetItemEquipDropLevel(client_id_type)");
   m.Function<&GetItemEquipPart>("GetItemEquipPart(client_id_type)");
@@ -328,7 +338,7 @@ void DeclareGameScriptItemBindings(ScriptBindModuleDecl& m) {
   m.Function<&FixEquipParts>("AxFixEquipPart", "AxFixEquipPart(std::vector< tagEQUIPMENT_USEID > &)");
   m.Function<&FindItemIdByTypeId>("FindItemIdByTypeId(int,bool)");
   m.Function<&GetDraggingGood>("GetDraggingGood()");
-  m.Function<&GetContainerGoodId>("GetContainerGoodId(unsigned int)");
+  m.Function<&ContainerGoodOf>("GetContainerGoodId", "GetContainerGoodId(int)");
   m.Function<&AxLickupGem>(
       "AxLickupGem(std::vector< client_id_type > const &,std::vector< int > const &,int,client_id_type,int)");
   m.Function<&SetNetReceiverCapacity>("SetNetReceiverCapacity(unsigned int)");

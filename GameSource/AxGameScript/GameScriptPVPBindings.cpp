@@ -87,9 +87,9 @@ void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& m) {
                ScriptBindFn<&AxSetSoulFlyEx5>(
                    "AxSetSoulFlyEx(AxIdType const,AxIdType const,char const *,char const *,float)")});
   m.Class<ScarInfo>("ScarInfo", "_p_ScarInfo", "ScarInfo *")
-      .Constructor<>("ScarInfo::ScarInfo()")
+      .Constructor<>("ScarInfo()")
       .Attr<&ScarInfo::nMaxState>("nMaxState", "int")
-      .Attr<&ScarInfo::szImage>("szImage", "std::string")
+      .Attr<&ScarInfo::szImage>("szImage", "std::string const &")
       .Attr<&ScarInfo::imagePos>("imagePos", "GePoint const &")
       .Attr<&ScarInfo::textPos>("textPos", "GePoint const &");
   m.Class<AxCountLimitInfo>("AxCountLimitInfo", "_p_AxCountLimitInfo", "AxCountLimitInfo *")

@@ -12,37 +12,13 @@
 
 namespace {
 
-// The records' getters.
-unsigned ArenaResultItem_GetFinishTime(const ArenaResultItem* r) { return r->GetFinishTime(); }
-std::string ArenaResultItem_GetAres1Name(const ArenaResultItem* r) { return r->GetAres1Name(); }
+// Getters whose results scripts read as plain numbers.
 int ArenaResultItem_GetAres1Result(const ArenaResultItem* r) { return int(r->GetAres1Result()); }
-std::string ArenaResultItem_GetAres2Name(const ArenaResultItem* r) { return r->GetAres2Name(); }
 int ArenaResultItem_GetAres2Result(const ArenaResultItem* r) { return int(r->GetAres2Result()); }
-unsigned ArenaSignedItem_GetIndex(const ArenaSignedItem* r) { return r->GetIndex(); }
-std::string ArenaSignedItem_GetName(const ArenaSignedItem* r) { return r->GetName(); }
-unsigned ArenaSignedItem_GetWinTimes(const ArenaSignedItem* r) { return r->GetWinTimes(); }
-unsigned ArenaSignedItem_GetLoseTimes(const ArenaSignedItem* r) { return r->GetLoseTimes(); }
-int ArenaSignedItem_GetScore(const ArenaSignedItem* r) { return r->GetScore(); }
-int ArenaResultInfo_GetTimeout(const ArenaResultInfo* r) { return r->GetTimeout(); }
-int ArenaResultInfo_GetAllTimes(const ArenaResultInfo* r) { return r->GetAllTimes(); }
 int ArenaResultInfo_GetResult(const ArenaResultInfo* r) { return int(r->GetResult()); }
-std::string ArenaResultInfo_GetPlayer1Name(const ArenaResultInfo* r) { return r->GetPlayer1Name(); }
 int ArenaResultInfo_GetPlayer1Result(const ArenaResultInfo* r) { return int(r->GetPlayer1Result()); }
-int ArenaResultInfo_GetPlayer1Damage(const ArenaResultInfo* r) { return r->GetPlayer1Damage(); }
-std::string ArenaResultInfo_GetPlayer2Name(const ArenaResultInfo* r) { return r->GetPlayer2Name(); }
 int ArenaResultInfo_GetPlayer2Result(const ArenaResultInfo* r) { return int(r->GetPlayer2Result()); }
-int ArenaResultInfo_GetPlayer2Damage(const ArenaResultInfo* r) { return r->GetPlayer2Damage(); }
-int ArenaResultInfo_GetGainScore(const ArenaResultInfo* r) { return r->GetGainScore(); }
-bool ArenaResultInfo_GetHasReward(const ArenaResultInfo* r) { return r->GetHasReward(); }
-unsigned ArenaInternalInfo_GetLeftTime(const ArenaInternalInfo* r) { return r->GetLeftTime(); }
-int ArenaInternalInfo_GetState(const ArenaInternalInfo* r) { return r->GetState(); }
-int ArenaInternalInfo_GetActorNum(const ArenaInternalInfo* r) { return r->GetActorNum(); }
-int ArenaRewardInfo_GetMoneyType(const ArenaRewardInfo* r) { return r->GetMoneyType(); }
-int ArenaRewardInfo_GetMoneyNum(const ArenaRewardInfo* r) { return r->GetMoneyNum(); }
-unsigned ArenaRewardInfo_GetAccInfoNum(const ArenaRewardInfo* r) { return r->GetAccInfoNum(); }
-const char* ArenaInternalInfo_GetActorName(const ArenaInternalInfo* r, unsigned index) { return r->GetActorName(index); }
-int ArenaInternalInfo_GetActorScore(const ArenaInternalInfo* r, unsigned index) { return r->GetActorScore(index); }
-ArenaRewardACCInfo ArenaRewardInfo_GetAccInfo(const ArenaRewardInfo* r, unsigned index) { return r->GetAccInfo(index); }
+int ArenaRewardInfo_GetAccInfoNum(const ArenaRewardInfo* r) { return int(r->GetAccInfoNum()); }
 
 }  // namespace
 
@@ -118,43 +94,68 @@ void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxKOFRankData::iWin>("iWin", "int")
       .Attr<&AxKOFRankData::iLose>("iLose", "int")
       .Method<&AxKOFRankData::SetValue>("SetValue", "SetValue(AxKOFRankData *,RANKING_BOARD_DATA &,int)");
-  m.Class<ArenaResultItem>("ArenaResultItem", "_p_ArenaResultItem", "ArenaResultItem *")
-      .Method<&ArenaResultItem_GetFinishTime>("GetFinishTime", "ArenaResultItem::GetFinishTime(ArenaResultItem const *)")
-      .Method<&ArenaResultItem_GetAres1Name>("GetAres1Name", "ArenaResultItem::GetAres1Name(ArenaResultItem const *)")
-      .Method<&ArenaResultItem_GetAres1Result>("GetAres1Result", "ArenaResultItem::GetAres1Result(ArenaResultItem const *)")
-      .Method<&ArenaResultItem_GetAres2Name>("GetAres2Name", "ArenaResultItem::GetAres2Name(ArenaResultItem const *)")
-      .Method<&ArenaResultItem_GetAres2Result>("GetAres2Result", "ArenaResultItem::GetAres2Result(ArenaResultItem const *)");
-  m.Class<ArenaSignedItem>("ArenaSignedItem", "_p_ArenaSignedItem", "ArenaSignedItem *")
-      .Method<&ArenaSignedItem_GetIndex>("GetIndex", "ArenaSignedItem::GetIndex(ArenaSignedItem const *)")
-      .Method<&ArenaSignedItem_GetName>("GetName", "ArenaSignedItem::GetName(ArenaSignedItem const *)")
-      .Method<&ArenaSignedItem_GetWinTimes>("GetWinTimes", "ArenaSignedItem::GetWinTimes(ArenaSignedItem const *)")
-      .Method<&ArenaSignedItem_GetLoseTimes>("GetLoseTimes", "ArenaSignedItem::GetLoseTimes(ArenaSignedItem const *)")
-      .Method<&ArenaSignedItem_GetScore>("GetScore", "ArenaSignedItem::GetScore(ArenaSignedItem const *)");
-  m.Class<ArenaResultInfo>("ArenaResultInfo", "_p_ArenaResultInfo", "ArenaResultInfo *")
-      .Method<&ArenaResultInfo_GetTimeout>("GetTimeout", "ArenaResultInfo::GetTimeout(ArenaResultInfo const *)")
-      .Method<&ArenaResultInfo_GetAllTimes>("GetAllTimes", "ArenaResultInfo::GetAllTimes(ArenaResultInfo const *)")
-      .Method<&ArenaResultInfo_GetResult>("GetResult", "ArenaResultInfo::GetResult(ArenaResultInfo const *)")
-      .Method<&ArenaResultInfo_GetPlayer1Name>("GetPlayer1Name", "ArenaResultInfo::GetPlayer1Name(ArenaResultInfo const *)")
-      .Method<&ArenaResultInfo_GetPlayer1Result>("GetPlayer1Result", "ArenaResultInfo::GetPlayer1Result(ArenaResultInfo const *)")
-      .Method<&ArenaResultInfo_GetPlayer1Damage>("GetPlayer1Damage", "ArenaResultInfo::GetPlayer1Damage(ArenaResultInfo const *)")
-      .Method<&ArenaResultInfo_GetPlayer2Name>("GetPlayer2Name", "ArenaResultInfo::GetPlayer2Name(ArenaResultInfo const *)")
-      .Method<&ArenaResultInfo_GetPlayer2Result>("GetPlayer2Result", "ArenaResultInfo::GetPlayer2Result(ArenaResultInfo const *)")
-      .Method<&ArenaResultInfo_GetPlayer2Damage>("GetPlayer2Damage", "ArenaResultInfo::GetPlayer2Damage(ArenaResultInfo const *)")
-      .Method<&ArenaResultInfo_GetGainScore>("GetGainScore", "ArenaResultInfo::GetGainScore(ArenaResultInfo const *)")
-      .Method<&ArenaResultInfo_GetHasReward>("GetHasReward", "ArenaResultInfo::GetHasReward(ArenaResultInfo const *)");
-  m.Class<ArenaInternalInfo>("ArenaInternalInfo", "_p_ArenaInternalInfo", "ArenaInternalInfo *")
-      .Method<&ArenaInternalInfo_GetLeftTime>("GetLeftTime", "ArenaInternalInfo::GetLeftTime(ArenaInternalInfo const *)")
-      .Method<&ArenaInternalInfo_GetState>("GetState", "ArenaInternalInfo::GetState(ArenaInternalInfo const *)")
-      .Method<&ArenaInternalInfo_GetActorNum>("GetActorNum", "ArenaInternalInfo::GetActorNum(ArenaInternalInfo const *)")
-      .Method<&ArenaInternalInfo_GetActorName>("GetActorName", "ArenaInternalInfo::GetActorName(ArenaInternalInfo const *,unsigned int)")
-      .Method<&ArenaInternalInfo_GetActorScore>("GetActorScore", "ArenaInternalInfo::GetActorScore(ArenaInternalInfo const *,unsigned int)");
-  m.Class<ArenaRewardInfo>("ArenaRewardInfo", "_p_ArenaRewardInfo", "ArenaRewardInfo *")
-      .Method<&ArenaRewardInfo_GetMoneyType>("GetMoneyType", "ArenaRewardInfo::GetMoneyType(ArenaRewardInfo const *)")
-      .Method<&ArenaRewardInfo_GetMoneyNum>("GetMoneyNum", "ArenaRewardInfo::GetMoneyNum(ArenaRewardInfo const *)")
-      .Method<&ArenaRewardInfo_GetAccInfoNum>("GetAccInfoNum", "ArenaRewardInfo::GetAccInfoNum(ArenaRewardInfo const *)")
-      .Method<&ArenaRewardInfo_GetAccInfo>("GetAccInfo", "ArenaRewardInfo::GetAccInfo(ArenaRewardInfo const *,unsigned int)");
+  using RI = ArenaResultItem;
+  m.Class<RI>("ArenaResultItem", "_p_ArenaResultItem", "ArenaResultItem *")
+      .Constructors({ScriptBindNew<RI>("ArenaResultItem()"),
+                     ScriptBindNew<RI, uint32_t, const char*, ArenaResultType, const char*, ArenaResultType>(
+                         "ArenaResultItem(unsigned int,char const *,ArenaResultType,char const *,ArenaResultType)")})
+      .Method<&RI::GetFinishTime>("GetFinishTime", "GetFinishTime(ArenaResultItem const *)")
+      .Method<&RI::GetAres1Name>("GetAres1Name", "GetAres1Name(ArenaResultItem const *)")
+      .Method<&ArenaResultItem_GetAres1Result>("GetAres1Result", "GetAres1Result(ArenaResultItem const *)")
+      .Method<&RI::GetAres2Name>("GetAres2Name", "GetAres2Name(ArenaResultItem const *)")
+      .Method<&ArenaResultItem_GetAres2Result>("GetAres2Result", "GetAres2Result(ArenaResultItem const *)");
+  using SI = ArenaSignedItem;
+  m.Class<SI>("ArenaSignedItem", "_p_ArenaSignedItem", "ArenaSignedItem *")
+      .Constructors({ScriptBindNew<SI>("ArenaSignedItem()"),
+                     ScriptBindNew<SI, uint32_t, const char*, uint32_t, uint32_t, uint32_t>(
+                         "ArenaSignedItem(unsigned int,char const *,unsigned int,unsigned int,unsigned int)")})
+      .Method<&SI::GetIndex>("GetIndex", "GetIndex(ArenaSignedItem const *)")
+      .Method<&SI::GetName>("GetName", "GetName(ArenaSignedItem const *)")
+      .Method<&SI::GetWinTimes>("GetWinTimes", "GetWinTimes(ArenaSignedItem const *)")
+      .Method<&SI::GetLoseTimes>("GetLoseTimes", "GetLoseTimes(ArenaSignedItem const *)")
+      .Method<&SI::GetScore>("GetScore", "GetScore(ArenaSignedItem const *)");
+  using RS = ArenaResultInfo;
+  m.Class<RS>("ArenaResultInfo", "_p_ArenaResultInfo", "ArenaResultInfo *")
+      .Constructors({ScriptBindNew<RS>("ArenaResultInfo()"),
+                     ScriptBindNew<RS, int32_t, int32_t, ArenaResultType, const char*, ArenaResultType, int32_t, const char*,
+                                   ArenaResultType, int32_t, int32_t, bool>(
+                         "ArenaResultInfo(int,int,ArenaResultType,char const *,ArenaResultType,int,char const *,"
+                         "ArenaResultType,int,int,bool)")})
+      .Method<&RS::GetTimeout>("GetTimeout", "GetTimeout(ArenaResultInfo const *)")
+      .Method<&RS::GetAllTimes>("GetAllTimes", "GetAllTimes(ArenaResultInfo const *)")
+      .Method<&ArenaResultInfo_GetResult>("GetResult", "GetResult(ArenaResultInfo const *)")
+      .Method<&RS::GetPlayer1Name>("GetPlayer1Name", "GetPlayer1Name(ArenaResultInfo const *)")
+      .Method<&ArenaResultInfo_GetPlayer1Result>("GetPlayer1Result", "GetPlayer1Result(ArenaResultInfo const *)")
+      .Method<&RS::GetPlayer1Damage>("GetPlayer1Damage", "GetPlayer1Damage(ArenaResultInfo const *)")
+      .Method<&RS::GetPlayer2Name>("GetPlayer2Name", "GetPlayer2Name(ArenaResultInfo const *)")
+      .Method<&ArenaResultInfo_GetPlayer2Result>("GetPlayer2Result", "GetPlayer2Result(ArenaResultInfo const *)")
+      .Method<&RS::GetPlayer2Damage>("GetPlayer2Damage", "GetPlayer2Damage(ArenaResultInfo const *)")
+      .Method<&RS::GetGainScore>("GetGainScore", "GetGainScore(ArenaResultInfo const *)")
+      .Method<&RS::GetHasReward>("GetHasReward", "GetHasReward(ArenaResultInfo const *)");
+  using II = ArenaInternalInfo;
+  m.Class<II>("ArenaInternalInfo", "_p_ArenaInternalInfo", "ArenaInternalInfo *")
+      .Constructor<uint32_t, int32_t, int32_t>("ArenaInternalInfo(unsigned int,int,int)")
+      .Method<&II::GetLeftTime>("GetLeftTime", "GetLeftTime(ArenaInternalInfo const *)")
+      .Method<&II::GetState>("GetState", "GetState(ArenaInternalInfo const *)")
+      .Method<&II::GetActorNum>("GetActorNum", "GetActorNum(ArenaInternalInfo const *)")
+      .Method<&II::GetActorName>("GetActorName", "GetActorName(ArenaInternalInfo const *,unsigned int)")
+      .Method<&II::SetActorName>("SetActorName", "SetActorName(ArenaInternalInfo *,unsigned int,char const *)")
+      .Method<&II::GetActorScore>("GetActorScore", "GetActorScore(ArenaInternalInfo const *,unsigned int)")
+      .Method<&II::SetActorScore>("SetActorScore", "SetActorScore(ArenaInternalInfo *,unsigned int,int)");
+  using RW = ArenaRewardInfo;
+  m.Class<RW>("ArenaRewardInfo", "_p_ArenaRewardInfo", "ArenaRewardInfo *")
+      .Constructor<>("ArenaRewardInfo()")
+      .Method<&RW::GetMoneyType>("GetMoneyType", "GetMoneyType(ArenaRewardInfo const *)")
+      .Method<&RW::SetMoneyType>("SetMoneyType", "SetMoneyType(ArenaRewardInfo *,int)")
+      .Method<&RW::GetMoneyNum>("GetMoneyNum", "GetMoneyNum(ArenaRewardInfo const *)")
+      .Method<&RW::SetMoneyNum>("SetMoneyNum", "SetMoneyNum(ArenaRewardInfo *,int)")
+      .Method<&RW::AddAccInfo>("AddAccInfo", "AddAccInfo(ArenaRewardInfo *,ArenaRewardACCInfo)")
+      .Method<&ArenaRewardInfo_GetAccInfoNum>("GetAccInfoNum", "GetAccInfoNum(ArenaRewardInfo const *)")
+      .Method<&RW::GetAccInfo>("GetAccInfo", "GetAccInfo(ArenaRewardInfo const *,unsigned int)");
   m.Class<ArenaEnterInfo>("ArenaEnterInfo", "_p_ArenaEnterInfo", "ArenaEnterInfo *")
       .Constructor<>("ArenaEnterInfo()")
+      .Attr<&ArenaEnterInfo::m_eSelfState>("m_eSelfState", "ArenaEnterState")
+      .Attr<&ArenaEnterInfo::m_eOtherState>("m_eOtherState", "ArenaEnterState")
       .Attr<&ArenaEnterInfo::m_nTimeOut>("m_nTimeOut", "int");
   m.Class<ArenaRewardACCInfo>("ArenaRewardACCInfo", "_p_ArenaRewardACCInfo", "ArenaRewardACCInfo *")
       .Constructor<>("ArenaRewardACCInfo::ArenaRewardACCInfo()")

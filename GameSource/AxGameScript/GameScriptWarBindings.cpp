@@ -38,8 +38,17 @@ AxIdType FortSignFamilyId(const AxFortInfo* self, int index) { return AxIdType::
 AxIdType FortAttackFamilyId(const AxFortInfo* self, int index) {
   return AxIdType::FromValue(self->GetAttackFamilyId(index));
 }
-// The amount's 32 bits, read back as unsigned.
-unsigned int FortSignFamilyMoney(const AxFortInfo* self, int index) { return uint32_t(self->GetSignFamilyMoney(index)); }
+// A size past the bound is an error naming it; the lists stay as they were.
+void RefuseFamilies(int count) {
+  throw std::length_error(std::to_string(count) + " families asked, at most " +
+                          std::to_string(AxFortInfo::kMaxScriptFamilies));
+}
+void FortSetSignupGuildSize(AxFortInfo* self, int count) {
+  if (!self->SetSignupGuildSize(count)) RefuseFamilies(count);
+}
+void FortSetAttackGuildSize(AxFortInfo* self, int count) {
+  if (!self->SetAttackGuildSize(count)) RefuseFamilies(count);
+}
 void FortSetSignupId(AxFortInfo* self, int index, AxIdType id) { self->SetSignupId(index, id.low, id.high); }
 void FortSetAttackerId(AxFortInfo* self, int index, AxIdType id) { self->SetAttackerId(index, id.low, id.high); }
 
@@ -106,6 +115,10 @@ std::vector<client_id_type> GetFireWarTimes() {
 }  // namespace
 
 void DeclareGameScriptWarBindings(ScriptBindModuleDecl& m) {
+  // The protocol records SetValue reads: no function or event of the module yields one.
+  m.PointerType<CAPITOL_SYNC_PRO>("_p_CAPITOL_SYNC_PRO", "CAPITOL_SYNC_PRO *");
+  m.PointerType<FORT_INFO>("_p_FORT_INFO", "FORT_INFO *");
+
   using F = AxFortInfo;
   auto fort = m.Class<F>("AxFortInfo", "_p_AxFortInfo", "AxFortInfo *");
   fort.Constructor<>("AxFortInfo()")
@@ -124,20 +137,21 @@ void DeclareGameScriptWarBindings(ScriptBindModuleDecl& m) {
       .Attr<&F::iState>("iState", "int")
       .Attr<&F::uiSignCloseTime>("uiSignCloseTime", "unsigned int")
       .Attr<&F::sFortIcon>("sFortIcon", "std::string const &")
-      .Method<&F::GetSignFamilyCount>("GetSignFamilyCount", "AxFortInfo::GetSignFamilyCount(AxFortInfo const *)")
-      .Method<&F::GetSignFamilyName>("GetSignFamilyName", "AxFortInfo::GetSignFamilyName(AxFortInfo const *,int)")
-      .Method<&FortSignFamilyId>("GetSignFamilyId", "AxFortInfo::GetSignFamilyId(AxFortInfo const *,int)")
-      .Method<&FortSignFamilyMoney>("GetSignFamilyMoney", "AxFortInfo::GetSignFamilyMoney(AxFortInfo const *,int)")
-      .Method<&F::GetAttackFamilyCount>("GetAttackFamilyCount", "AxFortInfo::GetAttackFamilyCount(AxFortInfo const *)")
-      .Method<&F::GetAttackFamilyName>("GetAttackFamilyName", "AxFortInfo::GetAttackFamilyName(AxFortInfo const *,int)")
-      .Method<&FortAttackFamilyId>("GetAttackFamilyId", "AxFortInfo::GetAttackFamilyId(AxFortInfo const *,int)")
-      .Method<&F::SetSignupGuildSize>("SetSignupGuildSize", "AxFortInfo::SetSignupGuildSize(AxFortInfo *,int)")
-      .Method<&F::SetSignupMoney>("SetSignupMoney", "AxFortInfo::SetSignupMoney(AxFortInfo *,int,int)")
-      .Method<&F::SetSignupName>("SetSignupName", "AxFortInfo::SetSignupName(AxFortInfo *,int,char const *)")
-      .Method<&FortSetSignupId>("SetSignupId", "AxFortInfo::SetSignupId(AxFortInfo *,int,AxIdType)")
-      .Method<&F::SetAttackGuildSize>("SetAttackGuildSize", "AxFortInfo::SetAttackGuildSize(AxFortInfo *,int)")
-      .Method<&FortSetAttackerId>("SetAttackerId", "AxFortInfo::SetAttackerId(AxFortInfo *,int,AxIdType)")
-      .Method<&F::SetAttackerName>("SetAttackerName", "AxFortInfo::SetAttackerName(AxFortInfo *,int,char const *)");
+      .Method<&F::SetValue>("SetValue", "SetValue(AxFortInfo *,FORT_INFO &,int,char const *,char const *)")
+      .Method<&F::GetSignFamilyCount>("GetSignFamilyCount", "GetSignFamilyCount(AxFortInfo *)")
+      .Method<&F::GetSignFamilyName>("GetSignFamilyName", "GetSignFamilyName(AxFortInfo *,int)")
+      .Method<&FortSignFamilyId>("GetSignFamilyId", "GetSignFamilyId(AxFortInfo *,int)")
+      .Method<&F::GetSignFamilyMoney>("GetSignFamilyMoney", "GetSignFamilyMoney(AxFortInfo *,int)")
+      .Method<&F::GetAttackFamilyCount>("GetAttackFamilyCount", "GetAttackFamilyCount(AxFortInfo *)")
+      .Method<&F::GetAttackFamilyName>("GetAttackFamilyName", "GetAttackFamilyName(AxFortInfo *,int)")
+      .Method<&FortAttackFamilyId>("GetAttackFamilyId", "GetAttackFamilyId(AxFortInfo *,int)")
+      .Method<&FortSetSignupGuildSize>("SetSignupGuildSize", "SetSignupGuildSize(AxFortInfo *,int)")
+      .Method<&F::SetSignupMoney>("SetSignupMoney", "SetSignupMoney(AxFortInfo *,int,int)")
+      .Method<&F::SetSignupName>("SetSignupName", "SetSignupName(AxFortInfo *,int,char const *)")
+      .Method<&FortSetSignupId>("SetSignupId", "SetSignupId(AxFortInfo *,int,AxIdType)")
+      .Method<&FortSetAttackGuildSize>("SetAttackGuildSize", "SetAttackGuildSize(AxFortInfo *,int)")
+      .Method<&FortSetAttackerId>("SetAttackerId", "SetAttackerId(AxFortInfo *,int,AxIdType)")
+      .Method<&F::SetAttackerName>("SetAttackerName", "SetAttackerName(AxFortInfo *,int,char const *)");
 
   using C = AxCapitolInfo;
   auto capitol = m.Class<C>("AxCapitolInfo", "_p_AxCapitolInfo", "AxCapitolInfo *");
@@ -156,13 +170,14 @@ void DeclareGameScriptWarBindings(ScriptBindModuleDecl& m) {
   DeclareWarId<C, &C::ullOccActorRID>(m, "ullOccActorRID", "AxCapitolInfo *");
   capitol.Attr<&C::sDefeatFamilyName>("sDefeatFamilyName", "std::string const &")
       .Attr<&C::sCapitolIcon>("sCapitolIcon", "std::string const &")
-      .Method<&C::GetAttackFamilyCount>("GetAttackFamilyCount", "AxCapitolInfo::GetAttackFamilyCount(AxCapitolInfo const *)")
-      .Method<&C::GetAttackFamilyName>("GetAttackFamilyName", "AxCapitolInfo::GetAttackFamilyName(AxCapitolInfo const *,int)")
-      .Method<&CapitolAttackFamilyId>("GetAttackFamilyId", "AxCapitolInfo::GetAttackFamilyId(AxCapitolInfo const *,int)")
-      .Method<&C::GetSignFamilyCount>("GetSignFamilyCount", "AxCapitolInfo::GetSignFamilyCount(AxCapitolInfo const *)")
-      .Method<&CapitolSignFamilyId>("GetSignFamilyId", "AxCapitolInfo::GetSignFamilyId(AxCapitolInfo const *,int)")
-      .Method<&C::GetSignFamilyName>("GetSignFamilyName", "AxCapitolInfo::GetSignFamilyName(AxCapitolInfo const *,int)")
-      .Method<&CapitolSignFamilyMoney>("GetSignFamilyMoney", "AxCapitolInfo::GetSignFamilyMoney(AxCapitolInfo const *,int)");
+      .Method<&C::SetValue>("SetValue", "SetValue(AxCapitolInfo *,CAPITOL_SYNC_PRO &,char const *,char const *)")
+      .Method<&C::GetAttackFamilyCount>("GetAttackFamilyCount", "GetAttackFamilyCount(AxCapitolInfo *)")
+      .Method<&C::GetAttackFamilyName>("GetAttackFamilyName", "GetAttackFamilyName(AxCapitolInfo *,int)")
+      .Method<&CapitolAttackFamilyId>("GetAttackFamilyId", "GetAttackFamilyId(AxCapitolInfo *,int)")
+      .Method<&C::GetSignFamilyCount>("GetSignFamilyCount", "GetSignFamilyCount(AxCapitolInfo *)")
+      .Method<&CapitolSignFamilyId>("GetSignFamilyId", "GetSignFamilyId(AxCapitolInfo *,int)")
+      .Method<&C::GetSignFamilyName>("GetSignFamilyName", "GetSignFamilyName(AxCapitolInfo *,int)")
+      .Method<&CapitolSignFamilyMoney>("GetSignFamilyMoney", "GetSignFamilyMoney(AxCapitolInfo *,int)");
 
   m.Function<&RequestAllFortInfo>("RequestAllFortInfo()");
   m.Function<&RequestAllCapitolInfo>("RequestAllCapitolInfo()");

@@ -1,7 +1,8 @@
 // The "GameScript" value classes against bare lua_CFunctions doing the same work, driven by the
 // same Lua loop; read the ratio of each *_Bound to its *_Bare. "AxGetMoneyString(int,AxIdType,bool)"
 // through its six-way dispatcher against one plain wrapper of the same native: aim
-// BM_MoneyString_Dispatch ≤ 2 × BM_MoneyString_Plain.
+// BM_MoneyString_Dispatch ≤ 2 × BM_MoneyString_Plain. "IsItemEquip(client_id_type)" against a bare
+// function doing the same checks around the same native: aim BM_IsItemEquip_Bound ≤ 1.3 × _Bare.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportItem.h"
 #include "GameSource/AxGameScript/export/AxUtilityFunctions.h"
 #include "base/GeTypes.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -62,6 +64,16 @@ int BareUtoInt(lua_State* L) {
   return 1;
 }
 
+// The item question as a hand-written binding would ask it: count, kind and sign checked.
+int BareIsItemEquip(lua_State* L) {
+  if (lua_gettop(L) != 1) return luaL_error(L, "Error in IsItemEquip expected 1..1 args, got %d", lua_gettop(L));
+  if (!lua_isnumber(L, 1)) return luaL_error(L, "Error in IsItemEquip (arg 1), expected 'client_id_type'");
+  const lua_Number id = lua_tonumber(L, 1);
+  if (id < 0) return luaL_error(L, "number must not be negative");
+  lua_pushboolean(L, IsItemEquip(client_id_type(id)) ? 1 : 0);
+  return 1;
+}
+
 // A bare int vector with a push_back method, as a hand-written binding would make it.
 std::vector<int>* BareVector(lua_State* L) { return *static_cast<std::vector<int>**>(lua_touserdata(L, 1)); }
 int BareVectorNew(lua_State* L) {
@@ -91,6 +103,7 @@ public:
     lua_register(L, "BareMake", BareMake);
     lua_register(L, "BareAdd", BareAdd);
     lua_register(L, "BareUtoInt", BareUtoInt);
+    lua_register(L, "BareIsItemEquip", BareIsItemEquip);
     lua_newtable(L);
     lua_pushcfunction(L, BareGc);
     lua_setfield(L, -2, "__gc");
@@ -149,6 +162,9 @@ void BM_MoneyString_Plain(benchmark::State& s) {
   b.Loop(s, "local r = P.PlainMoney(2, a, true)", "local a = G.AxIdType(0, 1234567)");
 }
 
+void BM_IsItemEquip_Bound(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = G.IsItemEquip(i)"); }
+void BM_IsItemEquip_Bare(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = BareIsItemEquip(i)"); }
+
 void BM_IntVectorIndex_Bound(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = v[i % 100]"); }
 void BM_IntVectorIndex_LuaTable(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = t[i % 100 + 1]"); }
 void BM_IntVectorPushBack_Bound(benchmark::State& s) {
@@ -170,6 +186,8 @@ BENCHMARK(BM_GeMatrix3MulNumber_Dispatch);
 BENCHMARK(BM_GeMatrix3MulNumber_Plain);
 BENCHMARK(BM_MoneyString_Dispatch);
 BENCHMARK(BM_MoneyString_Plain);
+BENCHMARK(BM_IsItemEquip_Bound);
+BENCHMARK(BM_IsItemEquip_Bare);
 BENCHMARK(BM_IntVectorIndex_Bound);
 BENCHMARK(BM_IntVectorIndex_LuaTable);
 BENCHMARK(BM_IntVectorPushBack_Bound);

@@ -1,6 +1,6 @@
 -- The sample's rank boards and arena: on the first map entry the tower board's first page and
 -- the player's own place on it are asked for; the rows and the place are logged as they come,
--- and so are the arena's sign-up changes and the fight's result.
+-- and so are the arena's sign-up changes and the fight's result with its award.
 local asked = false
 RegisterEvent("EnterMap", function()
   if asked or not GameScript then
@@ -40,7 +40,10 @@ RegisterEvent("ArenaResultUpdated", function(info)
   if not info then
     return
   end
-  Log_Log("Script", 100, string.format("ArenaResultUpdated %d %s %d %s %d score %d reward %s", info:GetResult(),
-    info:GetPlayer1Name(), info:GetPlayer1Damage(), info:GetPlayer2Name(), info:GetPlayer2Damage(),
-    info:GetGainScore(), tostring(info:GetHasReward())))
+  -- The level's award for the result: its count and first entry (zeros without one).
+  local award = GameScript.GetResultAwardInfo(GameScript.GetArenaLevel(), info:GetResult())
+  local first = award:GetAccInfo(0)
+  Log_Log("Script", 100, string.format("ArenaResultUpdated %d %s %d %s %d score %d reward %s award %d first %d/%d x%d",
+    info:GetResult(), info:GetPlayer1Name(), info:GetPlayer1Damage(), info:GetPlayer2Name(), info:GetPlayer2Damage(),
+    info:GetGainScore(), tostring(info:GetHasReward()), award:GetAccInfoNum(), first.iType, first.iId, first.iNum))
 end)

@@ -52,8 +52,9 @@ function ScriptSampleTick(now)
     local goods = G.GetAllBagGoods()
     if goods:size() > 0 then
       local first = goods[0]
-      Log_Log("Script", 100, string.format("SampleBag first %s quality %d count %d", G.AxGetItemName(first),
-        G.GetItemQuality(first), G.GetItemCount(first)))
+      Log_Log("Script", 100, string.format("SampleBag first %s quality %d count %d held %d style %s", G.AxGetItemName(first),
+        G.GetItemQuality(first), G.GetItemCount(first), G.AxGetItemCount(G.GetItemTypeId(first)),
+        G.AxGetItemQualityStyle(first)))
     end
     -- The worn weapon's set: its bonuses in use and the pieces the first needs.
     local suit = G.AxGetEquipSuitId(G.GetClientIdByBagPos(1))

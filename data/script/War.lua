@@ -17,8 +17,11 @@ RegisterEvent("FortStarted", function()
                                        G.GetMyFortIndex(), mine.iFortId, G.GetCapitolInfoNum()))
 end)
 
+-- A family's sign-up: the text, then the first fort's sign-up count and first family.
 RegisterEvent("FortSignUpEvent", function(text)
-  Log_Log("Script", 100, "War FortSignUpEvent " .. tostring(text))
+  local fort = GameScript.GetFortInfo(0)
+  Log_Log("Script", 100, string.format("War FortSignUpEvent %s: fort %d signed %d first [%s]", tostring(text),
+                                       fort.iFortId, fort:GetSignFamilyCount(), fort:GetSignFamilyName(0)))
 end)
 
 RegisterEvent("CapitolInfoUpdate", function(count)

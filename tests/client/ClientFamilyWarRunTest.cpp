@@ -71,8 +71,12 @@ TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"CreatePlayer: id 281474976711766", "FireEvent FortStarted", "FireEvent FortFinished"}))
       << r.output;
-  // The sample's war script reads the war lists through the module: no fort listed, none held.
+  // The sample's war script reads the war lists through the module: no fort listed, none held; at
+  // the family's sign-up that comes with the war it reads the first fort's sign-ups (none).
   EXPECT_NE(r.output.find("[Script] 100 War forts 0 mine -1 (0) capitols 0"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(U8(u8"[Script] 100 War FortSignUpEvent 有血盟报名了据点【墨川】: fort 0 signed 0 first []\n")),
+            std::string::npos)
+      << r.output;
   if (const char* keep = std::getenv("GE_KEEP_WAR_FRAME"); keep && !marked.empty())
     fs::copy_file(marked, keep, fs::copy_options::overwrite_existing, ec_);
   // The start sound plays once.

@@ -654,9 +654,11 @@ TEST_F(ClientRunTest, TheDeadRoleRevivesInPlaceThroughTheReviveFormAndTheSoulBar
 // Entering the world the sample scripts ask for the tower board's first page (14500, 12 bytes) and
 // the role's own place on it (14525, 268 bytes); the sample server answers 20 rows and rank 3 of
 // 20, and the scripts log the rows and the place. With --team the role is signed up for the arena
-// and a fight round follows: the scripts log the sign-up and the won result.
+// and a fight round follows: the scripts log the sign-up and the won result with the level's award
+// (the sample has no award table: no entries, the first a zero entry).
 TEST_F(ClientRunTest, TheTowerBoardAndTheOwnPlaceComeFromTheServerAndTheArenaReportsItsFight) {
-  const std::string result = U8(u8"[Script] 100 ArenaResultUpdated 1 墨客 4200 对手 2600 score 15 reward true");
+  const std::string result =
+      U8(u8"[Script] 100 ArenaResultUpdated 1 墨客 4200 对手 2600 score 15 reward true award 0 first 0/0 x0\n");
   std::vector<fs::path> frames;
   const RunResult r = RunIntoTheWorld(2, frames, nullptr, [&](const std::vector<fs::path>& world) {
     return runOutput_->find(result) != std::string::npos || world.size() >= 1500;

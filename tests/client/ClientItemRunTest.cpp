@@ -1057,7 +1057,7 @@ TEST_F(ClientRunTest, TheScriptsReadTheBagsFirstGoodsAndStripTheWeapon) {
   if (unavailable != std::string::npos)
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"SampleBag first 物品1 quality 0 count 7"),
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"SampleBag first 物品1 quality 0 count 7 held 25 style Q0"),
                                  U8(u8"SampleBag suit 墨川 bonuses 1 first needs 2"), "TakeupItem 1",
                                  "SampleBag strip true"}))
       << r.output;

@@ -1058,11 +1058,15 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
       << r.output;
   // The scripts ask the invited player to be a friend with the invitation: the server's answer
   // (4611) shows its text with the name, then the new mail's notice (5301) its text and the fort
-  // sign-up (13185) its event with the sample fort's map.
+  // sign-up (13185) its event with the sample fort's map; the war script reads the first fort's
+  // sign-ups (the sample lists no fort: none, and no first family).
   EXPECT_TRUE(ClientRunTest::InOrder(
       r.output, {"click btnTeamInvite", "SampleFriend request 1", U8(u8"AxUIShowGameInfo 1 好友请求已送达侠客"),
                  U8(u8"AxUIShowGameInfo 1 你有一封新邮件"), "FireEvent FortSignUpEvent",
                  U8(u8"FortSignUpEvent 有血盟报名了据点【墨川】")}))
+      << r.output;
+  EXPECT_NE(r.output.find(U8(u8"[Script] 100 War FortSignUpEvent 有血盟报名了据点【墨川】: fort 0 signed 0 first []\n")),
+            std::string::npos)
       << r.output;
   // The tower's dialog and the bag the trade opened, closed after their steps (its close button on
   // the screen at either size), are not among the windows shown at the last listing before the

@@ -1,7 +1,9 @@
 #include "GameSource/ZQGameLib/social/AxWarSystem.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
@@ -95,98 +97,109 @@ std::vector<size_t> Descending(const std::vector<int64_t>& keys) {
 
 // ---- AxFortInfo
 
-void AxFortInfo::SetValue(const NetMsgBody& r, int32_t mapId, const char* name, const char* icon) {
-  using namespace fort_info;
+namespace {
+// A text field up to its first zero byte, never past the field.
+template <size_t N>
+std::string WarFieldText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+// A count of the record's entries: 0 to the entries it has.
+size_t FortEntryCount(int32_t count, int32_t capacity) { return size_t(std::clamp(count, 0, capacity)); }
+}  // namespace
+
+void AxFortInfo::SetValue(const FORT_INFO& r, int32_t mapId, const char* name, const char* icon) {
   if (name) sFortName = name;
   if (icon) sFortIcon = icon;
   iMapId = mapId;
-  iFortId = r.I32(kFortId);
-  iFortLevel = r.I32(kLevel);
-  sOccFamilyName = r.Text(kOccFamilyName, 16);
-  ullOccFamilyId = r.U64(kOccFamilyId);
-  ullOccActorName = r.Text(kOccActorName, 32);
-  ullOccActorRID = r.U64(kOccActorId);
-  ullAssitFamilyId = r.U64(kAssistFamilyId);
-  sAssitFamilyName = r.Text(kAssistFamilyName, 16);
-  iOccTime = r.I32(kOccTime);
-  iLastActiveTime = r.I32(kLastActive);
-  iState = r.I32(kState);
-  uiSignCloseTime = r.U32(kSignClose);
-  // Refilled: a record filled twice would otherwise list its families twice.
-  attackIds.clear(), attackNames.clear();
-  signMoney.clear(), signNames.clear(), signIds.clear();
-  const size_t attackers = r.Count(r.U32(kAttackCount), kMaxAttackers, kAttackers, kAttackerBytes);
-  for (size_t i = 0; i < attackers; ++i) {
-    const size_t at = kAttackers + i * kAttackerBytes;
-    attackIds.push_back(r.U64(at));
-    attackNames.push_back(r.Text(at + 8, 16));
+  iFortId = r.fort_id;
+  iFortLevel = r.fort_level;
+  sOccFamilyName = WarFieldText(r.ocpd_family_name);
+  ullOccFamilyId = r.ocpd_family_rid;
+  ullOccActorName = WarFieldText(r.ocpd_actor_name);
+  ullOccActorRID = r.ocpd_actor_rid;
+  sAssitFamilyName = WarFieldText(r.assist_family.family_name);
+  ullAssitFamilyId = r.assist_family.family_rid;
+  iOccTime = r.ocpd_time;
+  iLastActiveTime = r.last_actived;
+  iState = r.state;
+  uiSignCloseTime = uint32_t(r.sign_close_time);
+  // Appended: a record filled twice lists its families twice.
+  for (size_t i = 0; i < FortEntryCount(r.attack_count, FORT_MAX_ATTACK_NUM); ++i) {
+    vecAttackFamilyId.push_back(r.attack_list[i].family_rid);
+    vecAttackFamilyName.push_back(WarFieldText(r.attack_list[i].family_name));
   }
-  const size_t signs = r.Count(r.U32(kSignCount), kMaxSigns, kSigns, kSignBytes);
   std::vector<int64_t> amounts;
-  for (size_t i = 0; i < signs; ++i) amounts.push_back(r.I32(kSigns + i * kSignBytes + 24));
+  for (size_t i = 0; i < FortEntryCount(r.signed_count, FORT_MAX_SIGN_UP_NUM); ++i)
+    amounts.push_back(r.signed_list[i].money);
   for (size_t i : Descending(amounts)) {
-    const size_t at = kSigns + i * kSignBytes;
-    signNames.push_back(r.Text(at + 8, 16));
-    signMoney.push_back(r.I32(at + 24));
-    signIds.push_back(r.U64(at));
+    const FORT_SIGN_UP_INFO& sign = r.signed_list[i];
+    vecSignFamilyName.push_back(WarFieldText(sign.family_name));
+    vecSignFamilyMoney.push_back(uint32_t(sign.money));
+    vecSignFamilyId.push_back(sign.family_rid);
   }
 }
 
 void AxFortInfo::SetSignupMoney(int32_t index, int32_t amount) {
-  if (index >= 0 && size_t(index) < signMoney.size()) signMoney[size_t(index)] = amount;
+  if (index >= 0 && size_t(index) < vecSignFamilyMoney.size()) vecSignFamilyMoney[size_t(index)] = uint32_t(amount);
 }
 void AxFortInfo::SetSignupName(int32_t index, const char* name) {
-  if (index >= 0 && size_t(index) < signNames.size()) signNames[size_t(index)] = name ? name : "";
+  if (index >= 0 && size_t(index) < vecSignFamilyName.size()) vecSignFamilyName[size_t(index)] = name ? name : "";
 }
 void AxFortInfo::SetSignupId(int32_t index, uint32_t low, uint32_t high) {
-  if (index >= 0 && size_t(index) < signIds.size()) signIds[size_t(index)] = FromHalves(low, high);
+  if (index >= 0 && size_t(index) < vecSignFamilyId.size()) vecSignFamilyId[size_t(index)] = FromHalves(low, high);
 }
-namespace {
-constexpr int32_t kMaxScriptFamilies = 64;
-size_t ScriptFamilyCount(int32_t count) { return size_t(std::clamp(count, 0, kMaxScriptFamilies)); }
-}  // namespace
-void AxFortInfo::SetSignupGuildSize(int32_t count) {
-  const size_t n = ScriptFamilyCount(count);
-  signMoney.resize(n), signNames.resize(n), signIds.resize(n);
+bool AxFortInfo::SetSignupGuildSize(int32_t count) {
+  if (count > kMaxScriptFamilies) return false;
+  const size_t n = size_t(std::max(count, 0));
+  vecSignFamilyMoney.resize(n), vecSignFamilyName.resize(n), vecSignFamilyId.resize(n);
+  return true;
 }
-void AxFortInfo::SetAttackGuildSize(int32_t count) {
-  const size_t n = ScriptFamilyCount(count);
-  attackIds.resize(n), attackNames.resize(n);
+bool AxFortInfo::SetAttackGuildSize(int32_t count) {
+  if (count > kMaxScriptFamilies) return false;
+  const size_t n = size_t(std::max(count, 0));
+  vecAttackFamilyId.resize(n), vecAttackFamilyName.resize(n);
+  return true;
 }
 void AxFortInfo::SetAttackerId(int32_t index, uint32_t low, uint32_t high) {
-  if (index >= 0 && size_t(index) < attackIds.size()) attackIds[size_t(index)] = FromHalves(low, high);
+  if (index >= 0 && size_t(index) < vecAttackFamilyId.size()) vecAttackFamilyId[size_t(index)] = FromHalves(low, high);
 }
 void AxFortInfo::SetAttackerName(int32_t index, const char* name) {
-  if (index >= 0 && size_t(index) < attackNames.size()) attackNames[size_t(index)] = name ? name : "";
+  if (index >= 0 && size_t(index) < vecAttackFamilyName.size()) vecAttackFamilyName[size_t(index)] = name ? name : "";
 }
-std::string AxFortInfo::GetSignFamilyName(int32_t index) const { return At(signNames, index); }
-uint64_t AxFortInfo::GetSignFamilyId(int32_t index) const { return At(signIds, index); }
-int32_t AxFortInfo::GetSignFamilyMoney(int32_t index) const { return At(signMoney, index); }
-std::string AxFortInfo::GetAttackFamilyName(int32_t index) const { return At(attackNames, index); }
-uint64_t AxFortInfo::GetAttackFamilyId(int32_t index) const { return At(attackIds, index); }
+std::string AxFortInfo::GetSignFamilyName(int32_t index) const { return At(vecSignFamilyName, index); }
+uint64_t AxFortInfo::GetSignFamilyId(int32_t index) const { return At(vecSignFamilyId, index); }
+uint32_t AxFortInfo::GetSignFamilyMoney(int32_t index) const { return At(vecSignFamilyMoney, index); }
+std::string AxFortInfo::GetAttackFamilyName(int32_t index) const { return At(vecAttackFamilyName, index); }
+uint64_t AxFortInfo::GetAttackFamilyId(int32_t index) const { return At(vecAttackFamilyId, index); }
 
 // ---- AxCapitolInfo
 
-void AxCapitolInfo::SetValue(const NetMsgBody& r, const char* name, const char* icon) {
+static_assert(sizeof(CAPITOL_SYNC_PRO) == capitol_info::kSize &&
+              offsetof(CAPITOL_SYNC_PRO, ocpd_family_rid) == capitol_info::kOccFamilyId &&
+              offsetof(CAPITOL_SYNC_PRO, ocpd_actor_id) == capitol_info::kOccActorId &&
+              offsetof(CAPITOL_SYNC_PRO, sign_state) == capitol_info::kState &&
+              offsetof(CAPITOL_SYNC_PRO, state_data) == capitol_info::kStateRecord);
+
+void AxCapitolInfo::SetValue(const CAPITOL_SYNC_PRO& record, const char* name, const char* icon) {
   using namespace capitol_info;
   if (name) sCapitolName = name;
   if (icon) sCapitolIcon = icon;
-  iCapitolId = r.I32(kCapitolTid);
-  iCapitolLevel = r.I32(kLevel);
-  iMapId = r.I32(kMapTid);
-  iOccTime = r.I32(kOccTime);
-  ullOccFamilyId = r.U64(kOccFamilyId);
-  sOccFamilyName = r.Text(kOccFamilyName, 16);
-  ullOccActorName = r.Text(kOccActorName, 32);
-  ullOccActorRID = r.U64(kOccActorId);
-  const int32_t state = r.U8(kState);
-  const NetMsgBody part = r.From(kStateRecord);
+  iCapitolId = record.capitol_tid;
+  iCapitolLevel = record.capitol_level;
+  iMapId = record.map_tid;
+  iOccTime = record.ocpd_time;
+  ullOccFamilyId = record.ocpd_family_rid;
+  sOccFamilyName = WarFieldText(record.ocpd_family_name);
+  ullOccActorName = WarFieldText(record.ocpd_actor_name);
+  ullOccActorRID = record.ocpd_actor_id;
+  const int32_t state = record.sign_state;
+  const NetMsgBody part(record.state_data, int(sizeof record.state_data));
   auto families = [&](size_t countAt, uint32_t capacity) {
     const size_t n = part.Count(part.U32(countAt), capacity, countAt + 4, kFamilyBytes);
     for (size_t i = 0; i < n; ++i) {
       const size_t at = countAt + 4 + i * kFamilyBytes;
-      attackIds.push_back(part.U64(at));
-      attackNames.push_back(part.Text(at + 8, 16));
+      vecAttackFamilyId.push_back(part.U64(at));
+      vecAttackFamilyName.push_back(part.Text(at + 8, 16));
     }
   };
   if (iCapitolId == E_CAP_YH) {
@@ -213,21 +226,21 @@ void AxCapitolInfo::StoreBids(const NetMsgBody& bids, bool alsoAttackers) {
   for (size_t i = 0; i < n; ++i) prices.push_back(int64_t(bids.U64(kBids + i * kBidBytes + 24)));
   for (size_t i : Descending(prices)) {
     const size_t at = kBids + i * kBidBytes;
-    signIds.push_back(bids.U64(at));
-    signPrices.push_back(prices[i]);
-    signNames.push_back(bids.Text(at + 8, 16));
+    vecSignFamilyId.push_back(bids.U64(at));
+    vecSignFamilyMoney.push_back(prices[i]);
+    vecSignFamilyName.push_back(bids.Text(at + 8, 16));
     if (alsoAttackers) {
-      attackIds.push_back(signIds.back());
-      attackNames.push_back(signNames.back());
+      vecAttackFamilyId.push_back(vecSignFamilyId.back());
+      vecAttackFamilyName.push_back(vecSignFamilyName.back());
     }
   }
 }
 
-std::string AxCapitolInfo::GetAttackFamilyName(int32_t index) const { return At(attackNames, index); }
-uint64_t AxCapitolInfo::GetAttackFamilyId(int32_t index) const { return At(attackIds, index); }
-uint64_t AxCapitolInfo::GetSignFamilyId(int32_t index) const { return At(signIds, index); }
-std::string AxCapitolInfo::GetSignFamilyName(int32_t index) const { return At(signNames, index); }
-int64_t AxCapitolInfo::GetSignFamilyMoney(int32_t index) const { return At(signPrices, index); }
+std::string AxCapitolInfo::GetAttackFamilyName(int32_t index) const { return At(vecAttackFamilyName, index); }
+uint64_t AxCapitolInfo::GetAttackFamilyId(int32_t index) const { return At(vecAttackFamilyId, index); }
+uint64_t AxCapitolInfo::GetSignFamilyId(int32_t index) const { return At(vecSignFamilyId, index); }
+std::string AxCapitolInfo::GetSignFamilyName(int32_t index) const { return At(vecSignFamilyName, index); }
+int64_t AxCapitolInfo::GetSignFamilyMoney(int32_t index) const { return At(vecSignFamilyMoney, index); }
 
 // ---- AxWarSystem
 
@@ -409,12 +422,12 @@ void AxWarSystem::OnSyncAll(const NetMsgBody& body) {
   const AxDataCapitolTable* capitols = FindStoredTable<AxDataCapitolTable>();
   for (size_t i = 0; i < n; ++i) {
     // Each record on its own, so its lists never read into the next one.
-    std::vector<uint8_t> bytes(capitol_info::kSize);
-    body.Copy(1 + i * capitol_info::kSize, bytes.data(), bytes.size());
-    const NetMsgBody record(bytes.data(), int(bytes.size()));
-    const tagCAPITOL_BASIC_CFG* config = capitols ? capitols->FindRow(record.I32(capitol_info::kCapitolTid)) : nullptr;
+    auto record = std::make_unique<CAPITOL_SYNC_PRO>();
+    body.Copy(1 + i * capitol_info::kSize, record.get(), sizeof(CAPITOL_SYNC_PRO));
+    const int32_t capitolTid = record->capitol_tid, mapTid = record->map_tid;
+    const tagCAPITOL_BASIC_CFG* config = capitols ? capitols->FindRow(capitolTid) : nullptr;
     AxCapitolInfo info;
-    info.SetValue(record, MapNameOf(record.I32(capitol_info::kMapTid)), config ? config->icon.Get() : nullptr);
+    info.SetValue(*record, MapNameOf(mapTid), config ? config->icon.Get() : nullptr);
     m_capitols.push_back(info);
     if (known && info.ullOccFamilyId == family && family != 0) m_myCapitol = int32_t(i);
   }

@@ -7,20 +7,43 @@
 #include <string>
 #include <vector>
 
+#include "zqproto.h"
+
 class NetMsgBody;
 
-// FORT_INFO as the fort list answer carries it (380 bytes).
-namespace fort_info {
-inline constexpr size_t kFortId = 0, kLevel = 4, kOccFamilyName = 8, kOccFamilyId = 24, kOccActorName = 32,
-                        kOccActorId = 64, kAssistFamilyId = 72, kAssistFamilyName = 80, kOccTime = 96,
-                        kLastActive = 100, kState = 104, kSignClose = 108, kAttackCount = 112, kAttackers = 116,
-                        kSignCount = 236, kSigns = 240, kSize = 380;
-inline constexpr size_t kAttackerBytes = 24;  // family id 8, name 16
-inline constexpr size_t kSignBytes = 28;      // family id 8, name 16, amount 4
-inline constexpr uint32_t kMaxAttackers = 5, kMaxSigns = 5;  // FORT_MAX_SIGN_UP_NUM
-}  // namespace fort_info
+// FORT_INFO: one fort as the war system takes it into a record. No message carries it; the
+// scripts and the tests hand it in. Counts beyond the entries and texts without an end are
+// read within their fields.
+struct FORT_SIGN_UP_INFO {
+  char family_name[16];
+  uint64_t family_rid;
+  int32_t money;
+};
+struct FORT_FAMILY_INFO {
+  char family_name[16];
+  uint64_t family_rid;
+};
+inline constexpr int32_t FORT_MAX_SIGN_UP_NUM = 5, FORT_MAX_ATTACK_NUM = 5;
+struct FORT_INFO {
+  int32_t fort_id;
+  int32_t fort_level;
+  char ocpd_family_name[16];
+  uint64_t ocpd_family_rid;
+  char ocpd_actor_name[32];
+  uint64_t ocpd_actor_rid;
+  int32_t ocpd_time;
+  int32_t last_actived;
+  int32_t state;
+  int32_t sign_close_time;
+  int32_t signed_count;
+  FORT_SIGN_UP_INFO signed_list[FORT_MAX_SIGN_UP_NUM];
+  int32_t attack_count;
+  FORT_FAMILY_INFO attack_list[FORT_MAX_ATTACK_NUM];
+  FORT_FAMILY_INFO assist_family;
+};
 
-// CAPITOL_SYNC_PRO (3155 bytes): the capitol, its occupier, then its state part from kState on.
+// CAPITOL_SYNC_PRO (3155 bytes): the capitol, its occupier, then its state part from kState on;
+// the state part's forms by these offsets.
 namespace capitol_info {
 inline constexpr size_t kCapitolTid = 0, kLevel = 4, kMapTid = 8, kOccTime = 12, kOccFamilyId = 16,
                         kOccFamilyName = 24, kOccActorName = 40, kOccActorId = 72, kState = 80, kStateRecord = 81,
@@ -51,32 +74,38 @@ struct AxFortInfo {
   uint64_t ullAssitFamilyId = 0;
   std::string sAssitFamilyName;
   int32_t iOccTime = 0, iLastActiveTime = 0;
-  int32_t iState = 0;  // E_FW_STATE_IDLE 0, _SIGNING_UP 1, _SIGNING_END 2, _IN_WAR 3
+  int32_t iState = 0;  // FORT_IDLE 0, FORT_SIGNING_UP 1, FORT_SIGNING_END 2, FORT_INWAR 3
   uint32_t uiSignCloseTime = 0;
   std::string sFortIcon;
-  std::vector<int32_t> signMoney;
-  std::vector<std::string> signNames;
-  std::vector<uint64_t> signIds;
-  std::vector<uint64_t> attackIds;
-  std::vector<std::string> attackNames;
+  // The sign-up lists have one length, the attack lists another.
+  std::vector<uint32_t> vecSignFamilyMoney;
+  std::vector<std::string> vecSignFamilyName;
+  std::vector<uint64_t> vecSignFamilyId;
+  std::vector<uint64_t> vecAttackFamilyId;
+  std::vector<std::string> vecAttackFamilyName;
 
-  // Fills the record from a FORT_INFO record: name and icon only when given; the sign-up entries
-  // sorted by amount, larger first. The family arrays are refilled, not appended to.
-  void SetValue(const NetMsgBody& record, int32_t mapId, const char* name, const char* icon);
-  // One element of a sign family array, only inside that array.
+  // The scripts size their lists up to this many families; a larger count is refused.
+  static constexpr int32_t kMaxScriptFamilies = 64;
+
+  // Fills the record from a FORT_INFO record: name and icon only when given; the attackers, then
+  // the sign-up entries sorted by money, larger first, appended to the lists.
+  void SetValue(const FORT_INFO& record, int32_t mapId, const char* name, const char* icon);
+  // One element of a sign family list, only inside that list.
   void SetSignupMoney(int32_t index, int32_t amount);
   void SetSignupName(int32_t index, const char* name);
   void SetSignupId(int32_t index, uint32_t low, uint32_t high);
-  int32_t GetSignFamilyCount() const { return int32_t(signIds.size()); }
+  int32_t GetSignFamilyCount() const { return int32_t(vecSignFamilyId.size()); }
   std::string GetSignFamilyName(int32_t index) const;
   uint64_t GetSignFamilyId(int32_t index) const;
-  int32_t GetSignFamilyMoney(int32_t index) const;
-  int32_t GetAttackFamilyCount() const { return int32_t(attackIds.size()); }
+  uint32_t GetSignFamilyMoney(int32_t index) const;
+  int32_t GetAttackFamilyCount() const { return int32_t(vecAttackFamilyId.size()); }
   std::string GetAttackFamilyName(int32_t index) const;
   uint64_t GetAttackFamilyId(int32_t index) const;
-  // The scripts' own fill: the arrays sized (0 to 64 entries), then their elements set inside them.
-  void SetSignupGuildSize(int32_t count);
-  void SetAttackGuildSize(int32_t count);
+  // The scripts' own fill: the lists sized (a negative count empties them; one above
+  // kMaxScriptFamilies is refused: false, the lists as they were), then their elements set
+  // inside them.
+  bool SetSignupGuildSize(int32_t count);
+  bool SetAttackGuildSize(int32_t count);
   void SetAttackerId(int32_t index, uint32_t low, uint32_t high);
   void SetAttackerName(int32_t index, const char* name);
 };
@@ -92,18 +121,19 @@ struct AxCapitolInfo {
   std::string sOccFamilyName, ullOccActorName;
   uint64_t ullOccActorRID = 0;
   std::string sDefeatFamilyName, sCapitolIcon;
-  std::vector<uint64_t> attackIds;
-  std::vector<std::string> attackNames;
-  std::vector<int64_t> signPrices;
-  std::vector<uint64_t> signIds;
-  std::vector<std::string> signNames;
+  std::vector<uint64_t> vecAttackFamilyId;
+  std::vector<std::string> vecAttackFamilyName;
+  std::vector<int64_t> vecSignFamilyMoney;
+  std::vector<uint64_t> vecSignFamilyId;
+  std::vector<std::string> vecSignFamilyName;
 
-  // Fills the record from a CAPITOL_SYNC_PRO record (iState is not touched).
-  void SetValue(const NetMsgBody& record, const char* name, const char* icon);
-  int32_t GetAttackFamilyCount() const { return int32_t(attackIds.size()); }
+  // Fills the record from a CAPITOL_SYNC_PRO record (iState is not touched); the families are
+  // appended to the lists.
+  void SetValue(const CAPITOL_SYNC_PRO& record, const char* name, const char* icon);
+  int32_t GetAttackFamilyCount() const { return int32_t(vecAttackFamilyId.size()); }
   std::string GetAttackFamilyName(int32_t index) const;
   uint64_t GetAttackFamilyId(int32_t index) const;
-  int32_t GetSignFamilyCount() const { return int32_t(signIds.size()); }
+  int32_t GetSignFamilyCount() const { return int32_t(vecSignFamilyId.size()); }
   uint64_t GetSignFamilyId(int32_t index) const;
   std::string GetSignFamilyName(int32_t index) const;
   int64_t GetSignFamilyMoney(int32_t index) const;

@@ -66,10 +66,11 @@ public:
   int32_t GetTimeout() const { return m_nTimeout; }
   int32_t GetAllTimes() const { return m_nAllTimes; }
   ArenaResultType GetResult() const { return m_eResult; }
-  const std::string& GetPlayer1Name() const { return m_strPlayer1Name; }
+  // The names end at their first zero byte.
+  const char* GetPlayer1Name() const { return m_strPlayer1Name.c_str(); }
   ArenaResultType GetPlayer1Result() const { return m_ePlayer1Result; }
   int32_t GetPlayer1Damage() const { return m_nPlayer1Damage; }
-  const std::string& GetPlayer2Name() const { return m_strPlayer2Name; }
+  const char* GetPlayer2Name() const { return m_strPlayer2Name.c_str(); }
   ArenaResultType GetPlayer2Result() const { return m_ePlayer2Result; }
   int32_t GetPlayer2Damage() const { return m_nPlayer2Damage; }
   int32_t GetGainScore() const { return m_nGainScore; }
@@ -103,8 +104,9 @@ public:
     std::string m_strName;
     int32_t m_nScore = 0;
   };
+  // A negative number of actors gives none.
   ArenaInternalInfo(uint32_t leftTime, int32_t state, int32_t actorNum)
-      : m_uLeftTime(leftTime), m_nState(state), m_nActorNum(actorNum), m_vecActors(size_t(actorNum > 0 ? actorNum : 0)) {}
+      : m_uLeftTime(leftTime), m_nState(state), m_nActorNum(actorNum > 0 ? actorNum : 0), m_vecActors(size_t(m_nActorNum)) {}
   uint32_t GetLeftTime() const { return m_uLeftTime; }
   int32_t GetState() const { return m_nState; }
   int32_t GetActorNum() const { return m_nActorNum; }

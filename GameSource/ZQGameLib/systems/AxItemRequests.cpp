@@ -115,7 +115,7 @@ int32_t RequestGemSwallow(const std::vector<client_id_type>& gems, const std::ve
   if (gems.size() != positions.size()) return -2;
   if (gems.empty() && virtualGemCount == 0) return -2;
   // The record holds 64 entries: a longer list is refused before anything is written.
-  if (gems.size() > kMaxGems) return -1;
+  if (gems.size() > kMaxGems) return -2;
   if (!GetItemManager()) return -1;
   const ZQItem* targetGem = ZQItemCast<GeGemsData>(FindItem(target));
   if (!targetGem) return -1;

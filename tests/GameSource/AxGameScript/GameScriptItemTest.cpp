@@ -23,6 +23,7 @@
 #include "engine/util/GeLittleEndian.h"
 #include "lua.h"
 #include "net/NetSystem.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/ItemProWriter.h"
 #include "tests/support/LuaEval.h"
@@ -523,6 +524,289 @@ TEST_F(GameScriptItems, GemRequestStoreSlotsAndWindowLookupsAnswerScripts) {
       {"return G.AxGetStoreItem(2, 0)", "ok:0"},
   });
   SetStorePanelStoreData(nullptr);
+}
+
+// ---- the binding side: prototypes, overload texts, the order of type and sign checks, result kinds
+
+using Rows = std::vector<std::vector<const char*>>;
+
+const Rows kItemQueryFunctions = {
+    {"AxGetItemCount", "AxGetItemCount(int,int)", "AxGetItemCount(int)"},
+    {"AxGetChatItemCount", "AxGetChatItemCount(int)"},
+    {"AxGetChatItemCountByParam1", "AxGetChatItemCountByParam1(int,int)"},
+    {"AxGetSpecialGoodsNum", "AxGetSpecialGoodsNum(int)"},
+    {"AxGetItemCountByTypeId", "AxGetItemCountByTypeId(int)"},
+    {"AxGetItemNumByTypeId", "AxGetItemNumByTypeId(int)"},
+    {"AxGetEquipCountByTypeId", "AxGetEquipCountByTypeId(int)"},
+    {"AxGetEquipNumByTypeId", "AxGetEquipNumByTypeId(int)"},
+    {"AxGetItemCountInBag", "AxGetItemCountInBag(client_id_type)"},
+    {"AxRoleWithEquip", "AxRoleWithEquip(int)"},
+    {"AxRoleWithMount", "AxRoleWithMount(int)"},
+    {"AxRoleWithSKGM", "AxRoleWithSKGM(int)"},
+    {"FindItemIdByTypeId", "FindItemIdByTypeId(int,bool)"},
+    {"GetClientIdByBagPos", "GetClientIdByBagPos(int)"},
+    {"GetDraggingGood", "GetDraggingGood()"},
+    {"GetContainerGoodId", "GetContainerGoodId(int)"},
+    {"GetItemServerId", "GetItemServerId(client_id_type)"},
+    {"GetItemBagPos", "GetItemBagPos(client_id_type)"},
+    {"GetItemIdByServerId", "GetItemIdByServerId(AxIdType)"},
+    {"AxGetItemName", "AxGetItemName(client_id_type)"},
+    {"AxGetItemPrimalName", "AxGetItemPrimalName(client_id_type)"},
+    {"AxGetGoodsName", "AxGetGoodsName(int)"},
+    {"AxGetItemIcon", "AxGetItemIcon(client_id_type)"},
+    {"AxGetItemBgDesc", "AxGetItemBgDesc(client_id_type)"},
+    {"AxGetGoodsDesc", "AxGetGoodsDesc(client_id_type)"},
+    {"AxGetGoodsRemark", "AxGetGoodsRemark(client_id_type)"},
+    {"GetItemCreaterName", "GetItemCreaterName(client_id_type)"},
+    {"GetItemQualityColor", "GetItemQualityColor(client_id_type)"},
+    {"AxGetItemTips", "AxGetItemTips(client_id_type)"},
+    {"AxGetItemLinkString", "AxGetItemLinkString(client_id_type)"},
+    {"AxFormatItemLinkString", "AxFormatItemLinkString(client_id_type,unsigned int)"},
+    {"AxGetItemTimeLimit", "AxGetItemTimeLimit(client_id_type)"},
+    {"GetItemType", "GetItemType(client_id_type)"},
+    {"GetItemTypeId", "GetItemTypeId(client_id_type)"},
+    {"GetItemUsetype", "GetItemUsetype(client_id_type)"},
+    {"GetItemSortType", "GetItemSortType(client_id_type)"},
+    {"IsItemEquip", "IsItemEquip(client_id_type)"},
+    {"IsItemGoods", "IsItemGoods(client_id_type)"},
+    {"IsItemSKGMEquip", "IsItemSKGMEquip(client_id_type)"},
+    {"IsItemSKGMGem", "IsItemSKGMGem(client_id_type)"},
+    {"IsItemSKGMSkillGem", "IsItemSKGMSkillGem(client_id_type)"},
+    {"IsItemPotion", "IsItemPotion(client_id_type)"},
+    {"IsItemGem", "IsItemGem(client_id_type)"},
+    {"IsFightingHorse", "IsFightingHorse(client_id_type)"},
+    {"AxIsGoodsData", "AxIsGoodsData(client_id_type)"},
+    {"AxIsMatsItem", "AxIsMatsItem(client_id_type)"},
+    {"AxIsShopItem", "AxIsShopItem(client_id_type)"},
+    {"IsItemBind", "IsItemBind(client_id_type)"},
+    {"AxIsItemBuyBind", "AxIsItemBuyBind(client_id_type)"},
+    {"AxIsItemPickBind", "AxIsItemPickBind(client_id_type)"},
+    {"AxIsItemUseBind", "AxIsItemUseBind(client_id_type)"},
+    {"AxSetItemBind", "AxSetItemBind(client_id_type)"},
+    {"GetItemCount", "GetItemCount(client_id_type)"},
+    {"AxGetItemMaxAddNum", "AxGetItemMaxAddNum(client_id_type)"},
+    {"AxGetGoodsMaxHoldNum", "AxGetGoodsMaxHoldNum(client_id_type)"},
+    {"AxGetItemSellableCount", "AxGetItemSellableCount(client_id_type)"},
+    {"GetItemSalePrice", "GetItemSalePrice(client_id_type)"},
+    {"GetItemMapId", "GetItemMapId(client_id_type)"},
+    {"GetItemCanBeUsed", "GetItemCanBeUsed(client_id_type)"},
+    {"GetItemCDLeftTime", "GetItemCDLeftTime(client_id_type)"},
+    {"AxGetItemUseLevel", "AxGetItemUseLevel(client_id_type)"},
+    {"AxGetLimitConfigId", "AxGetLimitConfigId(client_id_type)"},
+    {"GetItemQuality", "GetItemQuality(client_id_type)"},
+    {"GetPositionGoodsOpTypeFalg", "GetPositionGoodsOpTypeFalg(GeUInt32)"},
+    {"GetGoodsOpTypeFlag", "GetGoodsOpTypeFlag(GeUInt32)"},
+    {"AxIsFamilyGatherGoods", "AxIsFamilyGatherGoods(GeUInt32)"},
+    {"AxCheckItem_LocalHdbz", "AxCheckItem_LocalHdbz(GeUInt32)"},
+    {"AxCheckItem_PositionHdbz", "AxCheckItem_PositionHdbz(GeUInt32)"},
+};
+
+const Rows kEquipmentDataFunctions = {
+    {"GetItemVocation", "GetItemVocation(client_id_type)"},
+    {"GetItemEquipPart", "GetItemEquipPart(client_id_type)"},
+    {"GetItemEquipDropLevel", "GetItemEquipDropLevel(client_id_type)"},
+    {"GetItemAttributeNum", "GetItemAttributeNum(client_id_type)"},
+    {"GetItemAttributeLevel", "GetItemAttributeLevel(client_id_type)"},
+    {"GetItemEnhanceLevel", "GetItemEnhanceLevel(client_id_type)"},
+    {"AxGetEquipSuitId", "AxGetEquipSuitId(client_id_type)"},
+    {"GetEquipBaseGS", "GetEquipBaseGS(client_id_type)"},
+    {"AxGetEquipMaxHole", "AxGetEquipMaxHole(client_id_type)"},
+    {"AxGetEnchaseMaterialMoney", "AxGetEnchaseMaterialMoney(client_id_type)"},
+    {"GetItemSuitlevel", "GetItemSuitlevel(client_id_type)"},
+    {"GetItemSuitquality", "GetItemSuitquality(client_id_type)"},
+    {"IsItemSuit", "IsItemSuit(client_id_type)"},
+    {"IsItemMyVocation", "IsItemMyVocation(client_id_type)"},
+    {"AxGetEquipEndure", "AxGetEquipEndure(client_id_type)"},
+    {"AxGetEquipEndureMax", "AxGetEquipEndureMax(client_id_type)"},
+    {"AxGetEquipSuitName", "AxGetEquipSuitName(client_id_type)"},
+    {"GetEquipEnhanceGS", "GetEquipEnhanceGS(client_id_type)"},
+    {"AxGetEquipValidHole", "AxGetEquipValidHole(client_id_type)"},
+    {"AxGetEquipElementAttributeNum", "AxGetEquipElementAttributeNum(client_id_type)"},
+    {"SetItemEnhanceLevel", "SetItemEnhanceLevel(client_id_type,int)"},
+    {"IsItemVocationValid", "IsItemVocationValid(int,client_id_type)"},
+    {"AxGetEquipGem", "AxGetEquipGem(client_id_type,int)"},
+    {"AxGetEquipGemExp", "AxGetEquipGemExp(client_id_type,int)"},
+    {"AxSetEquipGem", "AxSetEquipGem(client_id_type,int,int)"},
+    {"AxGetEquipElementAttribute", "AxGetEquipElementAttribute(client_id_type,int)"},
+    {"AxGetEquipBaseAttrTips", "AxGetEquipBaseAttrTips(client_id_type,TipsContainerType)"},
+    {"AxGetEquipBaseAppendTips", "AxGetEquipBaseAppendTips(client_id_type,TipsContainerType)"},
+    {"AxGetEquipBaseSuitTips", "AxGetEquipBaseSuitTips(client_id_type,TipsContainerType)"},
+    {"AxGetHighLevelEquipQuality", "AxGetHighLevelEquipQuality(int,int,int)"},
+    {"AxGetLowLevelEquipQuality", "AxGetLowLevelEquipQuality(int,int)"},
+    {"GetSuitName", "GetSuitName(int)"},
+    {"GetSuitMaxElements", "GetSuitMaxElements(int)"},
+    {"AxGetSetElementResetMaterialTypeId", "AxGetSetElementResetMaterialTypeId(int)"},
+    {"AxGetSetElementResetMateriaNum", "AxGetSetElementResetMateriaNum(int)"},
+    {"AxGetSetElementFixMaterialTypeId", "AxGetSetElementFixMaterialTypeId(int)"},
+    {"AxGetSetElementFixMateriaNum", "AxGetSetElementFixMateriaNum(int)"},
+    {"AxGetSetElementMoneyType", "AxGetSetElementMoneyType(int)"},
+    {"AxGetSetElementMoneyNum", "AxGetSetElementMoneyNum(int)"},
+};
+
+const Rows kGoodsAndGemFunctions = {
+    {"AxCreateGoods", "AxCreateGoods(int,bool)", "AxCreateGoods(int)"},
+    {"AxCreateItem", "AxCreateItem(int,int)"},
+    {"AxCloneGoods", "AxCloneGoods(client_id_type)"},
+    {"AxGetGoodsCount", "AxGetGoodsCount(client_id_type)"},
+    {"AxSetGoodsCount", "AxSetGoodsCount(client_id_type,int)"},
+    {"AxDestroyItem", "AxDestroyItem(client_id_type)"},
+    {"AxGetGemsGoodsCurExp", "AxGetGemsGoodsCurExp(client_id_type)"},
+    {"AxSetGemsGoodsCurExp", "AxSetGemsGoodsCurExp(client_id_type,int)"},
+    {"AxGetGemsGoodsLevelupExp", "AxGetGemsGoodsLevelupExp(client_id_type)"},
+    {"AxGetGemsGoodsTopLevelExp", "AxGetGemsGoodsTopLevelExp(client_id_type)"},
+    {"AxGetGemsGoodsLevel", "AxGetGemsGoodsLevel(client_id_type)"},
+    {"AxGetGemsGoodsCoverLevel", "AxGetGemsGoodsCoverLevel(client_id_type)"},
+    {"AxGetGemsGoodsMatGrp", "AxGetGemsGoodsMatGrp(client_id_type)"},
+    {"AxQueryGemsGoodsLevelByExp", "AxQueryGemsGoodsLevelByExp(client_id_type,int)"},
+    {"AxIsGemsGoodsExpExceed", "AxIsGemsGoodsExpExceed(client_id_type,int,bool)", "AxIsGemsGoodsExpExceed(client_id_type,int)"},
+    {"AxGetGemsAttrType", "AxGetGemsAttrType(client_id_type)"},
+    {"AxGetGemsAttrValue", "AxGetGemsAttrValue(client_id_type)"},
+    {"AxgetGemAttrValueByLevel", "AxgetGemAttrValueByLevel(int,int,int)"},
+    {"AxGetGoldGemTypeId", "AxGetGoldGemTypeId()"},
+    {"AxGetGoldGemPrice", "AxGetGoldGemPrice()"},
+};
+
+const Rows kRoseGemAndDisplayFunctions = {
+    {"AxUpdateGoodsPanelTab", "AxUpdateGoodsPanelTab()"},
+    {"AxGetRoseItemNum", "AxGetRoseItemNum()"},
+    {"AxResGetRoseTypeId", "AxResGetRoseTypeId()"},
+    {"AxRoseDonate", "AxRoseDonate(AxIdType,int)"},
+    {"AxSendRoseTargetInfoReq", "AxSendRoseTargetInfoReq(AxIdType)"},
+    {"AxLickupGem",
+     "AxLickupGem(std::vector< client_id_type > const &,std::vector< int > const &,int,client_id_type,int)"},
+    {"AxGetGemsAttrModifyValueByType", "AxGetGemsAttrModifyValueByType(int)"},
+    {"AxGetGemsAttrModifyValueSum", "AxGetGemsAttrModifyValueSum()"},
+    {"AxGetEquipIdByIndex", "AxGetEquipIdByIndex(int)"},
+    {"AxGetGoodsBoxId", "AxGetGoodsBoxId(int)"},
+    {"AxGetGoodsBindMode", "AxGetGoodsBindMode(int)"},
+    {"AxGetItemQualityStyle", "AxGetItemQualityStyle(client_id_type)"},
+    {"AxGetItemEffectNifName", "AxGetItemEffectNifName(int)"},
+    {"AxIsBodyEquip", "AxIsBodyEquip(client_id_type)"},
+};
+
+TEST_F(GameScriptItems, EveryFunctionIsRegisteredOnceWithItsPrototypes) {
+  const auto registered = bindingtest::Registered();
+  for (const Rows* rows : {&kItemQueryFunctions, &kEquipmentDataFunctions, &kGoodsAndGemFunctions, &kRoseGemAndDisplayFunctions})
+    bindingtest::ExpectListed(*rows, registered);
+  // The tips containers as constants.
+  Check({{"return G.AX_TIPS_CONTAINER_NORMAL .. ' ' .. G.AX_TIPS_CONTAINER_MALL .. ' ' .. G.AX_TIPS_CONTAINER_COMPARE_EQUIP .. ' ' .. "
+          "G.AX_TIPS_CONTAINER_TYPE_COUNT",
+          "ok:1 10 14 15"}});
+}
+
+TEST_F(GameScriptItems, QueriesCheckKindsBeforeSignsAndPushTheirDeclaredKinds) {
+  const std::string kCountMessage =
+      "err:Wrong arguments for overloaded function 'AxGetItemCount'\n  Possible C/C++ prototypes are:\n"
+      "    AxGetItemCount(int,int)\n    AxGetItemCount(int)\n";
+  Check({
+      {"return G.AxGetItemCount(" + std::to_string(kHerb) + ")", "ok:12"},
+      {"return G.AxGetItemCount('" + std::to_string(kHerb) + "', 1)", "ok:7"},
+      {"return G.AxGetItemCount(" + std::to_string(kHerb) + ", true)", kCountMessage},
+      {"return G.AxGetItemCount()", kCountMessage},
+      {"return G.AxGetItemCount(1, 2, 3)", kCountMessage},
+      {"return G.IsItemBind(-1)", "err:number must not be negative"},
+      {"return G.IsItemBind('x')", "err:Error in IsItemBind (arg 1), expected 'client_id_type' got 'string'"},
+      {"return G.GetClientIdByBagPos(-1)", "ok:0"},
+      {"return G.FindItemIdByTypeId(5, 1)", "err:Error in FindItemIdByTypeId (arg 2), expected 'bool' got 'number'"},
+      {"return G.FindItemIdByTypeId(5, nil)", "err:Error in FindItemIdByTypeId (arg 2), expected 'bool' got 'nil'"},
+      {"return G.GetItemIdByServerId(nil)", "err:Error in GetItemIdByServerId (arg 1), expected 'AxIdType' got 'nil'"},
+      {"return G.GetItemIdByServerId(G.IntVector())",
+       "err:Error in GetItemIdByServerId (arg 1), expected 'AxIdType *' got 'std::vector< int > *|GenItemIds *'"},
+      {"return G.GetItemIdByServerId(G.GetItemServerId(" + Of(rose) + ")) == " + Of(rose), "ok:true"},
+      {"return G.GetDraggingGood(1)", "err:Error in GetDraggingGood expected 0..0 args, got 1"},
+      // A window id is an int: a negative one passes and finds no container.
+      {"return G.GetContainerGoodId(-1):ToString()", "ok:0"},
+      {"return G.GetItemServerId(999999):ToString()", "ok:0"},
+      // Kinds first: a negative id beside a text reports the text.
+      {"return G.AxFormatItemLinkString(-1, 'x')",
+       "err:Error in AxFormatItemLinkString (arg 2), expected 'unsigned int' got 'string'"},
+      {"return G.AxFormatItemLinkString(" + Of(herbs) + ", -1)", "err:number must not be negative"},
+      {"return G.GetItemCount('" + Of(herbsBound) + "')", "ok:7"},
+      // The handles are unsigned 32-bit numbers.
+      {"return G.GetClientIdByBagPos(116) > 0", "ok:true"},
+      // Equipment: the vocation first, only the id signed; the container an int without a sign check.
+      {"return G.IsItemVocationValid(3, -5)", "err:number must not be negative"},
+      {"return G.IsItemVocationValid(-3, " + Of(sword) + ")", "ok:false"},
+      {"return G.IsItemVocationValid('x', -5)", "err:Error in IsItemVocationValid (arg 1), expected 'int' got 'string'"},
+      {"return G.AxGetEquipBaseAttrTips(" + Of(sword) + ", {})",
+       "err:Error in AxGetEquipBaseAttrTips (arg 2), expected 'TipsContainerType' got 'table'"},
+      {"return type(G.AxGetEquipBaseAttrTips(" + Of(sword) + ", -3))", "ok:string"},
+      {"return G.AxGetEquipGem(" + Of(sword) + ", -1)", "ok:0"},
+      {"return G.AxSetEquipGem(" + Of(sword) + ", 0)", "err:Error in AxSetEquipGem expected 3..3 args, got 2"},
+      {"return G.AxGetHighLevelEquipQuality(1, 'a', {})",
+       "err:Error in AxGetHighLevelEquipQuality (arg 2), expected 'int' got 'string'"},
+      // The position goods' ids are GeUInt32: checked as unsigned, named by that type.
+      {"return G.GetGoodsOpTypeFlag('x')", "err:Error in GetGoodsOpTypeFlag (arg 1), expected 'GeUInt32' got 'string'"},
+      {"return G.AxCheckItem_LocalHdbz(-2)", "err:number must not be negative"},
+  });
+}
+
+TEST_F(GameScriptItems, GoodsAndGemsDispatchTheirArmsAndSignCheckInsideThem) {
+  const std::string kCreateMessage =
+      "err:Wrong arguments for overloaded function 'AxCreateGoods'\n  Possible C/C++ prototypes are:\n"
+      "    AxCreateGoods(int,bool)\n    AxCreateGoods(int)\n";
+  const std::string kExceedMessage =
+      "err:Wrong arguments for overloaded function 'AxIsGemsGoodsExpExceed'\n  Possible C/C++ prototypes are:\n"
+      "    AxIsGemsGoodsExpExceed(client_id_type,int,bool)\n    AxIsGemsGoodsExpExceed(client_id_type,int)\n";
+  const std::string herb = std::to_string(kHerb);
+  Check({
+      {"return G.AxCreateGoods(" + herb + ", 1)", kCreateMessage},
+      {"return G.AxCreateGoods()", kCreateMessage},
+      {"local id = G.AxCreateGoods(" + herb + ") return tostring(G.IsItemBind(id)) .. ' ' .. G.AxGetItemName(id)",
+       "ok:false Herb"},
+      {"local id = G.AxCreateGoods(" + herb + ", true) return tostring(G.IsItemBind(id))", "ok:true"},
+      {"return G.AxCreateGoods(4242)", "ok:0"},
+      {"return G.AxIsGemsGoodsExpExceed(" + Of(gem) + ", 'x')", kExceedMessage},
+      {"return G.AxIsGemsGoodsExpExceed(" + Of(gem) + ", 1, 1)", kExceedMessage},
+      {"return G.AxIsGemsGoodsExpExceed(-1, 5)", "err:number must not be negative"},
+      {"return G.AxIsGemsGoodsExpExceed(-1, 5, true)", "err:number must not be negative"},
+      {"return tostring(G.AxIsGemsGoodsExpExceed(" + Of(gem) + ", " + std::to_string(kTopExp) + ", true))", "ok:true"},
+      {"return G.AxGetGoldGemPrice(1)", "err:Error in AxGetGoldGemPrice expected 0..0 args, got 1"},
+      // Passed on: the stack keeps the count in its record's byte.
+      {"G.AxSetGoodsCount(" + Of(herbs) + ", -4) return G.AxGetGoodsCount(" + Of(herbs) + ")", "ok:252"},
+      {"G.AxDestroyItem(999999) return G.AxGetItemName(" + Of(herbs) + ")", "ok:Herb"},
+  });
+}
+
+TEST_F(GameScriptItems, RosesGemsAndDisplayLookupsAnswerAsDeclared) {
+  const auto target = "G.AxIdType(0x12345678, 0x9)";  // high half, low half
+  // The donation: the first rose's kind and index, the count and the rose's type; the target's
+  // question: the id and 16 zero bytes.
+  EXPECT_EQ(LuaEvalOn(L(), std::string("return G.AxRoseDonate(") + target + ", 3)"), "ok:nil");
+  Bytes donate = bindingtest::Le64(0x1234567800000009ull);
+  Bytes tail(16, 0);
+  PutLeU32(tail.data(), 0, 2);  // slot 23: the goods bag's fourth place
+  PutLeU32(tail.data(), 4, 3);
+  PutLeU32(tail.data(), 8, 3);
+  PutLeU32(tail.data(), 12, uint32_t(kRose));
+  bindingtest::ExpectSent(world.net, 2215, bindingtest::Cat(donate, tail));
+  world.net.Clear();
+  // Scripts get nothing back from the question.
+  EXPECT_EQ(LuaEvalOn(L(), std::string("return select('#', G.AxSendRoseTargetInfoReq(") + target + "))"), "ok:0");
+  bindingtest::ExpectSent(world.net, 2217, bindingtest::Cat(donate, Bytes(16, 0)));
+  world.net.Clear();
+  // The type is checked before the count.
+  Check({{"return G.AxRoseDonate(nil, 'x')", "err:Error in AxRoseDonate (arg 1), expected 'AxIdType' got 'nil'"}});
+  // Without a rose nothing is sent.
+  bag->ClearSlot(23);
+  Check({{std::string("G.AxRoseDonate(") + target + ", 1) return G.AxGetRoseItemNum() .. ' ' .. G.AxResGetRoseTypeId()", "ok:0 0"}});
+  EXPECT_TRUE(world.net.Sent().empty());
+
+  // More than 64 gems: refused before anything is sent.
+  EXPECT_EQ(LuaEvalOn(L(), "local gems = G.ClientIdVector() local slots = G.IntVector() for i = 1, 65 do gems:push_back(" + Of(gem) +
+                               ") slots:push_back(24) end return G.AxLickupGem(gems, slots, 0, " + Of(gem) + ", 120)"),
+            "ok:-2");
+  EXPECT_TRUE(world.net.Sent().empty());
+
+  Check({
+      {"return G.AxGetItemQualityStyle(" + Of(herbs) + ") .. '|' .. G.AxGetItemQualityStyle(999999) .. '|'", "ok:Q0||"},
+      {"return G.AxGetItemQualityStyle(-1)", "err:number must not be negative"},
+      {"return tostring(G.AxIsBodyEquip(" + Of(herbs) + ")) .. tostring(G.AxIsBodyEquip(" + Of(sword) + "))", "ok:falsetrue"},
+      {"return G.AxGetGoodsBindMode(4242) .. ' ' .. G.AxGetGoodsBoxId(4242) .. ' [' .. G.AxGetItemEffectNifName(4242) .. ']'",
+       "ok:-1 0 []"},
+      {"return G.AxGetEquipIdByIndex(1) == " + Of(sword) + " and G.AxGetEquipIdByIndex(2) == 0", "ok:true"},
+      {"return select('#', G.AxUpdateGoodsPanelTab())", "ok:0"},
+  });
 }
 
 }  // namespace gamescriptitem

@@ -46,7 +46,8 @@
 // The rank requests and, with --team, the arena's sign-up and fight round: SampleRanks.h.
 // With --team, two seconds into the world the sample map's fort war starts (13141: the sample
 // fort held by the sample family, state 0 for ten minutes), and ten seconds later it is over (5);
-// with --steps (with or without --team) it starts at the word "fort-war" and ends at "fort-war-end".
+// with --steps (with or without --team) it starts at the word "fort-war", with a family's sign-up for
+// the sample fort (13185), and ends at "fort-war-end".
 // The capitol list the client asks for (14064) comes on the step word "capitol-list" (14065: the
 // sample map as the one capitol, held by the sample family). At the word "capitol-war" the war of
 // that capitol is on (14091, the time block: in war, ten minutes left); the capitol invite form's
@@ -2667,10 +2668,17 @@ int main(int argc, char** argv) {
         (steps.Held() ? steps.Said(fortWarSends == 0 ? "fort-war" : "fort-war-end")
                       : Now() - enteredAt >= kFortWarDelay + fortWarSends * kFortWarLength)) {
       const bool start = fortWarSends++ == 0;
-      const bool sent = server.SendData(
-          serverpkt::Merged({{FORT_MSGID_SYNC_WAR_INFO, FortWarStateBody(start ? 0 : 5, start ? 600 : 0)}}));
+      std::vector<serverpkt::Message> war = {
+          {FORT_MSGID_SYNC_WAR_INFO, FortWarStateBody(start ? 0 : 5, start ? 600 : 0)}};
+      // At the word a family's sign-up for the sample fort (13185) comes with the start.
+      FORT_NOTIFY_EVENT signUp{};
+      signUp.fort_id = rbin::kSampleFortId;
+      signUp.event_type = 1;
+      if (start && steps.Held()) war.push_back({FORT_MSGID_FORT_NOTIFY_EVENT, serverpkt::BodyOf(signUp)});
+      const bool sent = server.SendData(serverpkt::Merged(war));
       std::printf("sample_server: %s\n", !sent ? "no client for the fort war"
-                                       : start ? "the fort war starts (13141 state 0)"
+                                       : start ? (steps.Held() ? "the fort war starts (13141 state 0) with a sign-up (13185)"
+                                                               : "the fort war starts (13141 state 0)")
                                                : "the fort war is over (13141 state 5)");
       std::fflush(stdout);
     }

@@ -104,17 +104,16 @@ struct Sign {
   const char* name;
   int32_t amount;
 };
-Bytes FortRecord(int32_t fortId, const std::vector<Sign>& signs) {
-  Bytes b(fort_info::kSize, 0);
-  PutLeU32(b.data(), fort_info::kFortId, uint32_t(fortId));
-  PutLeU32(b.data(), fort_info::kSignCount, uint32_t(signs.size()));
-  for (size_t i = 0; i < signs.size(); ++i) {
-    const size_t at = fort_info::kSigns + i * fort_info::kSignBytes;
-    PutLeU64(b.data(), at, signs[i].id);
-    PutText(b, at + 8, signs[i].name);
-    PutLeU32(b.data(), at + 24, uint32_t(signs[i].amount));
+FORT_INFO FortRecord(int32_t fortId, const std::vector<Sign>& signs) {
+  FORT_INFO r{};
+  r.fort_id = fortId;
+  r.signed_count = int32_t(signs.size());
+  for (size_t i = 0; i < signs.size() && i < 5; ++i) {
+    r.signed_list[i].family_rid = signs[i].id;
+    std::strncpy(r.signed_list[i].family_name, signs[i].name, sizeof r.signed_list[i].family_name);
+    r.signed_list[i].money = signs[i].amount;
   }
-  return b;
+  return r;
 }
 
 class WarTests : public ::testing::Test {
@@ -445,34 +444,40 @@ TEST_F(WarTests, RequestsSendTheirRecordsAndRefuseTheWarsOwnMap) {
   EXPECT_TRUE(net.Sent().empty());
 }
 
-// Fort records: sign-ups sorted by amount and refilled (not doubled) on a second fill; the
-// script-side setters stay inside their arrays; an index outside the list gives the default.
+// Fort records: sign-ups sorted by amount and appended on a second fill; counts past the entries
+// read the entries; the script-side setters stay inside their lists; an index outside the list
+// gives the default.
 TEST_F(WarTests, FortRecordsSortTheirSignUpsAndStayInsideTheirArrays) {
   AxFortInfo info;
-  const Bytes record = FortRecord(kFortId, {{1, "Five", 5}, {2, "Nine", 9}, {3, "Seven", 7}});
-  info.SetValue(Body(record), kFortMap, "寨", nullptr);
-  info.SetValue(Body(record), kFortMap, nullptr, "Icon");
-  EXPECT_EQ(info.signMoney, (std::vector<int32_t>{9, 7, 5}));
-  EXPECT_EQ(info.signNames, (std::vector<std::string>{"Nine", "Seven", "Five"}));
-  EXPECT_EQ(info.signIds, (std::vector<uint64_t>{2, 3, 1}));
+  const FORT_INFO record = FortRecord(kFortId, {{1, "Five", 5}, {2, "Nine", 9}, {3, "Seven", 7}});
+  info.SetValue(record, kFortMap, "寨", nullptr);
+  EXPECT_EQ(info.vecSignFamilyMoney, (std::vector<uint32_t>{9, 7, 5}));
+  EXPECT_EQ(info.vecSignFamilyName, (std::vector<std::string>{"Nine", "Seven", "Five"}));
+  EXPECT_EQ(info.vecSignFamilyId, (std::vector<uint64_t>{2, 3, 1}));
+  info.SetValue(record, kFortMap, nullptr, "Icon");
+  EXPECT_EQ(info.vecSignFamilyMoney, (std::vector<uint32_t>{9, 7, 5, 9, 7, 5}));
   EXPECT_EQ(info.sFortName, "寨");
   EXPECT_EQ(info.sFortIcon, "Icon");
-  // A count past the five entries reads five.
-  Bytes many = FortRecord(kFortId, {});
-  PutLeU32(many.data(), fort_info::kSignCount, 40);
-  info.SetValue(Body(many), kFortMap, nullptr, nullptr);
-  EXPECT_EQ(info.GetSignFamilyCount(), 5);
+  // Counts past the five entries read five; a negative count none.
+  FORT_INFO many = FortRecord(kFortId, {});
+  many.signed_count = 40;
+  many.attack_count = -3;
+  AxFortInfo fromMany;
+  fromMany.SetValue(many, kFortMap, nullptr, nullptr);
+  EXPECT_EQ(fromMany.GetSignFamilyCount(), 5);
+  EXPECT_EQ(fromMany.GetAttackFamilyCount(), 0);
+  info = AxFortInfo();
 
   AxWarSystem& wars = *AxWarSystem::Instance();
   wars.SetFortCount(2);
-  info.SetValue(Body(record), kFortMap, nullptr, nullptr);
+  info.SetValue(record, kFortMap, nullptr, nullptr);
   wars.SetFortInfo(1, info);
   wars.SetFortInfo(2, AxFortInfo());
   wars.SetFortSignInfo(1, 0, 0x20, 0x1, "Renamed", 11);
   wars.SetFortSignInfo(1, 3, 1, 1, "Past", 1);
   EXPECT_EQ(wars.GetFortInfo(1).GetSignFamilyId(0), 0x100000020ull);
   EXPECT_EQ(wars.GetFortInfo(1).GetSignFamilyName(0), "Renamed");
-  EXPECT_EQ(wars.GetFortInfo(1).GetSignFamilyMoney(0), 11);
+  EXPECT_EQ(wars.GetFortInfo(1).GetSignFamilyMoney(0), 11u);
   EXPECT_EQ(wars.GetFortInfo(1).GetSignFamilyCount(), 3);
   for (int32_t index : {-1, 2}) {
     SCOPED_TRACE(index);
@@ -480,9 +485,11 @@ TEST_F(WarTests, FortRecordsSortTheirSignUpsAndStayInsideTheirArrays) {
     EXPECT_EQ(wars.GetFortInfo(index).GetSignFamilyCount(), 0);
   }
   EXPECT_EQ(wars.GetMyFortInfo().iFortId, 0);
-  // The scripts' fill: sized within 0..64, set inside the size only.
+  // The scripts' fill: a size past 64 is refused, set inside the size only.
   AxFortInfo filled;
-  filled.SetAttackGuildSize(1000);
+  EXPECT_TRUE(filled.SetAttackGuildSize(64));
+  EXPECT_EQ(filled.GetAttackFamilyCount(), 64);
+  EXPECT_FALSE(filled.SetAttackGuildSize(1000));
   EXPECT_EQ(filled.GetAttackFamilyCount(), 64);
   filled.SetAttackGuildSize(2);
   filled.SetAttackerId(1, 5, 0);
@@ -547,8 +554,8 @@ TEST_F(WarTests, SyncsFollowThePlayersFamily) {
   EXPECT_EQ(mine.sCapitolName, "王城");
   EXPECT_EQ(mine.sCapitolIcon, "Capitol.Icon");
   EXPECT_EQ(mine.uiSignCloseTime, 12345u);
-  EXPECT_EQ(mine.signPrices, (std::vector<int64_t>{9, 7, 5}));
-  EXPECT_EQ(mine.signNames, (std::vector<std::string>{"Bid9", "Bid7", "Bid5"}));
+  EXPECT_EQ(mine.vecSignFamilyMoney, (std::vector<int64_t>{9, 7, 5}));
+  EXPECT_EQ(mine.vecSignFamilyName, (std::vector<std::string>{"Bid9", "Bid7", "Bid5"}));
   EXPECT_EQ(Calls(), std::vector<std::string>{"FireEvent(CapitolInfoUpdate,2)"});
   Forget();
   Receive(14065, Bytes{0});

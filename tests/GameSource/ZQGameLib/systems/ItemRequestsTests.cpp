@@ -198,7 +198,7 @@ TEST_F(ItemRequestsTest, BadInputIsRefusedBeforeAnythingIsSent) {
   std::vector<int32_t> places(65, 120);
   const client_id_type unknown = 0xFFFF;
   const std::vector<Case> cases = {
-      {"65 gems", [&] { return RequestGemSwallow(many, places, 0, gemTarget, 122); }, -1, 0, {}},
+      {"65 gems", [&] { return RequestGemSwallow(many, places, 0, gemTarget, 122); }, -2, 0, {}},
       {"gem lists of two lengths", [&] { return RequestGemSwallow({gemA}, {}, 0, gemTarget, 122); }, -2, 0, {}},
       {"nothing to devour", [&] { return RequestGemSwallow({}, {}, 0, gemTarget, 122); }, -2, 0, {}},
       {"a listed item that is no gem", [&] { return RequestGemSwallow({gemA, goods}, {120, 20}, 0, gemTarget, 122); }, -1, 0, {}},
