@@ -233,12 +233,12 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Attr<&RI::strTip>("strTip", "std::string const &")
       .Attr<&RI::iItemTypeId>("iItemTypeId", "int")
       .Attr<&RI::iItemType>("iItemType", "int");
-  ScriptBindDeclareVector<AxBossInfo, 0x7FFFFFFFu / 128u>(
-      m, {"BossInfoVector", "_p_std__vectorT_AxBossInfo_t", "std::vector< AxBossInfo > *|BossInfoVector *",
+  ScriptBindDeclareVector<AxBossInfo, 21474836u>(
+      m, {"BossInfoVector", "_p_std__vectorT_AxBossInfo_t", "std::vector< AxBossInfo > *",
           "std::vector< AxBossInfo >", "std::vector<(AxBossInfo)>", "AxBossInfo"});
-  ScriptBindDeclareVector<AxInstanceRewardInfo, 0x7FFFFFFFu / 64u>(
+  ScriptBindDeclareVector<AxInstanceRewardInfo, 63161283u>(
       m, {"BossRewardsVector", "_p_std__vectorT_AxInstanceRewardInfo_t",
-          "std::vector< AxInstanceRewardInfo > *|BossRewardsVector *", "std::vector< AxInstanceRewardInfo >",
+          "std::vector< AxInstanceRewardInfo > *", "std::vector< AxInstanceRewardInfo >",
           "std::vector<(AxInstanceRewardInfo)>", "AxInstanceRewardInfo"});
   m.Function<&ab::BossInfoByPage>("AxGetBossInfoByPage", "AxGetBossInfoByPage(std::string const &)");
   m.Function<&ab::RefreshBossInfoByPage>("AxRefreshBossInfoByPage", "AxRefreshBossInfoByPage(char const *)");

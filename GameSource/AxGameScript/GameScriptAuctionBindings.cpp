@@ -70,9 +70,9 @@ void DeclareGameScriptAuctionBindings(ScriptBindModuleDecl& m) {
       .Method<&AxAuctionConfig::GetDealFee>("GetDealFee", "AxAuctionConfig::GetDealFee(AxAuctionConfig const *,double)")
       .Method<&AxAuctionConfig::GetCancelFee>("GetCancelFee", "AxAuctionConfig::GetCancelFee(AxAuctionConfig const *,double)")
       .Method<&AxAuctionConfig::GetMinBid>("GetMinBid", "AxAuctionConfig::GetMinBid(AxAuctionConfig const *,double)");
-  // max_size of the 32-bit build: 4294967295 divided by the record's 96 bytes there.
-  ScriptBindDeclareVector<AxBidInstance, 44739242u>(
-      m, {"BidInstanceVector", "_p_std__vectorT_AxBidInstance_t", "std::vector< AxBidInstance > *|BidInstanceVector *",
+  // max_size of the 32-bit build: 4294967295 divided by the record's 104 bytes there.
+  ScriptBindDeclareVector<AxBidInstance, 41297762u>(
+      m, {"BidInstanceVector", "_p_std__vectorT_AxBidInstance_t", "std::vector< AxBidInstance > *",
           "std::vector< AxBidInstance >", "std::vector<(AxBidInstance)>", "AxBidInstance"});
 
   m.Function<&AxAuctionSell>("AxAuctionSell(client_id_type,unsigned int,unsigned int,unsigned char,double,double)");

@@ -102,7 +102,7 @@ void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& m) {
                  ScriptBindMake<&OddSet>("bOdd(AxNifAttachString *,bool)"));
   ScriptBindDeclareVector<A, 34636833u>(
       m, {"AxNifAttachStringVector", "_p_std__vectorT_AxNifAttachString_t",
-          "std::vector< AxNifAttachString > *|AxNifAttachStringVector *", "std::vector< AxNifAttachString >",
+          "std::vector< AxNifAttachString > *", "std::vector< AxNifAttachString >",
           "std::vector<(AxNifAttachString)>", "AxNifAttachString"});
 
   constexpr const char* kNif = "AxAttachNifToUnit(AxIdType,char const *,GeTransform";
@@ -160,7 +160,7 @@ void DeclareGameScriptWorldMapMarkBindings(ScriptBindModuleDecl& m) {
                  ScriptBindMake<&MateRidSet>("kRid(WorldMapFamilymateInfo *,AxIdType const &)"));
   ScriptBindDeclareVector<W, 107374182u>(
       m, {"WorldMapFamilymateInfoVector", "_p_std__vectorT_WorldMapFamilymateInfo_t",
-          "std::vector< WorldMapFamilymateInfo > *|WorldMapFamilymateInfoVector *",
+          "std::vector< WorldMapFamilymateInfo > *",
           "std::vector< WorldMapFamilymateInfo >", "std::vector<(WorldMapFamilymateInfo)>", "WorldMapFamilymateInfo"});
   m.Function<&AxSetWorldmapFamilymate>("AxSetWorldmapFamilymate",
                                         "AxSetWorldmapFamilymate(std::vector< WorldMapFamilymateInfo >)");

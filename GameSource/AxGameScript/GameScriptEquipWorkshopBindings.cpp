@@ -1,10 +1,12 @@
-// The equipment workshop functions of "GameScript": the remould's requests and its held product
-// (with the time span of its hold), the split's checks, products and request, and the client id
-// of a server id.
+// The equipment workshop functions of "GameScript": gems, souls and splits; attribute upgrades
+// and equipment sets; remoulds with their records, requests and held product (with the time span
+// of its hold); the workshop's lists; the client id of a server id. Rows of one signature share
+// its wrapper.
 #include <cstdint>
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportSKGM.h"
 #include "GameSource/AxGameScript/export/AxExportWorkshop.h"
 #include "GameSource/ZQGameLib/items/AxEnhanceItemInfo.h"
 #include "GameSource/ZQGameLib/items/AxEquipRemoldSupport.h"
@@ -34,7 +36,11 @@ bool IsSplitableEquip(uint32_t handle) { return Split().IsSplitable(handle, true
 bool IsAutoSplitEquip(uint32_t handle) { return Split().IsAutoSplit(handle); }
 std::vector<uint32_t> GetAutoSplitEquips() { return Split().GetAutoSplitEquips(); }
 std::vector<int> GetEquipSplitProducts(uint32_t handle) { return Split().GetSplitProducts(handle); }
-bool SubmitEquipSplit(const std::vector<uint32_t>& handles) { return Split().SubmitSplit(handles); }
+// The lists are taken by value: scripts pass a ClientIdVector, which stays theirs.
+bool SubmitEquipSplit(std::vector<uint32_t> handles) { return Split().SubmitSplit(handles); }
+bool SilverEnhance(client_id_type equip, std::vector<client_id_type> materials, int32_t flag) {
+  return SubmitEquipSilverEnhance(equip, materials, flag);
+}
 
 int32_t SpanDays(const TimeSpan* s) { return s->GetDays(); }
 int32_t SpanHours(const TimeSpan* s) { return s->GetHours(); }
@@ -43,6 +49,9 @@ int32_t SpanSeconds(const TimeSpan* s) { return s->GetSeconds(); }
 int32_t SpanTotalSeconds(const TimeSpan* s) { return s->GetTotalSeconds(); }
 
 bool CanAttrUpgrade1(client_id_type equip) { return CheckEquipCanAttrUpgrade(equip, false); }
+EquipRemoldConfig RemoldConfig1(client_id_type equip) { return GetEquipRemoldConfig(equip, false); }
+// The enchase material shop of the old interface: its three numbers are taken and nothing done.
+void AxBuyValidEnchaseMaterial(int32_t, int32_t, int32_t) {}
 
 }  // namespace
 
@@ -55,18 +64,26 @@ void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& m) {
       .Method<&SpanSeconds>("GetSeconds", "TimeSpan::GetSeconds(TimeSpan const *)")
       .Method<&SpanTotalSeconds>("GetTotalSeconds", "TimeSpan::GetTotalSeconds(TimeSpan const *)");
   m.Function<&ItemIdByServerId>("GetItemIdByServerId", "GetItemIdByServerId(AxIdType)");
-  m.Function<&RequestEquipRemoldResult>("RequestEquipRemoldResult()");
-  m.Function<&SubmitEquipRemold>("SubmitEquipRemold(client_id_type,int)");
-  m.Function<&SubmitEquipRemoldConfirm>("SubmitEquipRemoldConfirm(client_id_type,bool)");
-  m.Function<&GetRemoldSource>("GetRemoldSource()");
-  m.Function<&GetRemoldProduct>("GetRemoldProduct()");
-  m.Function<&GetRemoldProductHoldSpan>("GetRemoldProductHoldSpan()");
-  m.Function<&IsSplitableEquip>("IsSplitableEquip(client_id_type)");
-  m.Function<&IsAutoSplitEquip>("IsAutoSplitEquip(client_id_type)");
-  m.Function<&GetAutoSplitEquips>("GetAutoSplitEquips()");
-  m.Function<&GetEquipSplitProducts>("GetEquipSplitProducts(client_id_type)");
-  m.Function<&SubmitEquipSplit>("SubmitEquipSplit(std::vector< client_id_type > const &)");
-  // Gems, sets, souls and attribute upgrades.
+  m.Function<&GetEquipRemoldExpInfo>("GetEquipRemoldExpInfo()");
+  m.Function<&GetEquipRemoldAdvanceConfig>("GetEquipRemoldAdvanceConfig(int,int)");
+
+  // Gems, souls and splits.
+  m.Functions({
+      ScriptBindFnAt(&AxSubmitEnchaseGem, "AxSubmitEnchaseGem(client_id_type,int,client_id_type)"),
+      ScriptBindFnAt(&AxSubmitPickOffGem, "AxSubmitPickOffGem(client_id_type,int)"),
+      ScriptBindFnAt(&AxBuyValidEnchaseMaterial, "AxBuyValidEnchaseMaterial(int,int,int)"),
+      ScriptBindFnAt(&AxCheckEnchaseMaterialValid, "AxCheckEnchaseMaterialValid(client_id_type,int,int,int)"),
+      ScriptBindFnAt(&AxCheckGemValid, "AxCheckGemValid(client_id_type,client_id_type)"),
+      ScriptBindFnAt(&AxGetEquipEnchasedGemCount, "AxGetEquipEnchasedGemCount(client_id_type)"),
+      ScriptBindFnAt(&AxGetPickoffCost, "AxGetPickoffCost(int)"),
+      // Arguments in the native's order: count, bound-first flag, type, for each material.
+      ScriptBindFnAt(&AxSubmitSoulChange, "AxSubmitSoulChange(client_id_type,int,int,bool,int,int,bool,int)"),
+      ScriptBindFnAt(&IsSplitableEquip, "IsSplitableEquip(client_id_type)"),
+      ScriptBindFnAt(&IsAutoSplitEquip, "IsAutoSplitEquip(client_id_type)"),
+      ScriptBindFnAt(&SubmitSKGMGoodsMerge, "SubmitSKGMGoodsMerge(client_id_type,client_id_type,client_id_type)"),
+  });
+
+  // Attribute upgrades and equipment sets.
   using AU = EquipAttrUpgradeInfo;
   m.Class<AU>("EquipAttrUpgradeInfo", "_p_EquipAttrUpgradeInfo", "EquipAttrUpgradeInfo *")
       .Constructor<>("EquipAttrUpgradeInfo::EquipAttrUpgradeInfo()")
@@ -92,24 +109,33 @@ void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& m) {
   ScriptBindDeclareVector<SS, 214748364u>(
       m, {"EquipSetStuffVector", "_p_std__vectorT_EquipSetStuffInfo_t", "std::vector< EquipSetStuffInfo > *",
           "std::vector< EquipSetStuffInfo >", "std::vector<(EquipSetStuffInfo)>", "EquipSetStuffInfo"});
-  m.Function<&AxSubmitEnchaseGem>("AxSubmitEnchaseGem(client_id_type,int,client_id_type)");
-  m.Function<&AxSubmitPickOffGem>("AxSubmitPickOffGem(client_id_type,int)");
-  m.Function<&AxGetPickoffCost>("AxGetPickoffCost(int)");
-  m.Function<&AxCheckEnchaseMaterialValid>("AxCheckEnchaseMaterialValid(client_id_type,int,int,int)");
-  m.Function<&AxCheckGemValid>("AxCheckGemValid(client_id_type,client_id_type)");
-  m.Function<&AxGetEquipEnchasedGemCount>("AxGetEquipEnchasedGemCount(client_id_type)");
-  m.Function<&CheckEquipCanSet>("CheckEquipCanSet(client_id_type)");
-  m.Function<&SubmitEquipSet>("SubmitEquipSet(client_id_type,client_id_type)");
-  m.Function<&GetEquipSetStuffInfos>("GetEquipSetStuffInfos(client_id_type)");
-  m.Function<&AxSubmitSoulChange>("AxSubmitSoulChange(client_id_type,int,int,bool,int,int,bool,int)");
-  m.Function<&SubmitSKGMGoodsMerge>("SubmitSKGMGoodsMerge(client_id_type,client_id_type,client_id_type)");
   m.Overloads("CheckEquipCanAttrUpgrade",
-              {ScriptBindFn<&CheckEquipCanAttrUpgrade>("CheckEquipCanAttrUpgrade(client_id_type,bool)"),
-               ScriptBindFn<&CanAttrUpgrade1>("CheckEquipCanAttrUpgrade(client_id_type)")});
-  m.Function<&GetEquipAttrUpgradeStuffInfo>("GetEquipAttrUpgradeStuffInfo(client_id_type)");
-  m.Function<&SubmitEquipSilverEnhance>(
-      "SubmitEquipSilverEnhance(client_id_type,std::vector< client_id_type > const &,int)");
-  m.Function<&SubmitEquipGoldEnhance>("SubmitEquipGoldEnhance(client_id_type,int,int)");
+              {ScriptBindFnAt(&CheckEquipCanAttrUpgrade, "CheckEquipCanAttrUpgrade(client_id_type,bool)"),
+               ScriptBindFnAt(&CanAttrUpgrade1, "CheckEquipCanAttrUpgrade(client_id_type)")});
+  m.Functions({
+      ScriptBindFnAt(&GetEquipAttrUpgradeStuffInfo, "GetEquipAttrUpgradeStuffInfo(client_id_type)"),
+      ScriptBindFnAt(&SubmitEquipGoldEnhance, "SubmitEquipGoldEnhance(client_id_type,int,int)"),
+      ScriptBindFnAt(&CheckEquipCanSet, "CheckEquipCanSet(client_id_type)"),
+      ScriptBindFnAt(&SubmitEquipSet, "SubmitEquipSet(client_id_type,client_id_type)"),
+  });
+
+  // Remoulds.
+  using AR = EquipAttrRemoldInfo;
+  m.Class<AR>("EquipAttrRemoldInfo", "_p_EquipAttrRemoldInfo", "EquipAttrRemoldInfo *")
+      .Constructor<>("EquipAttrRemoldInfo::EquipAttrRemoldInfo()")
+      .Attr<&AR::nRemoldID>("nRemoldID", "int")
+      .Attr<&AR::strRemoldStyle>("strRemoldStyle", "std::string const &")
+      .Attr<&AR::strShowInfo>("strShowInfo", "std::string const &")
+      .Attr<&AR::nCostMoneyType>("nCostMoneyType", "int")
+      .Attr<&AR::nCostMoneyAmount>("nCostMoneyAmount", "int")
+      .Attr<&AR::nMaterialTypeId>("nMaterialTypeId", "int")
+      .Attr<&AR::nMaterialTypeCount>("nMaterialTypeCount", "int")
+      .Attr<&AR::nLockAttrMoneyBaseAmount>("nLockAttrMoneyBaseAmount", "int")
+      .Attr<&AR::nLockAttrMoneyMultiple>("nLockAttrMoneyMultiple", "int")
+      .Attr<&AR::nLockAttrValueMoneyMultiple>("nLockAttrValueMoneyMultiple", "int");
+  ScriptBindDeclareVector<AR, 48806446u>(
+      m, {"AxEquipAttrRemoldInfoVector", "_p_std__vectorT_EquipAttrRemoldInfo_t", "std::vector< EquipAttrRemoldInfo > *",
+          "std::vector< EquipAttrRemoldInfo >", "std::vector<(EquipAttrRemoldInfo)>", "EquipAttrRemoldInfo"});
   using RC = EquipRemoldConfig;
   m.Class<RC>("EquipRemoldConfig", "_p_EquipRemoldConfig", "EquipRemoldConfig *")
       .Constructor<>("EquipRemoldConfig::EquipRemoldConfig()")
@@ -133,9 +159,9 @@ void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& m) {
       .Attr<&RE::nextLevelExp>("nextLevelExp", "int")
       .Attr<&RE::dailyLimit>("dailyLimit", "int")
       .Attr<&RE::todayCount>("todayCount", "int")
-      .Attr<&RE::icon>("icon", "std::string")
-      .Attr<&RE::introText>("introText", "std::string")
-      .Attr<&RE::tipText>("tipText", "std::string");
+      .Attr<&RE::icon>("icon", "std::string const &")
+      .Attr<&RE::introText>("introText", "std::string const &")
+      .Attr<&RE::tipText>("tipText", "std::string const &");
   using RA = EquipRemoldAdvanceConfig;
   m.Class<RA>("EquipRemoldAdvanceConfig", "_p_EquipRemoldAdvanceConfig", "EquipRemoldAdvanceConfig *")
       .Constructor<>("EquipRemoldAdvanceConfig::EquipRemoldAdvanceConfig()")
@@ -144,10 +170,30 @@ void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& m) {
       .Attr<&RA::showLevel>("showLevel", "int")
       .Attr<&RA::openLevel>("openLevel", "int")
       .Attr<&RA::expFactor>("expFactor", "int")
-      .Attr<&RA::typeName>("typeName", "std::string");
-  m.Function<&GetEquipRemoldConfig>("GetEquipRemoldConfig(client_id_type,bool)");
-  m.Function<&GetEquipRemoldItemCostConfig>("GetEquipRemoldItemCostConfig(client_id_type,int,int)");
-  m.Function<&GetEquipRemoldExpInfo>("GetEquipRemoldExpInfo()");
-  m.Function<&GetEquipRemoldMinLucky>("GetEquipRemoldMinLucky(int,int,int)");
-  m.Function<&GetEquipRemoldAdvanceConfig>("GetEquipRemoldAdvanceConfig(int,int)");
+      .Attr<&RA::typeName>("typeName", "std::string const &");
+  m.Overloads("GetEquipRemoldConfig",
+              {ScriptBindFnAt(&GetEquipRemoldConfig, "GetEquipRemoldConfig(client_id_type,bool)"),
+               ScriptBindFnAt(&RemoldConfig1, "GetEquipRemoldConfig(client_id_type)")});
+  m.Functions({
+      ScriptBindFnAt(&GetEquipRemoldItemCostConfig, "GetEquipRemoldItemCostConfig(client_id_type,int,int)"),
+      ScriptBindFnAt(&GetEquipRemoldMinLucky, "GetEquipRemoldMinLucky(int,int,int)"),
+      ScriptBindFnAt(&RequestEquipRemoldResult, "RequestEquipRemoldResult()"),
+      ScriptBindFnAt(&SubmitEquipRemold, "SubmitEquipRemold(client_id_type,int)"),
+      ScriptBindFnAt(&SubmitEquipRemoldConfirm, "SubmitEquipRemoldConfirm(client_id_type,bool)"),
+      ScriptBindFnAt(&GetRemoldSource, "GetRemoldSource()"),
+      ScriptBindFnAt(&GetRemoldProduct, "GetRemoldProduct()"),
+  });
+
+  // The workshop's lists and the soul-gem equipment's attachment record.
+  m.Class<AxSKGMEquipAttachedExtData>("AxSKGMEquipAttachedExtData", "_p_AxSKGMEquipAttachedExtData",
+                                      "AxSKGMEquipAttachedExtData *")
+      .Constructor<>("AxSKGMEquipAttachedExtData::AxSKGMEquipAttachedExtData()");
+  m.Functions({
+      ScriptBindFnAt(&GetAutoSplitEquips, "GetAutoSplitEquips()"),
+      ScriptBindFnAt(&GetEquipSplitProducts, "GetEquipSplitProducts(client_id_type)"),
+      ScriptBindFnAt(&SubmitEquipSplit, "SubmitEquipSplit(std::vector< client_id_type >)"),
+      ScriptBindFnAt(&SilverEnhance, "SubmitEquipSilverEnhance(client_id_type,std::vector< client_id_type >,int)"),
+      ScriptBindFnAt(&GetEquipSetStuffInfos, "GetEquipSetStuffInfos(client_id_type)"),
+      ScriptBindFnAt(&GetRemoldProductHoldSpan, "GetRemoldProductHoldSpan()"),
+  });
 }

@@ -129,8 +129,8 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
   ScriptBindDeclareVector<AxLandOutput, 268435455u>(
       m, {"AxLandOutputVector", "_p_std__vectorT_AxLandOutput_t", "std::vector< AxLandOutput > *|AxLandOutputVector *",
           "std::vector< AxLandOutput >", "std::vector<(AxLandOutput)>", "AxLandOutput"});
-  ScriptBindDeclareVector<AxFarmLand, 41297762u>(
-      m, {"AxFarmLandVector", "_p_std__vectorT_AxFarmLand_t", "std::vector< AxFarmLand > *|AxFarmLandVector *",
+  ScriptBindDeclareVector<AxFarmLand, 35791394u>(
+      m, {"AxFarmLandVector", "_p_std__vectorT_AxFarmLand_t", "std::vector< AxFarmLand > *|AxFarmStolenAllData::AxFarmLandVector *",
           "std::vector< AxFarmLand >", "std::vector<(AxFarmLand)>", "AxFarmLand"});
   m.Class<AxFarmStolenAllData>("AxFarmStolenAllData", "_p_AxFarmStolenAllData", "AxFarmStolenAllData *")
       .Constructors({ScriptBindNew<AxFarmStolenAllData, const tagFARM_STOLEN_ALL_LAND_RSP&>(
@@ -158,7 +158,7 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmLogData::Outputs>("Outputs", "AxLandOutputVector const &")
       .Method<&AxFarmLogData::Clear>("Clear", "AxFarmLogData::Clear(AxFarmLogData *)")
       .Method<&AxFarmLogData::GetActorName>("GetActorName", "AxFarmLogData::GetActorName(AxFarmLogData *)");
-  ScriptBindDeclareVector<AxFarmLogData, 71582788u>(
+  ScriptBindDeclareVector<AxFarmLogData, 67108863u>(
       m, {"AxFarmLogDataVector", "_p_std__vectorT_AxFarmLogData_t", "std::vector< AxFarmLogData > *|AxFarmLogDataVector *",
           "std::vector< AxFarmLogData >", "std::vector<(AxFarmLogData)>", "AxFarmLogData"});
   m.Class<AxFarmLogDataSet>("AxFarmLogDataSet", "_p_AxFarmLogDataSet", "AxFarmLogDataSet *")
@@ -178,7 +178,7 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmStatus::bValid>("bValid", "bool")
       .Method<&AxFarmStatus::Clear>("Clear", "AxFarmStatus::Clear(AxFarmStatus *)")
       .Method<&AxFarmStatus::GetValid>("GetValid", "AxFarmStatus::GetValid(AxFarmStatus const *)");
-  ScriptBindDeclareVector<AxFarmStatus, 119304647u>(
+  ScriptBindDeclareVector<AxFarmStatus, 134217727u>(
       m, {"AxFarmStatusVector", "_p_std__vectorT_AxFarmStatus_t", "std::vector< AxFarmStatus > *|AxFarmStatusVector *",
           "std::vector< AxFarmStatus >", "std::vector<(AxFarmStatus)>", "AxFarmStatus"});
   m.Class<AxFarmStatusList>("AxFarmStatusList", "_p_AxFarmStatusList", "AxFarmStatusList *")

@@ -57,9 +57,9 @@ void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxInstanceChooseLevel::TeamGs>("TeamGs", "int")
       .Attr<&AxInstanceChooseLevel::MemberLevelLimit>("MemberLevelLimit", "int")
       .Attr<&AxInstanceChooseLevel::LevelTip>("LevelTip", "std::string const &");
-  ScriptBindDeclareVector<AxInstanceChooseLevel, 0x7FFFFFFFu / 64u>(
+  ScriptBindDeclareVector<AxInstanceChooseLevel, 97612893u>(
       m, {"InstanceChooseLevelVector", "_p_std__vectorT_AxInstanceChooseLevel_t",
-          "std::vector< AxInstanceChooseLevel > *|InstanceChooseLevelVector *", "std::vector< AxInstanceChooseLevel >",
+          "std::vector< AxInstanceChooseLevel > *", "std::vector< AxInstanceChooseLevel >",
           "std::vector<(AxInstanceChooseLevel)>", "AxInstanceChooseLevel"});
   m.Function<&AxGetInstanceStaticInfo>("AxGetInstanceStaticInfo(int)");
   m.Function<&AxInstanceNeedChooseLevel>("AxInstanceNeedChooseLevel(int)");

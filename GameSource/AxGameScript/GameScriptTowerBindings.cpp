@@ -125,7 +125,7 @@ void DeclareGameScriptTowerBindings(ScriptBindModuleDecl& m) {
   // max_size of the 32-bit build: 4294967295 divided by the element's 32 bytes there.
   ScriptBindDeclareVector<AxTTTTargetInfo, 134217727u>(
       m, {"AxTTTTargetInfoVector", "_p_std__vectorT_AxTTTTargetInfo_t",
-          "std::vector< AxTTTTargetInfo > *|AxTTTTargetInfoVector *", "std::vector< AxTTTTargetInfo >",
+          "std::vector< AxTTTTargetInfo > *", "std::vector< AxTTTTargetInfo >",
           "std::vector<(AxTTTTargetInfo)>", "AxTTTTargetInfo"});
   m.Function<&AxGetTTTRaceTarget>("AxGetTTTRaceTarget(int)");
 

@@ -1,10 +1,11 @@
--- The sample's equipment workshop. K (virtual key 75) in the world remoulds the worn bracer (server
--- id 0x5006): the sample server answers with a product held a day, the scripts look at its
--- source, preview and hold, and take it; the server's acknowledgement reports the bracer's
--- changed attributes ("AttrChangeHint", EquipSets.lua). K again splits the bracer (the server
--- answers with two split items, "EquipSplitFinish" of SampleItems.lua). 9 enchases the sample
--- material as a gem into the worn weapon's first hole (server id 0x5000); once the server has
--- answered, the weapon's gem count and the length of its attribute tooltip text are logged.
+-- The sample's equipment workshop. K (virtual key 75) in the world logs the worn bracer's (server
+-- id 0x5006) remould row and set stuffs and remoulds it: the sample server answers with a product
+-- held a day, the scripts look at its source, preview and hold, and take it; the server's
+-- acknowledgement reports the bracer's changed attributes ("AttrChangeHint", EquipSets.lua). K
+-- again splits the bracer (the server answers with two split items, "EquipSplitFinish" of
+-- SampleItems.lua). 9 enchases the sample material as a gem into the worn weapon's first hole
+-- (server id 0x5000); once the server has answered, the weapon's gem count and the length of its
+-- attribute tooltip text are logged.
 -- Every step is logged.
 
 local KeyK = 75
@@ -43,6 +44,11 @@ end)
 local function WorkshopKey()
   local G = GameScript
   if not workshop.remoulded then
+    -- The bracer's remould row (quality from GetEquipQualityId) and its set stuffs.
+    local config = G.GetEquipRemoldConfig(Bracer())
+    Log_Log("Script", 100, string.format("EquipRemoldConfig exp=%d lucky=%d best=%s stuffs=%d", config.remoldExp,
+                                         config.luckyCost, tostring(config.bestQuality),
+                                         G.GetEquipSetStuffInfos(Bracer()):size()))
     Log_Log("Script", 100, "SubmitEquipRemold " .. tostring(G.SubmitEquipRemold(Bracer(), 1)))
     return
   end

@@ -46,6 +46,12 @@ using ScriptBindCheck = bool (*)(lua_State*);
 constexpr unsigned kScriptBindSelf = 1;         // parameter 1 is the object: nil is refused
 constexpr unsigned kScriptBindIndexErrors = 2;  // std::out_of_range becomes "SWIG_IndexError:..."
 
+// The native a wrapper shared by one C++ signature calls: a function or member function pointer,
+// held by its bytes.
+struct ScriptBindNative {
+  alignas(void*) unsigned char bytes[2 * sizeof(void*)] = {};
+};
+
 struct ScriptBindEntry {
   int (*thunk)(lua_State*) = nullptr;  // the Lua-side function (a closure over this entry)
   ScriptBindImpl impl = nullptr;       // the wrapper, callable with its entry by a dispatcher
@@ -54,6 +60,7 @@ struct ScriptBindEntry {
   int arity = 0;
   ScriptBindType** result = nullptr;  // binding type of an object result, null otherwise
   unsigned flags = 0;
+  ScriptBindNative native;  // the native of a signature's shared wrapper (ScriptBindFnAt)
   ScriptBindEntryKind kind = ScriptBindEntryKind::Function;
   std::string luaName;    // key in its table
   std::string convName;   // name in conversion and overload errors ("GePoint_Length")

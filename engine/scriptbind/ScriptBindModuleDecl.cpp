@@ -95,6 +95,7 @@ const ScriptBindEntry* ScriptBindModuleDecl::AddEntry(const ScriptBindCandidate&
   e.arity = c.arity;
   e.result = c.result;
   e.flags = c.flags;
+  e.native = c.native;
   e.kind = kind;
   e.proto = c.proto;
   if (!ScriptBindParsePrototype(e.proto, e.countName, e.paramTexts)) {

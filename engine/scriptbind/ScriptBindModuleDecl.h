@@ -64,16 +64,24 @@ public:
     AddType(mangled, readable, ScriptBindSlot<T>(), -1);
   }
 
-  // A free function under its name: "AxGetPlayerName(int)".
+  // A free function under its name: "AxGetPlayerName(int)". Declarations made here share their
+  // signature's wrapper (ScriptBindFnAt); ScriptBindFn<F> makes a wrapper of the native's own.
   template <auto F>
   void Function(const char* proto) {
-    AddFunction(nullptr, ScriptBindFn<F>(proto));
+    AddFunction(nullptr, ScriptBindFnAt(F, proto));
   }
   // A function under another Lua name (static members: "GePointHelper_PointToString").
   template <auto F>
   void Function(const char* luaName, const char* proto) {
-    AddFunction(luaName, ScriptBindFn<F>(proto));
+    AddFunction(luaName, ScriptBindFnAt(F, proto));
   }
+  // A table of functions, each under its prototype's name; rows made with ScriptBindFnAt share
+  // their signature's wrapper.
+  void Functions(std::initializer_list<ScriptBindCandidate> rows) {
+    for (const ScriptBindCandidate& row : rows) AddFunction(nullptr, row);
+  }
+  // One function from a candidate under another Lua name.
+  void Function(const char* luaName, const ScriptBindCandidate& candidate) { AddFunction(luaName, candidate); }
   // An overloaded or defaulted function: one dispatcher over the candidates.
   void Overloads(const char* luaName, std::initializer_list<ScriptBindCandidate> candidates);
 
@@ -82,14 +90,15 @@ public:
   void Variable(const char* luaName, const char* nativeName, const char* typeText) {
     namespace d = scriptbind_detail;
     const std::string n(nativeName);
-    AddVariable(luaName, ScriptBindMake<&d::GetVariable<V>>(n + "()"),
-                ScriptBindMake<&d::SetVariable<V>>(n + "(" + typeText + ")"), false);
+    AddVariable(luaName, ScriptBindMakeAt(&d::GetVariable<V>, n + "()"),
+                ScriptBindMakeAt(&d::SetVariable<V>, n + "(" + typeText + ")"), false);
   }
   // A variable whose setter raises "This variable is immutable".
   template <auto V>
   void ReadOnlyVariable(const char* luaName, const char* nativeName) {
     namespace d = scriptbind_detail;
-    AddVariable(luaName, ScriptBindMake<&d::GetVariable<V>>(std::string(nativeName) + "()"), ScriptBindCandidate{}, true);
+    AddVariable(luaName, ScriptBindMakeAt(&d::GetVariable<V>, std::string(nativeName) + "()"), ScriptBindCandidate{},
+                true);
   }
 
   void Constant(const char* name, int32_t value);
@@ -176,7 +185,7 @@ public:
   // A constructor made by a function returning ScriptBindOwned<T>.
   template <auto F>
   ScriptBindClassDecl& ConstructorFn(const char* proto) {
-    m_module.SetConstructor(m_index, ScriptBindFn<F>(proto));
+    m_module.SetConstructor(m_index, ScriptBindFnAt(F, proto));
     return *this;
   }
   // Overloaded or defaulted constructors (ScriptBindNew candidates).
@@ -187,7 +196,7 @@ public:
   // A method under its Lua name; names starting with "__" also become metamethods.
   template <auto F>
   ScriptBindClassDecl& Method(const char* luaName, const char* proto) {
-    m_module.AddMethod(m_index, luaName, ScriptBindMember<F>(proto));
+    m_module.AddMethod(m_index, luaName, ScriptBindMemberAt(F, proto));
     return *this;
   }
   // A method from a candidate made with its own flags (ScriptBindMake).
@@ -211,10 +220,10 @@ public:
       return ReadOnlyAttr<M>(name);
     } else {
       const std::string self = m_module.ClassAt(m_index).selfText;
-      m_module.AddAttribute(m_index, name,
-                            ScriptBindMake<&d::GetField<M>, kScriptBindSelf>(std::string(name) + "(" + self + ")"),
-                            ScriptBindMake<&d::SetField<M>, d::kSetterFlags<FieldType>>(std::string(name) + "(" + self +
-                                                                                           "," + typeText + ")"));
+      m_module.AddAttribute(
+          m_index, name, ScriptBindMakeAt<kScriptBindSelf>(&d::GetField<M>, std::string(name) + "(" + self + ")"),
+          ScriptBindMakeAt<d::kSetterFlags<FieldType>>(&d::SetField<M>,
+                                                      std::string(name) + "(" + self + "," + typeText + ")"));
       return *this;
     }
   }
@@ -223,8 +232,8 @@ public:
   ScriptBindClassDecl& ReadOnlyAttr(const char* name) {
     namespace d = scriptbind_detail;
     const std::string self = m_module.ClassAt(m_index).selfText;
-    m_module.AddReadOnlyAttribute(m_index, name,
-                                  ScriptBindMake<&d::GetField<M>, kScriptBindSelf>(std::string(name) + "(" + self + ")"));
+    m_module.AddReadOnlyAttribute(
+        m_index, name, ScriptBindMakeAt<kScriptBindSelf>(&d::GetField<M>, std::string(name) + "(" + self + ")"));
     return *this;
   }
   // The direct base B and B's own ancestors, nearest first.

@@ -434,14 +434,26 @@ struct Params {
                                                                {ScriptBindKind::Any, nullptr}};
 };
 
-template <auto F, class A0, class... A, size_t... I>
-decltype(auto) CallMember(std::tuple<typename Arg<A0>::Holder, typename Arg<A>::Holder...>& h,
-                          std::index_sequence<I...>) {
-  return (std::get<0>(h)->*F)(Arg<A>::Pass(std::get<I + 1>(h))...);
+// The native a wrapper calls: a constant (one wrapper per native) or the pointer its entry holds
+// (one wrapper per signature).
+template <auto F>
+struct FixedTarget {
+  static constexpr auto kValue = F;
+};
+template <class T>
+constexpr auto TargetOf(T target) {
+  if constexpr (requires { T::kValue; }) return T::kValue;
+  else return target;
 }
 
-template <auto F, unsigned Flags, class R, class... A, size_t... I>
-int Wrap(lua_State* L, const ScriptBindEntry* self, List<A...>, std::index_sequence<I...>) {
+template <class P, class A0, class... A, size_t... I>
+decltype(auto) CallMember(P f, std::tuple<typename Arg<A0>::Holder, typename Arg<A>::Holder...>& h,
+                          std::index_sequence<I...>) {
+  return (std::get<0>(h)->*f)(Arg<A>::Pass(std::get<I + 1>(h))...);
+}
+
+template <class Target, unsigned Flags, class R, class... A, size_t... I>
+int Wrap(lua_State* L, const ScriptBindEntry* self, Target target, List<A...>, std::index_sequence<I...>) {
   constexpr int n = static_cast<int>(sizeof...(A));
   const int top = lua_gettop(L);
   if (top != n) ScriptBindCountError(L, self, n, top);
@@ -454,13 +466,14 @@ int Wrap(lua_State* L, const ScriptBindEntry* self, List<A...>, std::index_seque
     // Braced initialisation converts the arguments in order.
     std::tuple<typename Arg<A>::Holder...> h{
         Arg<A>::template Get<(Flags & kScriptBindSelf) != 0 && I == 0>(L, static_cast<int>(I) + 1, self)...};
-    if constexpr (Fn<decltype(F)>::kMember) {
+    const auto f = TargetOf(target);
+    if constexpr (std::is_member_function_pointer_v<std::remove_cv_t<decltype(f)>>) {
       return CallAndPush<R>(L, [&]() -> decltype(auto) {
-        return CallMember<F, A...>(h, std::make_index_sequence<sizeof...(A) - 1>{});
+        return CallMember<std::remove_cv_t<decltype(f)>, A...>(f, h, std::make_index_sequence<sizeof...(A) - 1>{});
       });
     } else {
       (void)h;
-      return CallAndPush<R>(L, [&]() -> decltype(auto) { return F(Arg<A>::Pass(std::get<I>(h))...); });
+      return CallAndPush<R>(L, [&]() -> decltype(auto) { return f(Arg<A>::Pass(std::get<I>(h))...); });
     }
   } catch (const std::out_of_range& e) {
     ScriptBindOutOfRange(L, self, e.what());
@@ -472,7 +485,23 @@ int Wrap(lua_State* L, const ScriptBindEntry* self, List<A...>, std::index_seque
 template <auto F, unsigned Flags>
 int Impl(lua_State* L, const ScriptBindEntry* self) {
   using S = Fn<decltype(F)>;
-  return Wrap<F, Flags, typename S::Result>(L, self, typename S::Args{}, std::make_index_sequence<S::kArity>{});
+  return Wrap<FixedTarget<F>, Flags, typename S::Result>(L, self, FixedTarget<F>{}, typename S::Args{},
+                                                         std::make_index_sequence<S::kArity>{});
+}
+
+// The wrapper of every native of signature P: it calls the pointer its entry holds.
+template <class P>
+P NativeOf(const ScriptBindEntry* e) {
+  P f{};
+  std::memcpy(static_cast<void*>(&f), e->native.bytes, sizeof(P));
+  return f;
+}
+template <class P, unsigned Flags>
+int ImplAt(lua_State* L, const ScriptBindEntry* self) {
+  using S = Fn<P>;
+  const ScriptBindEntry* e = ScriptBindCurrentEntry(L, self);
+  return Wrap<P, Flags, typename S::Result>(L, e, NativeOf<P>(e), typename S::Args{},
+                                            std::make_index_sequence<S::kArity>{});
 }
 
 template <ScriptBindImpl I>
@@ -485,9 +514,10 @@ bool CheckArgs(lua_State* L, List<A...>, std::index_sequence<I...>) {
   (void)L;
   return (Arg<A>::Check(L, static_cast<int>(I) + 1) && ...);
 }
-template <auto F>
+// The overload test depends on the signature only.
+template <class P>
 bool Check(lua_State* L) {
-  using S = Fn<decltype(F)>;
+  using S = Fn<P>;
   return CheckArgs(L, typename S::Args{}, std::make_index_sequence<S::kArity>{});
 }
 
@@ -617,15 +647,17 @@ struct ScriptBindCandidate {
   unsigned flags;
   std::string proto;
   std::string checkName;  // the name of count and type errors when not the prototype's ("std::vector<(int)>")
+  ScriptBindNative native = {};  // the native of a signature's shared wrapper (ScriptBindMakeAt)
 };
 
-template <auto F, unsigned Flags = 0>
-ScriptBindCandidate ScriptBindMake(std::string proto) {
+// The candidate of a wrapper of signature P.
+template <class P, unsigned Flags>
+ScriptBindCandidate ScriptBindCandidateOf(ScriptBindImpl impl, int (*thunk)(lua_State*), std::string proto) {
   namespace d = scriptbind_detail;
-  using S = d::Fn<decltype(F)>;
-  return ScriptBindCandidate{&d::Impl<F, Flags>,
-                             &d::Thunk<&d::Impl<F, Flags>>,
-                             &d::Check<F>,
+  using S = d::Fn<P>;
+  return ScriptBindCandidate{impl,
+                             thunk,
+                             &d::Check<P>,
                              d::ParamList(typename S::Args{}),
                              S::kArity,
                              d::ResultSlot<typename S::Result>(),
@@ -634,16 +666,45 @@ ScriptBindCandidate ScriptBindMake(std::string proto) {
                              std::string()};
 }
 
+template <auto F, unsigned Flags = 0>
+ScriptBindCandidate ScriptBindMake(std::string proto) {
+  namespace d = scriptbind_detail;
+  return ScriptBindCandidateOf<decltype(F), Flags>(&d::Impl<F, Flags>, &d::Thunk<&d::Impl<F, Flags>>,
+                                                   std::move(proto));
+}
+
+// The entry form carrying the native's address: every native of one C++ signature shares one
+// wrapper, which calls the pointer its entry holds, so a row costs no template instance of its own.
+template <unsigned Flags = 0, class P>
+ScriptBindCandidate ScriptBindMakeAt(P native, std::string proto) {
+  namespace d = scriptbind_detail;
+  static_assert(sizeof(P) <= sizeof(ScriptBindNative::bytes), "the native's pointer does not fit its entry");
+  ScriptBindCandidate c =
+      ScriptBindCandidateOf<P, Flags>(&d::ImplAt<P, Flags>, &d::Thunk<&d::ImplAt<P, Flags>>, std::move(proto));
+  std::memcpy(c.native.bytes, static_cast<const void*>(&native), sizeof(P));
+  return c;
+}
+
 // A free or static function: "AxPlay2DSound(char const *,float)".
 template <auto F>
 ScriptBindCandidate ScriptBindFn(const char* proto) {
   return ScriptBindMake<F>(proto);
+}
+// The same, sharing its signature's wrapper: ScriptBindFnAt(&AxPlay2DSound, "AxPlay2DSound(char const *,float)").
+template <class P>
+ScriptBindCandidate ScriptBindFnAt(P native, const char* proto) {
+  return ScriptBindMakeAt(native, proto);
 }
 // A method: a member function, or a function whose first parameter is the object; the
 // prototype lists the object first: "Add(RkasReporter *,int)".
 template <auto F>
 ScriptBindCandidate ScriptBindMember(const char* proto) {
   return ScriptBindMake<F, kScriptBindSelf>(proto);
+}
+// The same, sharing its signature's wrapper.
+template <class P>
+ScriptBindCandidate ScriptBindMemberAt(P native, const char* proto) {
+  return ScriptBindMakeAt<kScriptBindSelf>(native, proto);
 }
 // A constructor T(A...): "GePoint(float,float)".
 template <class T, class... A>

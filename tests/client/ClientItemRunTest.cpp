@@ -86,7 +86,9 @@ TEST_F(ClientRunTest, TheWornBracerIsRemouldedAndItsNewAttributeHinted) {
                             "sample_server: the remoulded bracer is sent", "sample_server: split of 1 items asked"}))
       << log;
   const int attack = rbin::kSampleAppendAttackGrowth / 10000;
-  EXPECT_TRUE(InOrder(r.output, {"SubmitEquipRemold true", "EquipRemoldProductSync source=true preview=true held=true",
+  // The sample has no remould or set rows: the one-argument form answers the zero record.
+  EXPECT_TRUE(InOrder(r.output, {"EquipRemoldConfig exp=0 lucky=0 best=false stuffs=0", "SubmitEquipRemold true",
+                                 "EquipRemoldProductSync source=true preview=true held=true",
                                  "SubmitEquipRemoldConfirm true", "AttrChangeHint 5 13 +" + std::to_string(attack),
                                  "EquipRemoldAck true", "SubmitEquipSplit true", "EquipSplitFinish 2"}))
       << r.output;

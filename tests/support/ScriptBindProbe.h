@@ -126,6 +126,9 @@ inline Base g_borrowed{7};
 
 // ---- functions
 inline double AddInts(int a, int b) { return static_cast<double>(a) + b; }
+// Of AddInts' signature: bound through the shared wrapper of that signature.
+inline double SubInts(int a, int b) { return static_cast<double>(a) - b; }
+inline double MulInts(int a, int b) { return static_cast<double>(a) * b; }
 inline double Unsigned(uint32_t v) { return v; }
 inline double Byte(uint8_t v) { return v; }
 inline double Short(int16_t v) { return v; }
@@ -201,7 +204,9 @@ inline ScriptBindModuleDecl& ModuleDecl() {
         .Method<&Base::Kind>("Kind", "Kind(probe::Base const *)")
         .Method<&Base::GetValue>("GetValue", "GetValue(probe::Base const *)")
         .Method<&Base::SetValue>("SetValue", "SetValue(probe::Base *,int)")
-        .Method<&BaseAdd>("Add", "Add(probe::Base *,int)");
+        .Method<&BaseAdd>("Add", "Add(probe::Base *,int)")
+        .Candidate("ValueAt", ScriptBindMemberAt(&Base::GetValue, "ValueAt(probe::Base const *)"))
+        .Candidate("AddAt", ScriptBindMemberAt(&BaseAdd, "AddAt(probe::Base *,int)"));
     m->Class<Derived>("ProbeDerived", "_p_probe__Derived", "probe::Derived *")
         .Base<Base>()
         .Constructor<int, int>("probe::Derived(int,int)")
@@ -271,6 +276,11 @@ inline ScriptBindModuleDecl& ModuleDecl() {
     m->Function<&Origin>("ProbeOrigin()");
     m->Function<&Throw>("ProbeThrow(int)");
     m->Function<&Half>("ProbeHelper_Half", "ProbeHelper::Half(float)");
+    m->Functions({ScriptBindFnAt(&SubInts, "ProbeSubInts(int,int)"), ScriptBindFnAt(&MulInts, "ProbeMulInts(int,int)"),
+                  ScriptBindFnAt(&MakeDerived, "ProbeMakeDerivedAt(int)")});
+    m->Function("ProbeHelper_Twice", ScriptBindFnAt(&MulInts, "ProbeHelper::Twice(int,int)"));
+    m->Overloads("ProbePickAt", {ScriptBindFnAt(&PickText, "ProbePickAt(char const *)"),
+                                 ScriptBindFnAt(&PickInt, "ProbePickAt(int)")});
     m->Overloads("ProbePick", {ScriptBindFn<&PickText>("ProbePick(char const *)"), ScriptBindFn<&PickInt>("ProbePick(int)"),
                                ScriptBindFn<&PickBase>("ProbePick(probe::Base *)"),
                                ScriptBindFn<&PickIntText>("ProbePick(int,char const *)"),

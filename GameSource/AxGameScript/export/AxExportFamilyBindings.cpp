@@ -87,7 +87,7 @@ void DeclareGameScriptFamilyFacadeBindings(ScriptBindModuleDecl& m) {
       .Attr<&X::iMax_Mineral>("iMax_Mineral", "int")
       .Attr<&X::fTax_Rate>("fTax_Rate", "float");
   ScriptBindDeclareVector<LegionFamilyMember, 53687091u>(
-      m, {"LegionFamilyMemberVector", "_p_std__vectorT_LegionFamilyMember_t", "std::vector< LegionFamilyMember > *",
+      m, {"LegionFamilyMemberVector", "_p_std__vectorT_LegionFamilyMember_t", "std::vector< LegionFamilyMember > *|LegionFamilyMemberVec *",
           "std::vector< LegionFamilyMember >", "std::vector<(LegionFamilyMember)>", "LegionFamilyMember"});
 
   // The family record.

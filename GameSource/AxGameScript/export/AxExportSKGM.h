@@ -33,6 +33,20 @@ struct AxSKGMEquipAttachedGoodsAttr {
   int32_t iLuck = 0;
 };
 
+// The goods attached at one part (wing, horn, tail).
+struct AxSKGMEquipAttachedGoodsData {
+  int32_t iType = 0;
+  int32_t iLatent = 0;
+  bool bLatentActivited = false;
+};
+
+// A soul-gem equipment's attachments: one goods record per part, then their bonuses.
+struct AxSKGMEquipAttachedExtData {
+  static constexpr int kParts = 3;  // SKGM_GOODS_PART_COUNT
+  AxSKGMEquipAttachedGoodsData m_kAttachedGoods[kParts];
+  AxSKGMEquipAttachedGoodsAttr m_kAttachedGoodsAttr;
+};
+
 
 // Soul-gem goods: their profile (or attribute ceilings), merge tier and cost, and latent.
 struct AxSKGMGoodsProfile {

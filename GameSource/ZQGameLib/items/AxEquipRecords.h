@@ -10,12 +10,18 @@ struct AxEquipOneAttr {
   int32_t nAttrValue = 0;
 };
 
+// One remould choice with its costs.
 struct EquipAttrRemoldInfo {
-  static constexpr int kValues = 7;
   int32_t nRemoldID = 0;
   std::string strRemoldStyle;
   std::string strShowInfo;
-  int32_t values[kValues] = {};
+  int32_t nCostMoneyType = 0;
+  int32_t nCostMoneyAmount = 0;
+  int32_t nMaterialTypeId = 0;
+  int32_t nMaterialTypeCount = 0;
+  int32_t nLockAttrMoneyBaseAmount = 0;
+  int32_t nLockAttrMoneyMultiple = 0;
+  int32_t nLockAttrValueMoneyMultiple = 0;
 };
 
 struct AxSKGMEquipAttachedGoodsDesc {

@@ -1,5 +1,5 @@
-// The daily to-do list's records as the scripts see them: a reward, a draw box and an item
-// generation, each over its table row (null when the row is missing).
+// The daily to-do list's records as the scripts see them: a reward and a draw box, each over its
+// table row (null when the row is missing).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,10 +12,6 @@ struct ToDoRewardRow {
 struct ToDoDrawBoxRow {
   static constexpr int32_t kItemGens = 7;
   int32_t itemGenIds[kItemGens] = {};
-};
-struct ToDoDrawItemGenRow {
-  std::string icon;
-  std::string desc;
 };
 
 struct ToDoReward {
@@ -34,10 +30,4 @@ struct ToDoDrawBoxInfo {
     if (useIndex && index >= 1 && index <= ToDoDrawBoxRow::kItemGens) return record->itemGenIds[index - 1];
     return record->itemGenIds[0];
   }
-};
-
-struct ToDoDrawItemGenInfo {
-  const ToDoDrawItemGenRow* record = nullptr;
-  const char* GetIcon() const { return record ? record->icon.c_str() : ""; }
-  const char* GetDesc() const { return record ? record->desc.c_str() : ""; }
 };

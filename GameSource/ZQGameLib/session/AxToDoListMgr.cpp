@@ -170,6 +170,7 @@ void AxToDoListMgr::ReleaseAll() {
   itemsById.clear();
   statisticsById.clear();
   drawsById.clear();
+  genItemsById.clear();
 }
 
 void AxToDoListMgr::Build() {
@@ -197,9 +198,35 @@ void AxToDoListMgr::Build() {
       drawsById[row.id] = draw;
     }
   }
+  if (const AxToDoGenerateItemTable* gens = FindStoredTable<AxToDoGenerateItemTable>())
+    for (const tagRES_TODOLIST_LOTTERY_GENITEM& row : *gens) genItemsById.emplace(row.id, &row);
   levelObserver = new AxLevelChangeObserver(this);
   AxObservableProxy(kToDoLevelObservable).Attach(levelObserver);
   built = true;
+}
+
+const tagRES_TODOLIST_LOTTERY_GENITEM* AxToDoListMgr::FindGenItem(int32_t id) const {
+  const auto it = genItemsById.find(id);
+  return it == genItemsById.end() ? nullptr : it->second;
+}
+
+const tagRES_TODOLIST_LOTTERY_GENITEM* ToDoDrawItemGenInfo::Row() const {
+  const AxToDoListMgr* todo = GetToDoListMgr();
+  return todo ? todo->FindGenItem(id) : nullptr;
+}
+const char* ToDoDrawItemGenInfo::GetIcon() const {
+  const tagRES_TODOLIST_LOTTERY_GENITEM* row = Row();
+  return row ? row->icon.Get() : "";
+}
+const char* ToDoDrawItemGenInfo::GetDesc() const {
+  const tagRES_TODOLIST_LOTTERY_GENITEM* row = Row();
+  return row ? row->desc.Get() : "";
+}
+
+const tagRES_TODOLIST_GENITEM_COND* ToDoDrawItemGenCond::Row() const {
+  const AxToDoListMgr* todo = GetToDoListMgr();
+  const tagRES_TODOLIST_LOTTERY_GENITEM* row = todo ? todo->FindGenItem(genId) : nullptr;
+  return row && index >= 0 && index < 2 ? &row->conditions[index] : nullptr;
 }
 
 ToDoStatistic* AxToDoListMgr::FindStatistic(int32_t id) const {

@@ -99,6 +99,23 @@ public:
   ToDoDrawInfo info;
 };
 
+// An item generation of the draws (226) as the scripts hold it: the row's id, looked up in the
+// list of the current stay in the world, so a copy kept past a logout reads as no row.
+struct ToDoDrawItemGenInfo {
+  int32_t id = -1;
+  const tagRES_TODOLIST_LOTTERY_GENITEM* Row() const;
+  // The row's texts; "" without a row.
+  const char* GetIcon() const;
+  const char* GetDesc() const;
+};
+
+// One of the two conditions of an item generation, held the same way.
+struct ToDoDrawItemGenCond {
+  int32_t genId = -1;
+  int32_t index = -1;  // 0 or 1
+  const tagRES_TODOLIST_GENITEM_COND* Row() const;
+};
+
 // The day's figures since the list was initialised.
 struct ToDoStatus {
   int32_t PlayTime = 0;
@@ -135,6 +152,8 @@ public:
   ToDoStatistic* FindStatistic(int32_t id) const;
   ToDoListItem* FindItem(int32_t id) const;
   ToDoDrawItem* FindDraw(int32_t id) const;
+  // The item generation row of an id (table 226); null for an id the tables do not hold.
+  const tagRES_TODOLIST_LOTTERY_GENITEM* FindGenItem(int32_t id) const;
   const std::vector<NiPointer<ToDoListItem>>& GetItems() const { return items; }
   const std::map<int32_t, NiPointer<ToDoDrawItem>>& GetDraws() const { return drawsById; }
 
@@ -187,6 +206,7 @@ private:
   std::map<int32_t, NiPointer<ToDoListItem>> itemsById;
   std::map<int32_t, NiPointer<ToDoStatistic>> statisticsById;
   std::map<int32_t, NiPointer<ToDoDrawItem>> drawsById;
+  std::map<int32_t, const tagRES_TODOLIST_LOTTERY_GENITEM*> genItemsById;
   ToDoStatus status;
   int32_t activeValue = 0;
   NiPointer<AxIObserver> levelObserver;

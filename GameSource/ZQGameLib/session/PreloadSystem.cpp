@@ -13,7 +13,7 @@ namespace Preload {
 
 namespace {
 
-constexpr const char* kTaskInfoTypeName = "Preload::TaskInfo *";
+constexpr const char* kTaskInfoTypeName = "struct Preload::TaskInfo *";
 constexpr int32_t kFirstTaskPriority = 18;
 
 uint32_t g_nextId = 0;

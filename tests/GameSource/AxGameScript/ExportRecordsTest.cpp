@@ -13,6 +13,7 @@
 #include "GameSource/ZQGameLib/navigation/AIActionData.h"
 #include "GameSource/ZQGameLib/navigation/PathNavigator.h"
 #include "GameSource/ZQGameLib/quests/AxToDoRecords.h"
+#include "GameSource/ZQGameLib/session/AxToDoListMgr.h"
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/systems/MailSystem.h"

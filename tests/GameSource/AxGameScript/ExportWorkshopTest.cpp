@@ -353,6 +353,7 @@ TEST_F(ExportWorkshop, RemouldGettersReadTheirRows) {
     return Eval(code.replace(code.find("%s"), 2, args));
   };
   EXPECT_EQ(Config(Of(sword) + ", false"), "ok:303,304,305,306,311,false");
+  EXPECT_EQ(Config(Of(sword)), "ok:303,304,305,306,311,false");  // the one-argument form asks for this quality
   EXPECT_EQ(Config(Of(sword) + ", true"), "ok:403,404,405,406,411,true");
   EXPECT_EQ(Config(Of(ruby) + ", false"), "ok:0,0,0,0,0,false");  // not an equipment
   const struct {

@@ -191,9 +191,6 @@ TEST(ScriptTypeNames, EveryTypeNameTheCodePassesFindsItsBindingType) {
       "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h: SFriendRetunThankList *",
       // records not bound yet
       "GameSource/ZQGameLib/handlers/ItemHandlers.cpp: struct tagITEM_PRO *",
-      "GameSource/ZQGameLib/session/AxToDoListMgr.cpp: struct ToDoDrawInfo *",
-      "GameSource/ZQGameLib/session/AxToDoListMgr.cpp: struct ToDoModel *",
-      "GameSource/ZQGameLib/session/PreloadSystem.cpp: Preload::TaskInfo *",
       "GameSource/ZQGameLib/session/SceneResourceSupport.cpp: Preload::SceneResourceStateSet *",
   };
   const std::set<std::string> names = SpelledTypeNames(source);

@@ -104,7 +104,14 @@ protected:
     lua_register(L, "Order", &LuaOrder);
     ASSERT_TRUE(Run("shown = {ProcedureChanged = true, AppLostFocus = true, PreloadStop = true}\n"
                     "function FireEvent(name, ...)\n"
-                    "  if shown[name] then Order(table.concat({'Fire', tostring(name), ...}, ' ')) end\n"
+                    "  if not shown[name] then return end\n"
+                    "  local words = {'Fire', tostring(name)}\n"
+                    "  for i = 1, select('#', ...) do\n"
+                    "    local v = select(i, ...)\n"
+                    "    if v == nil then break end\n"
+                    "    words[#words + 1] = type(v) == 'userdata' and swig_type(v) or tostring(v)\n"
+                    "  end\n"
+                    "  Order(table.concat(words, ' '))\n"
                     "end\n"
                     "function PostResourceToTask(id, kind, index) Order('Post ' .. kind .. ' ' .. index) end\n"
                     "ready = {} function CheckResourceReady(kind, index) return ready[index] ~= false end"));
@@ -317,7 +324,9 @@ TEST_F(GameFlowTest, SwitchingAndDetourTable) {
       {"same procedure", 1, "", {1}, false, "", 1},
       {"not ready", 0, "2", {2}, true, "Leave0 Post ProcedureResource 2 Fire ProcedureChanged 4", 4},
       {"second request, ready", 0, "2", {2, 3}, true,
-       "Leave0 Post ProcedureResource 2 Fire ProcedureChanged 4 Fire PreloadStop Enter3 Fire ProcedureChanged 3", 3},
+       "Leave0 Post ProcedureResource 2 Fire ProcedureChanged 4 Fire PreloadStop Preload::TaskInfo * Enter3 "
+       "Fire ProcedureChanged 3",
+       3},
       {"second request, not ready", 0, "2, 3", {2, 3}, true,
        "Leave0 Post ProcedureResource 2 Fire ProcedureChanged 4", 4},
       {"preload ready", 0, "", {4}, false, "Leave0 Post ProcedureResource 4 Fire ProcedureChanged 4", 4},
@@ -378,7 +387,7 @@ TEST_F(GameFlowTest, TheDetourEndsWhenTheTaskStopsLoading) {
   GeFileMgrNdls::Instance()->HandleWindowMessage(kNdlsMsgTaskEnded, static_cast<WPARAM>(download), 0);
   Order().clear();
   preload->Update(0.025f);
-  EXPECT_EQ(Joined(), "Fire PreloadStop Enter3 Fire ProcedureChanged 3");
+  EXPECT_EQ(Joined(), "Fire PreloadStop Preload::TaskInfo * Enter3 Fire ProcedureChanged 3");
   EXPECT_EQ(preload->GetRequestedIndex(), -1);
   EXPECT_FALSE(preload->GetSwitchTask().IsLoading());
   GeFileMgrNdls::DestroyInstance();

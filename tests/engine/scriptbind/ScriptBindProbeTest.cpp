@@ -1,6 +1,7 @@
 // The binder and runtime seen from Lua, through the probe module: snippet -> value or exact error.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,40 @@ TEST_F(ScriptBindProbeTest, OperatorsAndOverloads) {
        "    probe::Point()\n    probe::Point(float,float)\n"},
       {"return P.ProbeRecord(1)", "err:Error in probe::Record::Record expected 0..0 args, got 1"},
   });
+}
+
+// Rows carrying their native's address share their signature's wrapper and still call their own
+// native and report their own names, as functions, methods and overload candidates.
+TEST_F(ScriptBindProbeTest, RowsOfOneSignatureShareOneWrapper) {
+  RunCases({
+      {"return P.ProbeSubInts(7, 2) .. ' ' .. P.ProbeMulInts(7, 2) .. ' ' .. P.ProbeAddInts(7, 2)", "ok:5 14 9"},
+      {"return P.ProbeHelper_Twice(3, 2)", "ok:6"},
+      {"return P.ProbeMulInts(1)", "err:Error in ProbeMulInts expected 2..2 args, got 1"},
+      {"return P.ProbeSubInts(1, 'x')", "err:Error in ProbeSubInts (arg 2), expected 'int' got 'string'"},
+      {"return P.ProbeHelper_Twice()", "err:Error in ProbeHelper::Twice expected 2..2 args, got 0"},
+      {"local d = P.ProbeMakeDerivedAt(4) return swig_type(d) .. ' ' .. d.extra", "ok:probe::Derived * 5"},
+      {"local b = P.ProbeBase(3) return b:ValueAt() .. ' ' .. b:AddAt(4) .. ' ' .. b.value", "ok:3 7 7"},
+      {"return P.ProbeDerived(2, 0):ValueAt()", "ok:2"},
+      {"return P.ProbeBase(1).AddAt(nil, 1)",
+       "err:Error in ProbeBase_AddAt (arg 1), expected 'probe::Base *' got 'nil'"},
+      {"return P.ProbeBase(1):AddAt(true)", "err:Error in AddAt (arg 2), expected 'int' got 'boolean'"},
+      {"return P.ProbePickAt(5) .. P.ProbePickAt('x')", "ok:inttext"},
+      {"return P.ProbePickAt(true)",
+       "err:Wrong arguments for overloaded function 'ProbePickAt'\n  Possible C/C++ prototypes are:\n"
+       "    ProbePickAt(char const *)\n    ProbePickAt(int)\n"},
+  });
+  std::map<std::string, const ScriptBindEntry*> byProto;
+  for (const ScriptBindEntry& e : probe::ModuleDecl().Entries()) byProto[e.proto] = &e;
+  const ScriptBindEntry* add = byProto["ProbeAddInts(int,int)"];
+  const ScriptBindEntry* sub = byProto["ProbeSubInts(int,int)"];
+  const ScriptBindEntry* mul = byProto["ProbeMulInts(int,int)"];
+  ASSERT_TRUE(add && sub && mul);
+  EXPECT_EQ(sub->impl, mul->impl);
+  EXPECT_EQ(sub->thunk, mul->thunk);
+  EXPECT_EQ(add->impl, sub->impl);  // Function<F> declares through the shared form too
+  // A candidate made with ScriptBindFn<F> keeps a wrapper of its own.
+  ASSERT_TRUE(byProto["ProbePick(int)"] && byProto["ProbePickAt(int)"]);
+  EXPECT_NE(byProto["ProbePick(int)"]->impl, byProto["ProbePickAt(int)"]->impl);
 }
 
 TEST_F(ScriptBindProbeTest, VectorsReportIndexErrors) {

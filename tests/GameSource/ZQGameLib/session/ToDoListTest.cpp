@@ -444,6 +444,39 @@ TEST(ToDoDraws, TheActivityValueAndTheSyncSetTheDrawStates) {
   w.Receive(TODOLIST_MSGID_LOTTERY_RSP, serverpkt::BodyOf(answer));
 }
 
+// Item generations are held by their row's id: a copy reads its row while the list of the stay
+// lives, and no row once the list is gone (a logout), so a copy kept by a script never dangles.
+TEST(ToDoDraws, ItemGenerationsLookTheirRowUpWhileTheListLives) {
+  ToDoWorld w({}, {});
+  auto gt = tabletest::StoredTables::Writer<AxToDoGenerateItemTable>();
+  const size_t rec = gt.AddRecord();
+  gt.PutI32(rec, 0, 7);
+  gt.PutText(rec, 4, "gem");
+  for (int32_t f = 0; f < 4; ++f) gt.PutI32(rec, uint32_t(8 + 4 * f), 10 + f);
+  gt.PutText(rec, 24, "a gem of the draw");
+  w.world.tables.Load<AxToDoGenerateItemTable>(gt);
+  w.todo = new AxToDoListMgr();
+  w.todo->Build();
+  w.main.SetList(w.todo);
+
+  const ToDoDrawItemGenInfo info{7}, missing{8};
+  const ToDoDrawItemGenCond second{7, 1}, outside{7, 2}, ofMissing{8, 0};
+  EXPECT_STREQ(info.GetIcon(), "gem");
+  EXPECT_STREQ(info.GetDesc(), "a gem of the draw");
+  ASSERT_NE(second.Row(), nullptr);
+  EXPECT_EQ(second.Row()->type, 12);
+  EXPECT_EQ(second.Row()->argument, 13);
+  EXPECT_EQ(outside.Row(), nullptr);
+  EXPECT_EQ(ofMissing.Row(), nullptr);
+  EXPECT_STREQ(missing.GetIcon(), "");
+
+  w.main.SetList(nullptr);
+  w.todo = nullptr;
+  EXPECT_EQ(info.Row(), nullptr);
+  EXPECT_STREQ(info.GetIcon(), "");
+  EXPECT_EQ(second.Row(), nullptr);
+}
+
 // The recommended items: visible, counted up to a maximum and not finished; available first, then
 // the lower id among equals; at most n.
 TEST(ToDoRecommendation, TheListTakesOpenCountedItemsInOrder) {
