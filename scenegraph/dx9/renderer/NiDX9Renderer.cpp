@@ -4,6 +4,7 @@
 
 #include <d3dx9shader.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -132,7 +133,9 @@ int32_t NiDX9Renderer::CreateDirect3D() {
           reinterpret_cast<void (*)()>(GetProcAddress(ms_hD3D9, "Direct3DCreate9")));
     }
   }
-  if (ms_pfnCreate) ms_pkD3D9 = ms_pfnCreate(D3D_SDK_VERSION);
+  // Written under the lock, read without it (GetDirect3D).
+  if (ms_pfnCreate)
+    std::atomic_ref<IDirect3D9*>(ms_pkD3D9).store(ms_pfnCreate(D3D_SDK_VERSION), std::memory_order_release);
   if (!ms_pkD3D9) {
     OutputDebugStringA("Create D3D9 instance...FAILED\n");
     return -1;
@@ -141,9 +144,10 @@ int32_t NiDX9Renderer::CreateDirect3D() {
   return 0;
 }
 
+// Without the creation lock: texture creation asks for it under a renderer's texture lock, which
+// the renderer's initialisation takes under the creation lock.
 IDirect3D9* NiDX9Renderer::GetDirect3D() {
-  NiRecursiveLockGuard guard(RendererCreationLock());
-  return ms_pkD3D9;
+  return std::atomic_ref<IDirect3D9*>(ms_pkD3D9).load(std::memory_order_acquire);
 }
 
 void NiDX9Renderer::SetLastErrorText(const char* text) { CopyCut(g_acLastError, LAST_ERROR_SIZE, text ? text : ""); }

@@ -1,6 +1,7 @@
 #include "scenegraph/dx9/renderer/NiDX9SystemInfo.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 
@@ -259,7 +260,7 @@ NiDX9SystemInfo* NiDX9SystemInfo::Acquire() {
 void NiDX9SystemInfo::Release() {
   NiRecursiveLockGuard guard(NiDX9Renderer::RendererCreationLock());
   if (NiDX9Renderer::ms_pkD3D9) NiDX9Renderer::ms_pkD3D9->Release();
-  NiDX9Renderer::ms_pkD3D9 = nullptr;
+  std::atomic_ref<IDirect3D9*>(NiDX9Renderer::ms_pkD3D9).store(nullptr, std::memory_order_release);
   delete NiDX9Renderer::ms_pkSystemInfo;
   NiDX9Renderer::ms_pkSystemInfo = nullptr;
   if (NiDX9Renderer::ms_hD3D9) FreeLibrary(NiDX9Renderer::ms_hD3D9);

@@ -30,21 +30,12 @@
 #include "lauxlib.h"
 #include "lua.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/RecordedConsole.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
 #include "tests/support/TestMainPlayerId.h"
 
 namespace {
-
-struct ConsoleLines : AxConsolePanelAccess {
-  std::vector<std::string> lines;
-  void PrintLines(const char* text) override { lines.push_back(text); }
-  void Clear() override { lines.push_back("<clear>"); }
-  void Show() override {}
-  void Hide() override {}
-};
-ConsoleLines* g_console = nullptr;
-AxConsolePanelAccess* CurrentConsole() { return g_console; }
 
 class GameScriptDebugTest : public ::testing::Test {
 protected:
@@ -297,11 +288,11 @@ TEST_F(GameScriptDebugTest, ConsoleHelpers) {
   SetCurProcedureIndex(3);
   AxResetCurrentSelectMonsterAi();
   AxPrintCurrentSelectIds();
-  ConsoleLines console;
-  g_console = &console;
-  AxScriptsManager::SetConsolePanelLookup(CurrentConsole);
+  RecordedConsole console;
+  CurrentRecordedConsole() = &console;
+  AxScriptsManager::SetConsolePanelLookup(RecordedConsolePanel);
   AxScriptsManager::Instance().FlushConsoleLines();
-  g_console = nullptr;
+  CurrentRecordedConsole() = nullptr;
   AxScriptsManager::SetConsolePanelLookup(nullptr);
   // The console is off: nothing was kept.
   EXPECT_TRUE(console.lines.empty());
@@ -313,10 +304,10 @@ TEST_F(GameScriptDebugTest, ConsoleHelpers) {
   SetCurProcedureIndex(3);
   AxResetCurrentSelectMonsterAi();
   AxPrintCurrentSelectIds();
-  g_console = &console;
-  AxScriptsManager::SetConsolePanelLookup(CurrentConsole);
+  CurrentRecordedConsole() = &console;
+  AxScriptsManager::SetConsolePanelLookup(RecordedConsolePanel);
   AxScriptsManager::Instance().FlushConsoleLines();
-  g_console = nullptr;
+  CurrentRecordedConsole() = nullptr;
   EXPECT_EQ(console.lines, (std::vector<std::string>{"没有 MainProcedure！！！", "没有 MainProcedure！！！",
                                                      "请选择要 Reset 的怪物", "请选择要一个的怪物或npc"}));
   EXPECT_TRUE(net.Sent().empty());

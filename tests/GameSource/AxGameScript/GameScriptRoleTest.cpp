@@ -1,8 +1,10 @@
 // The role functions as scripts call them on the script test world's host: the registered names
 // and prototypes against the committed list, every missing value outside the world, the player's
-// values and the other characters in it, and the argument rules.
+// values and the other characters in it, the argument rules, and the fight, PVP, leave, QSZ and
+// game-master functions.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
@@ -12,23 +14,29 @@
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportDebug.h"
 #include "GameSource/ZQGameLib/handlers/InstanceHandlers.h"
+#include "GameSource/ZQGameLib/handlers/LoginHandlers.h"
 #include "GameSource/ZQGameLib/handlers/UnitStateHandlers.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/social/AxPVPSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
+#include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/ManState.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "lua.h"
+#include "net/GeAPISocket.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/HostRecordBuilder.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/QszInstanceFixture.h"
+#include "tests/support/RecordedConsole.h"
 #include "tests/support/ScriptTestWorld.h"
 
 namespace gamescriptrole {
@@ -569,6 +577,44 @@ TEST_F(GameScriptRole, PvpModeStepsAndTheLeaveRequestsSendTheirBytes) {
   EXPECT_EQ(Head(sent[0].body, 8), bindingtest::Cat(Le32(0), Le32(2)));
 }
 
+// Leaving the game with the logout the game module installs (SwitchToRoleSelect) and a stand-in
+// for the end of the main loop: 33 with the account and kind 0 has left, the account is 0 and the
+// connection closed by the time the loop is told to end.
+TEST_F(GameScriptRole, ConfirmingTheExitLogsOutBeforeTheMainLoopEnds) {
+  struct AtQuit {
+    int calls = 0;
+    size_t sent = 0;
+    uint32_t account = 1;
+    int socketState = -1;
+  };
+  static AtQuit atQuit;
+  static RecordingNetSystem* net;
+  atQuit = AtQuit();
+  net = &world.net;
+  ZQUIManager::Hooks hooks;
+  hooks.switchToRoleSelect = &SwitchToRoleSelect;
+  hooks.quit = [] {
+    ++atQuit.calls;
+    atQuit.sent = net->Sent().size();
+    atQuit.account = CurrentAccountNumber();
+    atQuit.socketState = GetNetSystem()->GetSocket()->GetState();
+  };
+  ZQUIManager::SetHooks(hooks);
+  SetCurrentAccountNumber(4000000000u);
+  world.net.Clear();
+  Check({{"G.AxConfirmExitGame(); return G.AxGetRoleAccount()", "ok:0"}});
+  ZQUIManager::SetHooks(ZQUIManager::Hooks());
+  EXPECT_EQ(atQuit.calls, 1);
+  EXPECT_EQ(atQuit.sent, 1u);
+  EXPECT_EQ(atQuit.account, 0u);
+  EXPECT_EQ(atQuit.socketState, int(GeAPISocket::kStateDisconnected));
+  const auto sent = world.net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].id, 33);
+  EXPECT_EQ(Head(sent[0].body, 8), bindingtest::Cat(Le32(4000000000u), Le32(0)));
+  net = nullptr;
+}
+
 TEST_F(GameScriptRole, GameMasterAidsKeepTheirTablesAndTheReloadsDoNothing) {
   Run("G.AxClearBinGMPair(); G.AxClearRBin2ReloadSet()");
   Run("G.AxAddBinGMPair('a.rbin', 'first'); G.AxAddBinGMPair('a.rbin', 'second'); G.AxAddBinGMPair(nil, 'x'); "
@@ -584,6 +630,112 @@ TEST_F(GameScriptRole, GameMasterAidsKeepTheirTablesAndTheReloadsDoNothing) {
   EXPECT_TRUE(GetBinGMPairs().empty());
   EXPECT_TRUE(GetRBin2ReloadSet().empty());
   EXPECT_TRUE(world.net.Sent().empty());
+}
+
+// Inside a QSZ instance the reward of the band a combo count reaches (key n / 7 * 7 + 7, the low
+// 32 bits of its experience); on a field, in an instance of another kind and before the list 0.
+TEST_F(GameScriptRole, QszRewardsAreTheNextBandsEntryInsideAQszInstanceOnly) {
+  qszfixture::QszInstanceWorld qsz(world.tables, kSelf);
+  const std::string firstBands = "return G.AxGetQszReward(0) .. ' ' .. G.AxGetQszReward(7)";
+  Check({{firstBands, "ok:0 0"}});
+  qsz.SwitchTo(qszfixture::kQszMap);
+  ASSERT_NE(dynamic_cast<AxInstanceQSZ*>(GetInstanceManager()->GetCurrent()), nullptr);
+  Check({{firstBands, "ok:0 0"}});
+  // A key 3 entry is never a band: a count near 2^32 finds no next multiple of 7.
+  qsz.Rewards({{7, 70}, {14, 140}, {21, (1ull << 32) + 210}, {3, 30}});
+  Check({
+      {firstBands, "ok:70 140"},
+      {"return G.AxGetQszReward(6) .. ' ' .. G.AxGetQszReward(13) .. ' ' .. G.AxGetQszReward(20)", "ok:70 140 210"},
+      {"return G.AxGetQszReward(21) .. ' ' .. G.AxGetQszReward(-1) .. ' ' .. G.AxGetQszReward(-4)", "ok:0 0 0"},
+      {"return G.AxGetQszReward('x')", "err:Error in AxGetQszReward (arg 1), expected 'int' got 'string'"},
+  });
+  // A new list replaces the old one.
+  qsz.Rewards({{14, 1400}});
+  Check({{firstBands, "ok:0 1400"}});
+  qsz.SwitchTo(qszfixture::kTowerMap);
+  ASSERT_NE(GetInstanceManager()->GetCurrent(), nullptr);
+  qsz.Rewards({{7, 70}, {14, 140}});
+  Check({{firstBands, "ok:0 0"}});
+  qsz.SwitchTo(qszfixture::kFieldMap);
+  EXPECT_EQ(GetInstanceManager()->GetCurrent(), nullptr);
+  Check({{firstBands, "ok:0 0"}});
+  // The list belongs to the instance it came in.
+  qsz.SwitchTo(qszfixture::kQszMap);
+  Check({{firstBands, "ok:0 0"}});
+}
+
+// The console lines of the two game-master aids at each step of their look-up, and the reset's
+// line as the game-master chat line it also sends (channel 9).
+TEST_F(GameScriptRole, GameMasterAidsPrintEachStepOfTheirLookUpToTheConsole) {
+  StartEngineMemory();
+  UnitWorld units;
+  RecordedConsole console;
+  CurrentRecordedConsole() = &console;
+  AxScriptsManager::SetConsolePanelLookup(&RecordedConsolePanel);
+  AxScriptsManager::Instance().SetConsoleEnable(true);
+  using Lines = std::vector<std::string>;
+  const auto printed = [&](const char* call) {
+    console.lines.clear();
+    world.net.Clear();
+    Run(std::string("G.") + call + "()");
+    AxScriptsManager::Instance().FlushConsoleLines();
+    return console.lines;
+  };
+  const auto select = [&](uint64_t id) {
+    units.GetMainPlayer()->SetTarget(id, false);
+    ASSERT_EQ(units.GetMainPlayer()->GetCombatTargetId(), id);
+  };
+  const std::string other = "ServerId: " + std::to_string(kOther), npc = "ServerId: " + std::to_string(kNpc);
+  const char* reset = "AxResetCurrentSelectMonsterAi";
+  const char* ids = "AxPrintCurrentSelectIds";
+
+  SetCurProcedureIndex(2);
+  EXPECT_EQ(printed(reset), Lines{"没有 MainProcedure！！！"});
+  EXPECT_EQ(printed(ids), Lines{"没有 MainProcedure！！！"});
+  SetCurProcedureIndex(3);
+  EXPECT_EQ(printed(reset), Lines{"请选择要 Reset 的怪物"});
+  EXPECT_EQ(printed(ids), Lines{"请选择要一个的怪物或npc"});
+  // Another player has no NPC record.
+  select(kOther);
+  EXPECT_EQ(printed(reset), Lines{"未找到 NPC 数据"});
+  EXPECT_EQ(printed(ids), (Lines{other, "ClientId: ", "AiId: 未找到 NPC 数据"}));
+  // The NPC (monster type 101): no monster table, a table without its row, its row.
+  select(kNpc);
+  EXPECT_EQ(printed(reset), Lines{"未找到怪物表！！！"});
+  EXPECT_EQ(printed(ids), (Lines{npc, "ClientId: ", "AiId: 未找到怪物表！！！"}));
+  const auto monsters = [&](std::vector<std::pair<int32_t, int32_t>> rows) {
+    auto table = tabletest::StoredTables::Writer<GeMonsterTypeData>();
+    for (const auto& [type, ai] : rows) {
+      const size_t r = table.AddRecord();
+      table.PutI32(r, 0, type);
+      table.PutI32(r, 20, ai);  // the sixth column, the AI
+    }
+    world.tables.Load<GeMonsterTypeData>(table);
+  };
+  monsters({{102, 100042}});
+  EXPECT_EQ(printed(reset), Lines{"未找到怪物数据！！！"});
+  EXPECT_EQ(printed(ids), (Lines{npc, "ClientId: ", "AiId: 未找到怪物数据！！！"}));
+  EXPECT_TRUE(world.net.Sent().empty());
+  for (const auto& [ai, shown] : {std::pair{100042, "42"}, std::pair{99990, "-10"}}) {
+    monsters({{102, 100001}, {101, ai}});
+    EXPECT_EQ(printed(reset), Lines{std::string("/gm reset_ai ") + shown});
+    const auto sent = world.net.Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].id, CHAT_REQ_MSGID);
+    ASSERT_GE(sent[0].body.size(), sizeof(CHAT_REQ));
+    CHAT_REQ chat;
+    std::memcpy(&chat, sent[0].body.data(), sizeof chat);
+    EXPECT_EQ(std::string(chat.content), std::string("/gm reset_ai ") + shown);
+    EXPECT_EQ(int(chat.type), 9);
+    EXPECT_EQ(printed(ids), (Lines{npc, "ClientId: ", std::string("AiId: ") + shown}));
+    EXPECT_TRUE(world.net.Sent().empty());
+  }
+  world.tables.Remove<GeMonsterTypeData>();
+  units.GetMainPlayer()->SetTarget(0, false);
+  SetCurProcedureIndex(-1);
+  AxScriptsManager::Instance().SetConsoleEnable(false);
+  AxScriptsManager::SetConsolePanelLookup(nullptr);
+  CurrentRecordedConsole() = nullptr;
 }
 
 TEST_F(GameScriptRole, ProfileAndScarFieldsAreReadAndWrittenAsCopies) {

@@ -205,17 +205,18 @@ TEST_F(DecalRingTest, SameSizeOrPlaceRebuildsAndDrapesNothingAndTheBlendsStartAs
   GeEntityPtr effect = Decal(416.67f);
   auto* decal = static_cast<GeEffectDecalImpl*>(effect.Get());
   decal->SetPosition(GePoint3{100.0f, 100.0f, 0.0f});
-  NiTriShape* built = decal->GetGeometry();
+  // Held, so a rebuilt shape cannot take the freed one's address.
+  NiPointer<NiTriShape> built = decal->GetGeometry();
   g_queries = 0;
   decal->SetScale(416.67f);
   decal->SetPosition(GePoint3{100.0f, 100.0f, 0.0f});
-  EXPECT_EQ(decal->GetGeometry(), built) << "not rebuilt";
+  EXPECT_EQ(decal->GetGeometry(), built.Get()) << "not rebuilt";
   EXPECT_EQ(g_queries, 0) << "not draped";
   decal->SetPosition(GePoint3{120.0f, 100.0f, 0.0f});
-  EXPECT_EQ(decal->GetGeometry(), built);
+  EXPECT_EQ(decal->GetGeometry(), built.Get());
   EXPECT_EQ(g_queries, 9) << "draped once";
   decal->SetScale(700.0f);
-  EXPECT_NE(decal->GetGeometry(), built) << "a new size rebuilds";
+  EXPECT_NE(decal->GetGeometry(), built.Get()) << "a new size rebuilds";
   EXPECT_EQ(Data(decal)->GetVertexCount(), 16u);
 
   // Additive over source alpha by default; the setters write the held property's flags.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -366,7 +367,7 @@ TEST_F(PlatformWindowTest, FocusAndActivationMessages) {
 
 TEST_F(PlatformWindowTest, PostAndSendFromAnotherThread) {
   HWND h = Create(kWindowed, 100, 100);
-  LRESULT sent = 0;
+  std::atomic<LRESULT> sent{0};  // the loop below reads it while the worker writes it
   std::thread worker([&] {
     PostMessageW(h, 20589, 1, 0);
     sent = SendMessageW(h, WM_GETTEXTLENGTH, 0, 0);  // runs on the window's thread
@@ -382,7 +383,7 @@ TEST_F(PlatformWindowTest, PostAndSendFromAnotherThread) {
   }
   worker.join();
   EXPECT_TRUE(gotPost);
-  EXPECT_EQ(sent, 4);  // "Test"
+  EXPECT_EQ(sent.load(), 4);  // "Test"
 }
 
 TEST_F(PlatformWindowTest, HeadlessCloseRequestsBecomeWmClose) {
