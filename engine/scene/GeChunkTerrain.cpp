@@ -602,7 +602,7 @@ bool GeChunkTerrain::ComposeGround() {
     NiTexture::FormatPrefs prefs;
     prefs.m_ePixelLayout = 2;
     prefs.m_eAlphaFmt = NiTexture::ALPHA_SMOOTH;
-    prefs.m_eMipMapped = NiTexture::MIP_YES;  // far ground reads the smaller levels
+    prefs.m_eMipMapped = NiTexture::MIP_NO;
     m_composed = NiRenderedTexture::Create(kComposedSide, kComposedSide, renderer, prefs, 256);
     m_composedTarget = m_composed ? NiRenderTargetGroup::Create(m_composed->GetBuffer(), renderer, false, false) : nullptr;
     if (!m_composedTarget) {

@@ -126,7 +126,7 @@ inline std::string Effect(const std::string& name) {
 // The layered names whose ground a chunk may compose once into a texture of its own: "<name>Compose"
 // draws the layers mixed and the blend map's shade (in alpha) over the chunk's whole square into
 // that texture, and "<name>Composed" then lights and fogs the ground from it, one texture read a
-// pixel instead of four, from the texture's nearest mip level (the device makes the levels).
+// pixel instead of four.
 constexpr const char* kComposeSuffix = "Compose";
 constexpr const char* kComposedSuffix = "Composed";
 
@@ -172,7 +172,7 @@ inline std::string ComposedEffect(const std::string& name) {
          "float4 DepthFogParam : GLOBAL = {4000.0, 0.0001, 1.0, 1.0};\n"
          "texture Composed < string NTM = \"shader\"; int NTMIndex = 7; >;\n"
          "sampler2D ComposedSampler = sampler_state { Texture = <Composed>; MinFilter = Linear; MagFilter = Linear; "
-         "MipFilter = Point; AddressU = Clamp; AddressV = Clamp; };\n"
+         "MipFilter = None; AddressU = Clamp; AddressV = Clamp; };\n"
          "\n"
          "struct ComposedOut { float4 pos : POSITION; float2 uv : TEXCOORD0; float fog : TEXCOORD1; };\n"
          "\n"

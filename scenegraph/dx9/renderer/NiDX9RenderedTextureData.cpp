@@ -77,11 +77,8 @@ const NiPixelFormatDesc* NiDX9RenderedTextureData::CreateSurf(NiRenderedTexture*
   if (!format) return nullptr;
   m_kPixelFormat = *format;
   IDirect3DTexture9* created = nullptr;
-  // A target asked for with mipmaps has its levels made by the device from what is drawn into it.
-  const DWORD usage = D3DUSAGE_RENDERTARGET |
-                      (texture->GetFormatPreferences().m_eMipMapped == NiTexture::MIP_YES ? D3DUSAGE_AUTOGENMIPMAP : 0);
-  const HRESULT hr = device->CreateTexture(m_uiWidth, m_uiHeight, 1, usage, RenderedFormat(*format), D3DPOOL_DEFAULT,
-                                           &created, nullptr);
+  const HRESULT hr = device->CreateTexture(m_uiWidth, m_uiHeight, 1, D3DUSAGE_RENDERTARGET, RenderedFormat(*format),
+                                           D3DPOOL_DEFAULT, &created, nullptr);
   if (FAILED(hr) || !created) {
     RenderedDebug("NiDX9RenderedTextureData::CreateSurf> Failed CreateImageSurface - %s",
                   NiDX9Renderer::GetD3DErrorName(hr));

@@ -363,16 +363,6 @@ TEST_F(TextureKindTest, RenderTargetsLiveInTheDefaultPoolBehindTheirBuffers) {
   ASSERT_EQ(static_cast<IDirect3DTexture9*>(data->GetD3DTexture())->GetSurfaceLevel(0, &level0), D3D_OK);
   EXPECT_EQ(buffer->GetSurface(), level0);
   level0->Release();
-  // Asked for with mipmaps: still one level, which the device makes the others of.
-  NiTexture::FormatPrefs mipmapped;
-  mipmapped.m_eMipMapped = NiTexture::MIP_YES;
-  NiRenderedTexturePtr mipTarget = NiRenderedTexture::Create(32, 16, r, mipmapped);
-  ASSERT_NE(mipTarget, nullptr);
-  auto* mipData = KindData<NiDX9RenderedTextureData>(mipTarget);
-  ASSERT_NE(mipData, nullptr);
-  EXPECT_EQ(KindLevelDesc(mipData->GetD3DTexture()).Usage, DWORD(D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP));
-  EXPECT_EQ(mipData->GetD3DTexture()->GetLevelCount(), 1u);
-  mipTarget = nullptr;
 
   NiRenderedCubeMapPtr cube = NiRenderedCubeMap::Create(16, r);
   ASSERT_NE(cube, nullptr);
