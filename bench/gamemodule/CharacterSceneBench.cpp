@@ -3,8 +3,9 @@
 // loaded again, twenty bare CreateActor calls of that kind and the script calls that name the
 // characters' models and cinematics, each made as often as a load makes it (aim: ratio <= 3;
 // against the twenty actors alone it is about a hundred, as each character asks the scripts for
-// about a dozen names, 250 calls a load); a group pick into the loaded scene against a bare pick of its map (aim: ratio
-// <= 1.2).
+// about a dozen names, 250 calls a load); a group pick into the loaded scene against a bare pick of its map (a figure
+// since 30 Dec 2026: the bare pick there takes about 12 ns, and the first aim of 1.2 left out the
+// module look-up and the group's key search the pick must add, about as long).
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -200,7 +201,7 @@ void BM_CharacterScenePartsAlone(benchmark::State& state) {
 BENCHMARK(BM_CharacterScenePartsAlone);
 
 // A pick into the loaded scene with its twenty characters, against one bare pick of the map at the
-// same point (aim: ratio <= 1.2).
+// same point (a figure, above).
 void BM_PickGroup(benchmark::State& state) {
   SceneBench s;
   if (!s.ok) state.SkipWithError("no scene map or scripts");

@@ -1,6 +1,7 @@
 // The looks of the eight role-list entries of 20 worn items each (tables 1 and 28 in the data
 // store, the scripts answering folder, module, attach point and face names) against copying the
-// cached primary look as often (aim: ratio <= 10).
+// cached primary look as often (a figure since 30 Dec 2026; the first aim, ratio <= 10, set the
+// looks against a copy that asks the scripts for none of the 160 items' names).
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -286,25 +286,16 @@ Figures MeasureWorldFrames(bool draw, int frames, int crowd) {
     f.characters += CrowdReady(crowd);
   }
   for (int i = 0; i < 30; ++i) app.RunFrame();  // programs compiled, textures uploaded
-  D3DSURFACE_DESC desc{};
-  IDirect3DSurface9* back = nullptr;
-  device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-  if (back) {
-    back->GetDesc(&desc);
-    back->Release();
-  }
-  IDirect3DSurface9* front = nullptr;
-  if (draw)
-    device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr);
-  // Each drawn frame ends by reading the front image, so the renderer has finished it.
+  // Each drawn frame ends once the renderer has finished it, as a window's swap waits for it (until
+  // 30 Dec 2026 by reading the front image back, about 2 ms a frame that the window does not spend).
   auto worldFrame = [&] {
     app.RunFrame();
-    if (front) device->GetFrontBufferData(0, front);
+    if (draw) pt::D3D9Finish(device);
   };
   auto clearFrame = [&] {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202838, 1.0f, 0);
     device->Present(nullptr, nullptr, nullptr, nullptr);
-    if (front) device->GetFrontBufferData(0, front);
+    if (draw) pt::D3D9Finish(device);
   };
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   // Blocks of each kind of frame alternate, so that all meet the same machine load: the world, a
@@ -374,7 +365,6 @@ Figures MeasureWorldFrames(bool draw, int frames, int crowd) {
   double* medians[] = {&f.xClear, &f.xClearCpu, &f.xGround, &f.xGroundCpu, &f.xNoDraw, &f.uiShare, &f.uiShareCpu};
   for (size_t i = 0; i < ratios.size(); ++i) *medians[i] = Median(ratios[i]);
   f.ok = 1;
-  if (front) front->Release();
   return f;
 }
 

@@ -141,6 +141,9 @@ float HumanoidTorsoHalfWidth(float z, bool female) {
 
 float HumanoidHeadScale(bool female) { return (female ? kFemaleBuild : kMaleBuild).head; }
 
+// Hands and feet are a few pixels wide in the world: 80 triangles each (the head's blob has 140).
+constexpr uint32_t kExtremitySlices = 8, kExtremityStacks = 5;
+
 NiPointer<NiNode> BuildHumanoid(const float clothes[3], bool female) {
   NiPointer<NiNode> scene = new NiNode;
   scene->SetName("Scene");
@@ -190,7 +193,7 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3], bool female) {
            if (z < 14.0f) return std::vector<std::pair<uint32_t, float>>{{calf, 0.5f}, {foot, 0.5f}};
            return LimbWeights(z, 92.0f, 51.0f, PELVIS, thigh, calf);
          });
-    SkinnedBlob<uint32_t>(legs, GePoint3{x, -6.0f, 5.0f}, 5.5f, 12.0f, 5.5f, foot);
+    SkinnedBlob<uint32_t>(legs, GePoint3{x, -6.0f, 5.0f}, 5.5f, 12.0f, 5.5f, foot, kExtremitySlices, kExtremityStacks);
   }
   // The head, the neck and the hands.
   SkinnedMesh skin;
@@ -200,8 +203,8 @@ NiPointer<NiNode> BuildHumanoid(const float clothes[3], bool female) {
                                                         {HEAD, SmoothRamp(152.0f, 160.0f, z)}};
        });
   SkinnedBlob<uint32_t>(skin, GePoint3{0, -1.0f, 168.0f}, 10.5f * build.head, 11.5f * build.head, 13.0f * build.head, HEAD);
-  SkinnedBlob<uint32_t>(skin, GePoint3{21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, LHAND);
-  SkinnedBlob<uint32_t>(skin, GePoint3{-21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, RHAND);
+  SkinnedBlob<uint32_t>(skin, GePoint3{21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, LHAND, kExtremitySlices, kExtremityStacks);
+  SkinnedBlob<uint32_t>(skin, GePoint3{-21.0f, 0, 88.0f}, 4.0f, 3.0f, 6.0f, RHAND, kExtremitySlices, kExtremityStacks);
 
   const float trousers[3] = {clothes[0] * 0.4f, clothes[1] * 0.4f, clothes[2] * 0.4f};
   const float tone[3] = {0.93f, 0.76f, 0.62f};

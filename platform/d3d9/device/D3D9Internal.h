@@ -748,6 +748,8 @@ class DrawBackend {
   // From the next draw on, only draws whose kind (as the backend names it) holds the text are
   // drawn; empty: all. For measuring one pass of a frame against the whole in one process.
   virtual void DrawOnly(const std::string& kindText) { (void)kindText; }
+  // Returns once the drawing queued so far is done.
+  virtual void Finish() {}
 };
 // The OpenGL backend of a device (gl/); null with the reason when it cannot run here.
 std::unique_ptr<DrawBackend> CreateGlBackend(Device& device, std::string& reason);
@@ -1009,7 +1011,7 @@ class Device final : public IDirect3DDevice9, public Object {
   }
   Surface* SurfaceOf(IDirect3DSurface9* surface) const;
   TextureBase* TextureOf(IDirect3DBaseTexture9* texture) const;
-  HRESULT CheckTextureArgs(ObjectKind kind, UINT width, UINT height, UINT depth, UINT& levels, DWORD usage,
+  HRESULT CheckTextureArgs(ObjectKind kind, UINT width, UINT height, UINT depth, UINT& levels, DWORD& usage,
                            D3DFORMAT format, D3DPOOL pool, HANDLE* sharedHandle, const void* out);
   HRESULT CheckDraw(D3DPRIMITIVETYPE type, bool indexed, INT baseVertexIndex, UINT firstVertex, UINT vertexCount,
                     UINT startIndex, UINT indexCount, UINT minVertexIndex, UINT primitiveCount);

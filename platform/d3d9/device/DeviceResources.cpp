@@ -25,7 +25,7 @@ void Discard(T* object) {
 
 }  // namespace
 
-HRESULT Device::CheckTextureArgs(ObjectKind kind, UINT width, UINT height, UINT depth, UINT& levels, DWORD usage,
+HRESULT Device::CheckTextureArgs(ObjectKind kind, UINT width, UINT height, UINT depth, UINT& levels, DWORD& usage,
                                  D3DFORMAT format, D3DPOOL pool, HANDLE* sharedHandle, const void* out) {
   const char* name = kind == ObjectKind::Texture       ? "CreateTexture"
                      : kind == ObjectKind::CubeTexture ? "CreateCubeTexture"
@@ -46,6 +46,12 @@ HRESULT Device::CheckTextureArgs(ObjectKind kind, UINT width, UINT height, UINT 
   if (dynamic && !(caps_.Caps2 & D3DCAPS2_DYNAMICTEXTURES))
     return Invalid(FormatText("%s: a dynamic texture on a device without D3DCAPS2_DYNAMICTEXTURES", name));
   if (!DescribeFormat(format).known) return Invalid(FormatText("%s: format %u", name, format));
+  const bool autoMips = (usage & D3DUSAGE_AUTOGENMIPMAP) != 0;
+  if (autoMips && kind == ObjectKind::VolumeTexture) return Invalid(FormatText("%s: D3DUSAGE_AUTOGENMIPMAP", name));
+  if (autoMips && (pool == D3DPOOL_SYSTEMMEM || pool == D3DPOOL_SCRATCH))
+    return Invalid(FormatText("%s: D3DUSAGE_AUTOGENMIPMAP in %s", name, PoolName(pool)));
+  if (autoMips && levels > 1)
+    return Invalid(FormatText("%s: D3DUSAGE_AUTOGENMIPMAP with %u levels (0 or 1)", name, levels));
   D3DRESOURCETYPE type = kind == ObjectKind::Texture       ? D3DRTYPE_TEXTURE
                          : kind == ObjectKind::CubeTexture ? D3DRTYPE_CUBETEXTURE
                                                            : D3DRTYPE_VOLUMETEXTURE;
@@ -54,6 +60,9 @@ HRESULT Device::CheckTextureArgs(ObjectKind kind, UINT width, UINT height, UINT 
     DWORD checked = usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL | D3DUSAGE_DYNAMIC);
     if (d3d_->FormatSupport(adapter_, type_, checked, type, format) != D3D_OK)
       return Invalid(FormatText("%s: format %u is not supported for this use", name, format));
+    // A format the device cannot make levels of for itself gives a texture of one level.
+    if (autoMips && d3d_->FormatSupport(adapter_, type_, checked | D3DUSAGE_AUTOGENMIPMAP, type, format) != D3D_OK)
+      usage &= ~DWORD(D3DUSAGE_AUTOGENMIPMAP);
     if (kind == ObjectKind::Texture) {
       if (width > caps_.MaxTextureWidth || height > caps_.MaxTextureHeight)
         return Invalid(FormatText("%s: %ux%u is larger than the device's %ux%u", name, width, height,
@@ -90,7 +99,7 @@ HRESULT Device::CheckTextureArgs(ObjectKind kind, UINT width, UINT height, UINT 
                                                    : D3DPTEXTURECAPS_MIPVOLUMEMAP;
   bool mipmaps = pool == D3DPOOL_SCRATCH || (textureCaps & mipCap) != 0;
   UINT full = FullLevelCount(width, height, depth);
-  if (levels == 0) levels = mipmaps ? full : 1;
+  if (levels == 0) levels = mipmaps && !autoMips ? full : 1;
   if (levels > full) return Invalid(FormatText("%s: %u levels for %ux%ux%u", name, levels, width, height, depth));
   if (levels > 1 && !mipmaps)
     return Invalid(FormatText("%s: %u levels on a device without mipmaps of this kind", name, levels));

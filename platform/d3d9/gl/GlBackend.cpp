@@ -295,6 +295,10 @@ struct TextureGl final : BackendData {
   GLuint texture = 0;
   GLenum target = GL_TEXTURE_2D;
   GlFormat format;
+  // D3DUSAGE_AUTOGENMIPMAP: GL makes the levels below the top, again at the first read after the
+  // top was written.
+  bool autoMips = false;
+  bool mipsOwed = false;
   ~TextureGl() override;
 };
 
@@ -441,6 +445,7 @@ class GlBackend final : public DrawBackend {
   void Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
   void Present() override;
   bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) override;
+  void Finish() override;
   void DrawOnly(const std::string& kindText) override { drawOnly_ = kindText; }
 
   enum class Kind { kTexture, kBuffer };
@@ -481,6 +486,7 @@ class GlBackend final : public DrawBackend {
 
   SurfaceGl& SurfaceState(Surface& surface);
   TextureGl* TextureState(TextureBase& texture);  // null for formats without a mapping
+  void GpuWrote(Surface& surface);                 // a draw or clear wrote this target
   bool Attach(Surface& surface, Attachment& out);
   GLuint BufferOf(BufferBase& buffer, GLenum target);
   void UploadLevel(GLenum target, GLint level, Surface& surface, const GlFormat& format);
@@ -803,7 +809,13 @@ TextureGl* GlBackend::TextureState(TextureBase& texture) {
     Activate(kScratchUnit);
     gl_.BindTexture(data->target, data->texture);
     gl_.TexParameteri(data->target, GL_TEXTURE_BASE_LEVEL, 0);
-    gl_.TexParameteri(data->target, GL_TEXTURE_MAX_LEVEL, GLint(texture.Levels()) - 1);
+    GLint maxLevel = GLint(texture.Levels()) - 1;
+    if ((texture.Usage() & D3DUSAGE_AUTOGENMIPMAP) && texture.Levels() == 1 && !texture.surfaces.empty()) {
+      const D3DSURFACE_DESC& top = texture.surfaces[0]->Desc();
+      maxLevel = GLint(FullLevelCount(top.Width, top.Height)) - 1;
+      data->autoMips = data->mipsOwed = true;
+    }
+    gl_.TexParameteri(data->target, GL_TEXTURE_MAX_LEVEL, maxLevel);
     if (f.opaque) gl_.TexParameteri(data->target, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     if (f.alphaOnly) {
       const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
@@ -824,8 +836,16 @@ TextureGl* GlBackend::TextureState(TextureBase& texture) {
     UploadLevel(target, GLint(i % levels), level, t->format);
     s.uploaded = level.cpuWrites;
     s.gpuNewer = false;
+    t->mipsOwed = t->autoMips;
   }
   return t;
+}
+
+void GlBackend::GpuWrote(Surface& surface) {
+  SurfaceState(surface).gpuNewer = true;
+  if (surface.SurfaceRole() != Surface::Role::TextureLevel) return;
+  if (auto* texture = dynamic_cast<TextureBase*>(surface.Owner()))
+    if (auto* t = static_cast<TextureGl*>(texture->backendData.get()); t && t->autoMips) t->mipsOwed = true;
 }
 
 bool GlBackend::Attach(Surface& surface, Attachment& out) {
@@ -967,7 +987,7 @@ bool GlBackend::BindTargets() {
 void GlBackend::MarkTargetsDrawn() {
   const DeviceState& s = device_.State();
   for (Surface* t : s.renderTargets)
-    if (t) SurfaceState(*t).gpuNewer = true;
+    if (t) GpuWrote(*t);
   if (s.depthStencil) SurfaceState(*s.depthStencil).gpuNewer = true;
 }
 
@@ -1004,7 +1024,7 @@ void GlBackend::Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colo
   gl_.Disable(GL_SCISSOR_TEST);
   if (flags & D3DCLEAR_TARGET)
     for (Surface* t : s.renderTargets)
-      if (t) SurfaceState(*t).gpuNewer = true;
+      if (t) GpuWrote(*t);
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && s.depthStencil) SurfaceState(*s.depthStencil).gpuNewer = true;
 }
 
@@ -1079,6 +1099,11 @@ void GlBackend::WriteCosts() {
                  double(c.fragments) / frames / pixels, kind.c_str());
   }
   std::fclose(file);
+}
+
+void GlBackend::Finish() {
+  Scope scope(*this, "a finish");
+  gl_.Finish();
 }
 
 bool GlBackend::FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) {
@@ -1630,7 +1655,12 @@ void GlBackend::BindUnit(int unit, TextureBase* texture, const DWORD* ss) {
     u.texture = t->texture;
     u.target = t->target;
   }
-  bool mipmapped = texture->Levels() > 1;
+  if (t->mipsOwed) {
+    Activate(unit);
+    gl_.GenerateMipmap(t->target);
+    t->mipsOwed = false;
+  }
+  bool mipmapped = texture->Levels() > 1 || t->autoMips;
   if (u.samplerSet && u.mipmapped == mipmapped && std::memcmp(u.states, ss, sizeof u.states) == 0) return;
   u.samplerSet = true;
   u.mipmapped = mipmapped;

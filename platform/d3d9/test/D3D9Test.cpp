@@ -316,6 +316,14 @@ bool D3D9DrawOnly(IDirect3DDevice9* device, const std::string& kindText) {
   return true;
 }
 
+bool D3D9Finish(IDirect3DDevice9* device) {
+  Device* d = DeviceOf(device);
+  DrawBackend* backend = d ? d->Backend() : nullptr;
+  if (!backend) return false;
+  backend->Finish();
+  return true;
+}
+
 void D3D9HideEgl(bool hide) {
   Control& c = Ctl();
   std::lock_guard<std::mutex> lock(c.mutex);

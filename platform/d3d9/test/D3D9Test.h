@@ -109,6 +109,8 @@ bool D3D9Drawing(IDirect3DDevice9* device);
 // shaders, first texture, blend and tests, as in GE_D3D9_DRAW_COST's table) holds the text, or one
 // of the texts between '|'; empty: every draw. False when the device does not draw.
 bool D3D9DrawOnly(IDirect3DDevice9* device, const std::string& kindText);
+// Waits until the device's backend has drawn everything queued so far; false when it does not draw.
+bool D3D9Finish(IDirect3DDevice9* device);
 // Makes the EGL library impossible to load for backends started from now on.
 void D3D9HideEgl(bool hide = true);
 // GL errors after each backend operation become backend log lines.

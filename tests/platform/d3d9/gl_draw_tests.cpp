@@ -559,6 +559,67 @@ TEST_F(PlatformD3D9GlDraw, RenderTargetTextureIsSampledAfterDrawing) {
   EXPECT_EQ(texels[size_t(5) * 32 + 20], 0xFF00FF00u);
 }
 
+// A target with D3DUSAGE_AUTOGENMIPMAP read by a one-pixel quad takes its smallest level: the
+// average of what was drawn into it (a quarter of B over A), and again after it is drawn anew.
+TEST_F(PlatformD3D9GlDraw, AutoMipmappedTargetsAreReadFromLevelsOfTheirLatestPixels) {
+  IDirect3DDevice9* device = GlDevice();
+  Com<IDirect3DTexture9> target;
+  ASSERT_EQ(device->CreateTexture(32, 32, 0, D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8,
+                                  D3DPOOL_DEFAULT, &target, nullptr),
+            D3D_OK);
+  EXPECT_EQ(target->GetLevelCount(), 1u);
+  Com<IDirect3DSurface9> level, back;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &level), D3D_OK);
+  ASSERT_EQ(device->GetRenderTarget(0, &back), D3D_OK);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+  const D3DCOLOR a = 0xFF2040C0, b = 0xFFE0A000, c = 0xFF50A030;
+  // The texture whole on one pixel, then on a 32 x 32 square (level 0 texel for texel).
+  auto readBack = [&](std::vector<D3DCOLOR>& pixels) {
+    ASSERT_EQ(device->SetRenderTarget(0, back.get()), D3D_OK);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetTexture(0, target.get());
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ScreenVertex dot[4], whole[4];
+    ScreenQuad(0, 0, 1, 1, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, dot);
+    ScreenQuad(32, 32, 64, 64, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, whole);
+    device->BeginScene();
+    DrawScreenQuad(dot);
+    DrawScreenQuad(whole);
+    device->EndScene();
+    pixels = BackBufferPixels();
+    device->SetTexture(0, nullptr);
+    ASSERT_EQ(device->SetRenderTarget(0, level.get()), D3D_OK);
+  };
+  ASSERT_EQ(device->SetRenderTarget(0, level.get()), D3D_OK);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, a, 1.0f, 0);
+  ScreenVertex quarter[4];
+  ScreenQuad(24, 0, 32, 32, 0.5f, b, b, quarter);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  device->BeginScene();
+  DrawScreenQuad(quarter);
+  device->EndScene();
+  std::vector<D3DCOLOR> pixels;
+  readBack(pixels);
+  const Rgba ca = ColorOf(a), cb = ColorOf(b);
+  std::string why;
+  EXPECT_TRUE(Near(pixels[0], Rgba{0.75f * ca.r + 0.25f * cb.r, 0.75f * ca.g + 0.25f * cb.g, 0.75f * ca.b + 0.25f * cb.b, 1},
+                   false, &why))
+      << why;
+  EXPECT_TRUE(Near(pixels[size_t(40) * 64 + 40], ca, false, &why)) << why;
+  EXPECT_TRUE(Near(pixels[size_t(40) * 64 + 60], cb, false, &why)) << why;
+  // Cleared anew: the levels follow.
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, c, 1.0f, 0);
+  readBack(pixels);
+  EXPECT_TRUE(Near(pixels[0], ColorOf(c), false, &why)) << why;
+  ASSERT_EQ(device->SetRenderTarget(0, back.get()), D3D_OK);
+  Unbind();
+}
+
 TEST_F(PlatformD3D9GlDraw, DepthAndStencilRejectFragments) {
   IDirect3DDevice9* device = GlDevice();
   device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);

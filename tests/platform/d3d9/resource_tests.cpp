@@ -197,6 +197,8 @@ TEST_F(PlatformD3D9Resource, CreationFollowsTheCaps) {
       {"sm3", 64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DERR_INVALIDCALL},
       {"sm3", 64, 64, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DERR_INVALIDCALL},
       {"sm3", 64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_DXT1, D3DPOOL_DEFAULT, D3DERR_INVALIDCALL},
+      {"sm3", 64, 64, 2, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DERR_INVALIDCALL},
+      {"sm3", 64, 64, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, D3DERR_INVALIDCALL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.profile << " " << c.width << "x" << c.height << " levels " << c.levels
@@ -210,6 +212,32 @@ TEST_F(PlatformD3D9Resource, CreationFollowsTheCaps) {
               c.expected);
     EXPECT_EQ(bool(texture), c.expected == D3D_OK);
     EXPECT_EQ(TakeValidation().size(), c.expected == D3D_OK ? 0u : 1u);
+  }
+  // Levels the device makes itself: one level seen, the usage kept where the format allows it.
+  device_.Reset();
+  d3d_.Reset();
+  D3D("sm3");
+  IDirect3DDevice9* autoDevice = Device();
+  struct AutoCase {
+    DWORD usage;
+    D3DFORMAT format;
+    D3DPOOL pool;
+    DWORD kept;
+  } autoCases[] = {
+      {D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+       D3DUSAGE_RENDERTARGET | D3DUSAGE_AUTOGENMIPMAP},
+      {D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DUSAGE_AUTOGENMIPMAP},
+      {D3DUSAGE_AUTOGENMIPMAP, D3DFMT_R32F, D3DPOOL_MANAGED, 0},
+  };
+  for (const AutoCase& c : autoCases) {
+    SCOPED_TRACE(::testing::Message() << "usage " << c.usage << " format " << c.format);
+    Com<IDirect3DTexture9> texture;
+    ASSERT_EQ(autoDevice->CreateTexture(64, 32, 0, c.usage, c.format, c.pool, &texture, nullptr), D3D_OK);
+    EXPECT_EQ(texture->GetLevelCount(), 1u);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(texture->GetLevelDesc(0, &desc), D3D_OK);
+    EXPECT_EQ(desc.Usage, c.kept);
+    EXPECT_TRUE(TakeValidation().empty());
   }
   // Cube maps without mipmapped cubes get one level.
   device_.Reset();
