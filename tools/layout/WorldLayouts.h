@@ -471,7 +471,7 @@ inline layoutmanifest::Manifest QszInfoManifest() {
 }
 
 // The instance info panel ("winInstanceInfo.fcf") and the point panel ("winInstancePoint.fcf"),
-// hidden: left of the shikigami frame below the quest trace, the remaining time on
+// hidden: at the right below the quest trace, the remaining time on
 // the first line, the point counter (76) after its caption on the second, the effect beside the time, the fold-out
 // area with its show and hide buttons.
 inline constexpr Layout kInstanceInfo = {"winInstanceInfo.fcf", "InstanceInfoForm", 716, 298, 220, 84, false};
