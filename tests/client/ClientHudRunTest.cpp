@@ -42,7 +42,7 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
                    worldlayouts::kMateHeadW, worldlayouts::kMateHeadH});
   const worldlayouts::Layout& trace = worldlayouts::kQuestTrace;
   hud.push_back({trace.x, trace.y, trace.w, trace.h});
-  const worldlayouts::Layout& shikigami = worldlayouts::kShikigami;  // the soul gem's frame left of the mini-map
+  const worldlayouts::Layout& shikigami = worldlayouts::kShikigami;  // the soul gem's frame below it
   hud.push_back({shikigami.x, shikigami.y, shikigami.w, shikigami.h});
   namespace sl = skilllayout;
   hud.push_back({sl::kFormX, sl::kFormY, sl::kFormW, sl::kFormH});

@@ -471,7 +471,7 @@ inline layoutmanifest::Manifest QszInfoManifest() {
 }
 
 // The instance info panel ("winInstanceInfo.fcf") and the point panel ("winInstancePoint.fcf"),
-// hidden: at the right below the quest trace, the remaining time on
+// hidden: left of the shikigami frame below the quest trace, the remaining time on
 // the first line, the point counter (76) after its caption on the second, the effect beside the time, the fold-out
 // area with its show and hide buttons.
 inline constexpr Layout kInstanceInfo = {"winInstanceInfo.fcf", "InstanceInfoForm", 716, 298, 220, 84, false};
@@ -520,12 +520,11 @@ inline layoutmanifest::Manifest AliveSelectManifest() {
   return m;
 }
 
-// The shikigami frame ("winShikigami.fcf"), shown in the top row left of the mini-map (so that the
-// right column below the quest trace stays free on the smaller screen too): the
+// The shikigami frame ("winShikigami.fcf"), shown at the right edge below the quest trace: the
 // soul bar (the skin's mana fill over its back, filling from the bottom) at the left with the summon
 // button under it, the three skill slots to its right, the soul tip, the level, the experience bar
 // with its lock and the loaded / not loaded line; the effect windows and marks hidden.
-inline constexpr Layout kShikigami = {"winShikigami.fcf", "SKGMMain", 780, 16, 64, 168, true};
+inline constexpr Layout kShikigami = {"winShikigami.fcf", "SKGMMain", 944, 300, 64, 168, true};
 inline constexpr ChildRect kShikigamiSoulBack = {8, 8, 14, 110};
 inline constexpr ChildRect kShikigamiSoulBar = {10, 10, 10, 106};  // in the form
 inline layoutmanifest::Manifest ShikigamiManifest() {
