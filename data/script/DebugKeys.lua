@@ -49,7 +49,90 @@ RegisterEvent("Resolution_Changed", function()
     end
   end
   Log_Log("Script", 100, "Resolution_Changed: " .. tostring(count) .. " windows anchored")
+  LaySmallScreen()
 end)
+
+-- On a screen smaller than the layouts' 1024 x 768 the HUD is packed tighter and the forms keep
+-- clear of it: the companion's frame stands left of the mini-map, in the top row, so that the right
+-- column below the quest trace is left to the boxes and forms (the route description's place there
+-- is where the open world map's side column stands empty; the sample pull-down list, whose place for
+-- 1024 x 768 would cover the trace there, stands below it); the chat shows three lines; the cast bar
+-- and the new-spell strip stand over the skill bar's upper rows, whose empty slots show only while
+-- a spell is dragged. Laid when the size changes and when the world's forms have come on a small
+-- screen (the sample forms as they load).
+local function SmallScreenMove(name, x, y)
+  local G = GameScript
+  local form = G.AxGetWindow(name)
+  if form ~= 0 then
+    G.AxSetWindowPosition(form, G.GePoint(x, y))
+    Log_Log("Script", 100, string.format("SmallScreen %s at %d %d", name, x, y))
+  end
+end
+
+function LaySmallScreen()
+  local G = GameScript
+  local screen = G.AxGetScreenSize()
+  if not screen or (screen.w >= 1024 and screen.h >= 768) then
+    return
+  end
+  local rect = function(name)
+    local form = G.AxGetWindow(name)
+    return form ~= 0 and G.AxGetWindowRect(form) or nil
+  end
+  local minimap, companion = rect("MinimapForm"), rect("SKGMMain")
+  if minimap and companion then
+    SmallScreenMove("SKGMMain", minimap.x - 4 - companion.w, minimap.y)
+  end
+  local trace, pulldown = rect("QuestTraceForm"), rect("SamplePulldownForm")
+  if trace and pulldown then
+    SmallScreenMove("SamplePulldownForm", trace.x + trace.w - pulldown.w, trace.y + trace.h + 4)
+  end
+  -- The chat three lines high, its bottom edge kept.
+  local chat = G.AxGetWindow("ChatForm")
+  local lines = 56
+  if chat ~= 0 then
+    local r = G.AxGetWindowRect(chat)
+    local content = G.AxGetWindowChildByName(chat, "ChatContent")
+    local c = content ~= 0 and G.AxGetWindowRect(content) or nil
+    if c and c.h ~= lines then
+      local shorter = c.h - lines
+      G.AxSetWindowRect(chat, G.GeRect(r.x, r.y + shorter, r.w, r.h - shorter))
+      G.AxSetWindowRect(content, G.GeRect(c.x, c.y, c.w, lines))
+      local frame = G.AxGetWindowChildByName(chat, "Frame")
+      if frame ~= 0 then
+        G.AxSetWindowRect(frame, G.GeRect(0, 0, r.w, r.h - shorter))
+      end
+      local input = G.AxGetWindowChildByName(chat, "ChatInput")
+      if input ~= 0 then
+        local i = G.AxGetWindowRect(input)
+        G.AxSetWindowRect(input, G.GeRect(i.x, i.y - shorter, i.w, i.h))
+      end
+      Log_Log("Script", 100, string.format("SmallScreen ChatForm at %d %d %d %d", r.x, r.y + shorter, r.w, r.h - shorter))
+    end
+  end
+  -- The skill bar's upper rows (two of 36 above its own row) hold the cast bar and the strip.
+  local bar, cast, strip = rect("SkillBarForm"), rect("IntonateForm"), rect("NewObtainForm")
+  if bar and cast and strip then
+    SmallScreenMove("IntonateForm", cast.x, bar.y + 2)
+    SmallScreenMove("NewObtainForm", strip.x, bar.y + 72 - strip.h)
+  end
+end
+
+local smallPending = false
+RegisterEvent("ProcedureChanged", function(index)
+  smallPending = index == 3
+end)
+
+local smallTick = ScriptSampleTick
+function ScriptSampleTick(now)
+  if smallTick then
+    smallTick(now)
+  end
+  if smallPending and not GameScript.AxIsShowLoading() and GameScript.AxGetWindow("ChatForm") ~= 0 then
+    smallPending = false
+    LaySmallScreen()
+  end
+end
 
 local videoMode = false
 local grey = false

@@ -30,10 +30,13 @@ local function OpenSampleLayout()
   local G = GameScript
   local form = G.AxLuaLoadForm("SampleLayout.fcf")
   Log_Log("Script", 100, "AxLuaLoadForm SampleLayout.fcf " .. tostring(form))
-  AddSampleForm(form)
+  AddSampleForm(form, nil, 2)
   local pulldown = G.AxLuaLoadForm("SamplePulldown.fcf")
   Log_Log("Script", 100, "AxLuaLoadForm SamplePulldown.fcf " .. tostring(pulldown))
   AddSampleForm(pulldown)
+  if LaySmallScreen then
+    LaySmallScreen()
+  end
 end
 
 local previousTick = ScriptSampleTick

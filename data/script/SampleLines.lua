@@ -15,7 +15,7 @@ local function OpenSampleLines()
   if form == 0 then
     return
   end
-  AddSampleForm(form, nil, true)
+  AddSampleForm(form, nil, 3)
   local list = G.AxGetWindowChildByName(form, "SampleLinesList")
   local hours = { "×Ó", "³ó", "Òú", "Ã®", "³½", "ËÈ", "Îç", "Î´", "Éê", "ÓÏ", "Ðç", "º¥" }
   for i = 1, 12 do

@@ -17,8 +17,8 @@ end
 -- the world comes, each shown only while J (virtual key 74) has opened them all; J again closes
 -- them. The world starts with its HUD alone. On a screen smaller than the layouts' 1024 x 768 all
 -- of them would cover most of it: there they take turns, each J that opens them opening the next
--- of two halves (first the panel, the layout sample with its pull-down and the team form; then the
--- rest).
+-- of three (first the team form and the pull-down list; then the panel, the layout sample and the
+-- letter; then the rest).
 local sampleForms = { list = {}, shown = false, turn = 0, lastTurn = 0 }
 
 RegisterEvent("ProcedureChanged", function(index)
@@ -45,13 +45,25 @@ local function ShowSampleForm(entry, shown)
   end
 end
 
+-- A screen that shrinks while all of them are open leaves the first turn open.
+RegisterEvent("Resolution_Changed", function()
+  if not sampleForms.shown or sampleForms.turn ~= 0 or not SmallScreen() then
+    return
+  end
+  sampleForms.turn, sampleForms.lastTurn = 1, 1
+  for _, entry in ipairs(sampleForms.list) do
+    ShowSampleForm(entry, InTurn(entry))
+  end
+  Log_Log("Script", 100, "SampleForms turn 1 of 3")
+end)
+
 -- A sample form (or, with its name, a script panel) joins the others, open only while they are
--- (on a small screen while its half is: the second with `later`).
-function AddSampleForm(form, panel, later)
+-- (on a small screen while its turn is: `turn`, 1 when not given).
+function AddSampleForm(form, panel, turn)
   if form == 0 then
     return
   end
-  local entry = { form = form, panel = panel, turn = later and 2 or 1 }
+  local entry = { form = form, panel = panel, turn = turn or 1 }
   sampleForms.list[#sampleForms.list + 1] = entry
   ShowSampleForm(entry, sampleForms.shown and InTurn(entry))
 end
@@ -59,7 +71,7 @@ end
 function ToggleSampleForms()
   sampleForms.shown = not sampleForms.shown
   if sampleForms.shown then
-    sampleForms.turn = SmallScreen() and sampleForms.lastTurn % 2 + 1 or 0
+    sampleForms.turn = SmallScreen() and sampleForms.lastTurn % 3 + 1 or 0
     sampleForms.lastTurn = sampleForms.turn
   end
   for _, entry in ipairs(sampleForms.list) do
@@ -67,7 +79,7 @@ function ToggleSampleForms()
   end
   Log_Log("Script", 100, string.format("SampleForms %s %d", tostring(sampleForms.shown), #sampleForms.list))
   if sampleForms.shown and sampleForms.turn ~= 0 then
-    Log_Log("Script", 100, string.format("SampleForms half %d of 2", sampleForms.turn))
+    Log_Log("Script", 100, string.format("SampleForms turn %d of 3", sampleForms.turn))
   end
 end
 
@@ -89,7 +101,7 @@ RegisterEvent("ProcedureChanged", function(index)
   if index == 1 then
     Attach("SampleSelect")
   elseif index == 3 then
-    AddSampleForm(Attach("SampleHud"), "SampleHud")
+    AddSampleForm(Attach("SampleHud"), "SampleHud", 2)
     scriptSample.at = GetEventSystemTime() + 2
   end
   if index ~= 3 then
@@ -107,7 +119,7 @@ function ScriptSampleTick(now)
   scriptSample.form, scriptSample.messages = G.AxLuaLoadForm("ScriptSample.fcf"), 0
   Log_Log("Script", 100, "AxLuaLoadForm ScriptSample.fcf " .. tostring(scriptSample.form))
   ShowScriptSampleInfo()
-  AddSampleForm(scriptSample.form, nil, true)
+  AddSampleForm(scriptSample.form, nil, 2)
 end
 
 -- Its messages: each is logged with its window and counted on the info line; a click on its
@@ -431,7 +443,7 @@ local function FillSampleWidgets(G)
   local check = G.AxGetWindowChildByName(form, "SampleWidgetsCheck")
   G.AxSetCheckBoxChecked(check, true)
   G.AxSetProgressValue(G.AxGetWindowChildByName(form, "SampleWidgetsBar"), G.AxIdType(0, 3), G.AxIdType(0, 5))
-  AddSampleForm(form, nil, true)
+  AddSampleForm(form, nil, 3)
   Log_Log("Script", 100, string.format("SampleWidgets filled %d %d %s", G.AxGetListViewCurSel(list),
     G.AxComboxGetIndex(combo), tostring(G.AxGetCheckBoxChecked(check))))
 end
@@ -464,7 +476,7 @@ function ScriptSampleTick(now)
   G.AxContainerSetNum(slot, 5)
   G.AxContainerStartCD(slot, 300, 1000)
   G.AxPlayAniImage(G.AxGetWindowChildByName(form, "SampleSlotsAni"), 1, 0)
-  AddSampleForm(form, nil, true)
+  AddSampleForm(form, nil, 3)
   Log_Log("Script", 100, string.format("SampleSlots filled %d %s %d %s", slot, G.AxGetWindowClassName(slot),
     G.AxGetWindowChildCount(slot), tostring(G.AxContainerIsInCD(slot))))
 end

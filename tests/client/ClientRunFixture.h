@@ -1084,22 +1084,22 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   // Between the world's steps the world shows: the forms listed at a step's start (what the steps
   // before opened is closed again) cover less than half the screen, once the first step has
   // answered what the server opens at the entry (the trade and its bag, the tower's dialog, the
-  // follow's question). (At 800 x 600 the HUD and the server's boxes alone take nearly half the
-  // smaller screen: judged at the sample's own size only. There J opens half the sample forms.)
+  // follow's question), at either size (on the smaller screen J opens the first of three turns of
+  // the sample forms).
   const size_t answered = r.output.find("click TTTChallengeFailReChallenge");
   ASSERT_NE(answered, std::string::npos);
   size_t checked = 0;
   for (const std::string& step : stepListings) {
     const size_t at = r.output.find(": " + step + "\n");
     ASSERT_NE(at, std::string::npos) << step;
-    if (at < answered || width != 1024) continue;
+    if (at < answered) continue;
     ++checked;
     const std::vector<FormRect> forms = LoggedForms(r.output, step, int(width), int(height));
     EXPECT_LT(CoveredShare(forms, int(width), int(height)), 0.5) << "the forms at " << step << ": " << ::testing::PrintToString(forms);
   }
-  EXPECT_GE(checked, width == 1024 ? 8u : 0u);
-  // J opened all the sample forms at 1024 x 768, their first half at 800 x 600.
-  EXPECT_EQ(r.output.find("SampleForms half 1 of 2") != std::string::npos, width != 1024) << r.output;
+  EXPECT_GE(checked, 8u);
+  // J opened all the sample forms at 1024 x 768, their first turn of three at 800 x 600.
+  EXPECT_EQ(r.output.find("SampleForms turn 1 of 3") != std::string::npos, width != 1024) << r.output;
   // The server's close notice counts down and is called off before its end.
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ServerClose 60", "ServerCloseLeft 50", "ServerCloseCalledOff"})) << r.output;
   EXPECT_EQ(r.output.find("ServerCloseLeft 0"), std::string::npos);
@@ -1122,7 +1122,7 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
     bool right, bottom, centred;
   } hud[] = {{"PlayerHeadForm", false, false, false}, {"MinimapForm", true, false, false},
              {"QuestTraceForm", true, false, false}, {"ChatForm", false, true, false},
-             {"SkillBarForm", false, true, true}};
+             {"SkillBarForm", false, true, true}, {"SKGMMain", false, false, false}};
   for (const auto& h : hud) {
     SCOPED_TRACE(h.form);
     const size_t at = r.output.find(std::string(" ") + h.form + " \"", lastListing);
@@ -1137,6 +1137,24 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
     for (const FormRect& o : placed)
       EXPECT_FALSE(f.x < o.x + o.w && o.x < f.x + f.w && f.y < o.y + o.h && o.y < f.y + f.h) << f << "over " << o;
     placed.push_back(f);
+  }
+  // On the smaller screen the sample forms J opened stand clear of those HUD forms. (At 1024 x 768
+  // the pull-down still stands over the companion's frame.)
+  if (width != 1024) {
+    const size_t opened = r.output.find(": key 74\n");
+    ASSERT_NE(opened, std::string::npos);
+    const size_t listing = r.output.find(": log-windows\n", opened);
+    ASSERT_NE(listing, std::string::npos);
+    const size_t line = r.output.rfind("line ", listing);
+    const std::vector<FormRect> shown = LoggedForms(r.output, r.output.substr(line, listing + 13 - line), int(width), int(height));
+    size_t samples = 0;
+    for (const FormRect& f : shown) {
+      if (f.name.rfind("Sample", 0) != 0) continue;
+      ++samples;
+      for (const FormRect& o : placed)
+        EXPECT_FALSE(f.x < o.x + o.w && o.x < f.x + f.w && f.y < o.y + o.h && o.y < f.y + f.h) << f.name << " " << f << "over " << o;
+    }
+    EXPECT_GE(samples, 2u) << "the sample forms J opened";
   }
   // In the world the created role keeps her name, sex and portrait (the world's state messages carry
   // her look): the scripts read a female head icon ("Head1<face>") for "墨文".

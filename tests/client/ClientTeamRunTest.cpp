@@ -393,8 +393,10 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
         ++found;
         EXPECT_EQ(f.x, 800 - (1024 - minimaplayout::kFormRect.x)) << f;
       } else if (f.name == worldlayouts::kShown[2].form) {
+        // (Three lines high on the small screen, its bottom edge kept.)
         ++found;
-        EXPECT_EQ(f.y, 600 - (768 - worldlayouts::kShown[2].y)) << f;
+        EXPECT_EQ(f.y + f.h, 600 - (768 - worldlayouts::kShown[2].y - worldlayouts::kShown[2].h)) << f;
+        EXPECT_LT(f.h, worldlayouts::kShown[2].h) << f;
       } else if (f.name == skilllayout::kForm) {
         ++found;
         EXPECT_EQ(f.x, (800 - skilllayout::kFormW) / 2) << f;

@@ -403,7 +403,10 @@ inline layoutmanifest::Manifest HelpTipManifest() {
 // image), the walk button; and the route-description form with its text, close and switch buttons.
 // At the left under the mate's head, narrow enough that the world map opens beside it.
 inline constexpr Layout kNpcList = {"winNpcList.fcf", "NpcListForm", 16, 172, 272, 360, false};
-inline constexpr Layout kNpcListPath = {"winNpcList.fcf", "NpcListPathForm", 728, 200, 280, 160, false};
+// The route description, a box (it opens on its own as a walk starts): its own place is where the
+// world map's side column stands empty, at the right edge below the quest trace (kept at the same
+// edges as the map, so on any screen the open map leaves it that place).
+inline constexpr Layout kNpcListPath = {"winNpcList.fcf", "NpcListPathForm", 830, 536, 176, 160, false};
 inline constexpr ChildRect kNpcListView = {12, 32, 248, 60};
 inline constexpr int kNpcListRowHeight = 20;
 inline constexpr int kNpcListNameWidth = 120;
@@ -438,10 +441,13 @@ inline layoutmanifest::Manifest NpcListManifest() {
                       columns(std::to_string((inner - 4) / 2) + "|Left|" + std::to_string(inner - 4 - (inner - 4) / 2) + "|Left", 19)});
   m.push_back(Control{"CommonButton", "AutoMove", list, {kNpcList.w - 100, 320, 88, 28}, {text("自动寻路")}});
   const char* path = kNpcListPath.form;
-  for (const Control& c : FormManifest(kNpcListPath, "NormalPanel", "Panel")) m.push_back(c);
-  m.push_back(Control{"GeStaticText", "NpcListPathText", path, {8, 8, 264, 100}, {label}});
-  m.push_back(Control{"CommonButton", "NpcListPathClose", path, {8, 120, 80, 28}, {text("关闭")}});
-  m.push_back(Control{"CommonButton", "NpcListPathSwitch", path, {100, 120, 172, 28}, {{"Visible", "false"}}});
+  layoutmanifest::Manifest route = FormManifest(kNpcListPath, "NormalPanel", "Panel");
+  route.front().properties.push_back({"@PopupBox", "1"});
+  for (const Control& c : route) m.push_back(c);
+  // The description wraps in the narrow form.
+  m.push_back(Control{"GeRichText", "NpcListPathText", path, {8, 8, kNpcListPath.w - 16, 104}, {{"AutoWrap", "true"}}});
+  m.push_back(Control{"CommonButton", "NpcListPathClose", path, {8, 124, 72, 28}, {text("关闭")}});
+  m.push_back(Control{"CommonButton", "NpcListPathSwitch", path, {84, 124, kNpcListPath.w - 92, 28}, {{"Visible", "false"}}});
   return m;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLog.h"
@@ -69,6 +70,8 @@ void ZQBoxPlacer::Update() {
   // the screen, the HUD's among them.
   std::vector<GeRect> taken;
   std::vector<GeWindow*> fresh;
+  // The layers with their places in the draw list (later ones are drawn in front).
+  std::vector<std::pair<int, GeRect>> layers;
   for (int i = 0; i < root->GetDrawListCount(); ++i) {
     GeWindow* w = root->GetDrawListChild(i);
     if (!w || !GeWindowIsOfType(&GeForm::ms_kClass, w) || !w->IsVisible(true) || !w->IsInCurrentSpace()) continue;
@@ -80,8 +83,17 @@ void ZQBoxPlacer::Update() {
       if (!known) fresh.push_back(w);
     } else if (r.w * r.h < 0.5f * screen.w * screen.h) {
       taken.push_back(r);
+    } else {
+      layers.emplace_back(i, r);
     }
   }
+  // Whether a layer drawn after the box covers part of it.
+  const auto underLayer = [&](GeWindow* box, const GeRect& r) {
+    int at = -1;
+    for (int i = 0; i < root->GetDrawListCount() && at < 0; ++i)
+      if (root->GetDrawListChild(i) == box) at = i;
+    return std::any_of(layers.begin(), layers.end(), [&](const auto& l) { return l.first > at && !BoxesApart(r, l.second, 0.0f); });
+  };
   for (GeWindow* w : fresh) m_boxes.push_back(Box{w->GetRef(), w->GetPosition(), GePoint{-1.0f, -1.0f}, false});
   // Oldest first: each box keeps clear of the HUD and of the boxes before it.
   for (auto it = m_boxes.begin(); it != m_boxes.end();) {
@@ -104,6 +116,8 @@ void ZQBoxPlacer::Update() {
     const bool stays = !again && r.x == box.placed.x && r.y == box.placed.y;
     if (stays && ((BoxOnScreen(r, screen) && PlaceIsFree(r, taken, kGap)) || (box.covered && box.coveredBy == taken))) {
       taken.push_back(r);
+      // A layer opened over it (a form of most of the screen) leaves it in front, to be read.
+      if (underLayer(w, r)) w->BringToFront();
       continue;
     }
     const GePoint place = FreePlace(box.home, r.w, r.h, screen, taken);
@@ -117,7 +131,8 @@ void ZQBoxPlacer::Update() {
                                 apart ? "" : " in front: no place is free").c_str());
     const GeWindowRef ref = w->GetRef();
     if (place.x != r.x || place.y != r.y) w->SetPosition(place);
-    // Where it cannot stand apart it stands in front of what it covers, so its answer can be given.
-    if (!apart && (w = GeWindow::Resolve(ref)) != nullptr) w->BringToFront();
+    // Where it cannot stand apart it stands in front of what it covers, so its answer can be given;
+    // so it does over a layer.
+    if ((w = GeWindow::Resolve(ref)) != nullptr && (!apart || underLayer(w, at))) w->BringToFront();
   }
 }

@@ -3,7 +3,7 @@
 // panels'; not the layers over most of the screen): a box that shows is moved to the free place
 // nearest its layout's place, and moved again when a form or an older box comes over it or the
 // screen shrinks under it. Where no place is free it stays where its layout puts it, in front of
-// the forms it covers.
+// the forms it covers; a layer that comes over it leaves it in front as well.
 #pragma once
 #include <cstdint>
 #include <vector>

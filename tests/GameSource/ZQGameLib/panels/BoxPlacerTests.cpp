@@ -59,9 +59,21 @@ TEST_F(BoxPlacerTest, ShownBoxesKeepClearOfTheFormsOfOlderBoxesAndOfTheScreensEd
   // A form over most of the screen is a layer: boxes stand over it, and it stays.
   const uint32_t layerForm = Load("Layer.fcf", FormText("Layer", "x:0 y:0 w:1024 h:600"));
   ASSERT_TRUE(head && first && second && layerForm);
+  GeWindow* root = M()->GetRootWindow();
+  const auto drawnAt = [&](uint32_t form) {
+    for (int i = 0; i < root->GetDrawListCount(); ++i)
+      if (root->GetDrawListChild(i) == W(form)) return i;
+    return -1;
+  };
+  ASSERT_LT(drawnAt(first), drawnAt(layerForm)) << "the layer came after the box";
   placer.Update();
   EXPECT_EQ(At(first).x, 352.0f) << "its own place is free";
   EXPECT_EQ(At(first).y, 24.0f);
+  EXPECT_GT(drawnAt(first), drawnAt(layerForm)) << "the box stands in front of the layer over it";
+  // Still in front when the layer is opened again over the standing box.
+  W(layerForm)->BringToFront();
+  placer.Update();
+  EXPECT_GT(drawnAt(first), drawnAt(layerForm));
   // The HUD frame shows under the standing box: the box steps below it.
   W(head)->SetVisible(true);
   placer.Update();
@@ -99,7 +111,6 @@ TEST_F(BoxPlacerTest, ShownBoxesKeepClearOfTheFormsOfOlderBoxesAndOfTheScreensEd
   placer.Update();
   EXPECT_EQ(W(first)->GetPosition().x, before.x);
   EXPECT_EQ(W(first)->GetPosition().y, before.y);
-  GeWindow* root = M()->GetRootWindow();
   EXPECT_EQ(root->GetDrawListChild(root->GetDrawListCount() - 1), W(first)) << "in front of the forms it covers";
   // A box destroyed while the placer knows it is forgotten.
   M()->DestroyWindow(W(first));
