@@ -16,6 +16,20 @@ function AcceleratorNotifyInputEvent(event)
   end
 end
 
+-- A row of the ferryman's dialogue taken by its key (F5 his shop, F9 his warehouse, 8 his
+-- stable): the row runs while an NPC is talked to; with nobody talked to the notice lane says to
+-- talk to the ferryman first.
+function FireFerrymanRow(func)
+  local G = GameScript
+  if G.AxGetTalkNPCId():ToString() == "0" then
+    Log_Log("Script", 100, "FerrymanRow " .. func .. ": nobody talked to")
+    G.AxAddSystemNotifyInfo("\199\235\207\200\211\235\180\172\183\242\189\187\204\184", 3)
+    return
+  end
+  Log_Log("Script", 100, "AxFireNPCEntryFunc " .. func)
+  G.AxFireNPCEntryFunc(func)
+end
+
 -- The route descriptions: a line a segment.
 local function Describe(points, lead)
   local count = points and points:Size() or 0

@@ -7,8 +7,7 @@ local kShopFunc = 6
 local previousKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyF5 and GameScript and GameScript.AxGetCurProcedure() == 3 then
-    Log_Log("Script", 100, "AxFireNPCEntryFunc " .. kShopFunc)
-    GameScript.AxFireNPCEntryFunc(kShopFunc)
+    FireFerrymanRow(kShopFunc)
     return true
   end
   if previousKey then

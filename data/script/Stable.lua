@@ -24,8 +24,7 @@ end
 local previousKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == Key8 and GameScript and GameScript.AxGetCurProcedure() == 3 then
-    Log_Log("Script", 100, "AxFireNPCEntryFunc " .. kStableFunc)
-    GameScript.AxFireNPCEntryFunc(kStableFunc)
+    FireFerrymanRow(kStableFunc)
     return true
   end
   if previousKey then

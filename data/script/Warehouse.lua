@@ -7,8 +7,7 @@ local kWarehouseFunc = 5
 local previousKey = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyF9 and GameScript and GameScript.AxGetCurProcedure() == 3 then
-    Log_Log("Script", 100, "AxFireNPCEntryFunc " .. kWarehouseFunc)
-    GameScript.AxFireNPCEntryFunc(kWarehouseFunc)
+    FireFerrymanRow(kWarehouseFunc)
     return true
   end
   if previousKey then

@@ -618,10 +618,17 @@ TEST_F(ClientRunTest, TheDeadRoleRevivesInPlaceThroughTheReviveFormAndTheSoulBar
   EXPECT_NE(r.output.find(U8(u8"请选择你的复活方式，复活时间：")), std::string::npos) << r.output;
 
   // The revive form's panel between its text and its buttons (the world's floating texts may cross
-  // its top): there once the role lies dead, not before.
+  // its top): there once the role lies dead, not before. It is a box: it stands where the interface
+  // last placed it before the shot, clear of the others.
   const worldlayouts::Layout& form = worldlayouts::kAliveSelect;
+  int formX = form.x, formY = form.y;
+  const std::string placed = "box AliveSelectForm stands at ";
+  const size_t shotAt = r.output.find("run script: shot revive");
+  const size_t placedAt = r.output.rfind(placed, shotAt);
+  if (shotAt != std::string::npos && placedAt != std::string::npos)
+    std::sscanf(r.output.c_str() + placedAt + placed.size(), "%d %d", &formX, &formY);
   const auto panelShare = [&](const Picture& p) {
-    return ShareOf(p, form.x + 20, form.y + 44, form.x + form.w - 21, form.y + 56, ShowsPanel);
+    return ShareOf(p, formX + 20, formY + 44, formX + form.w - 21, formY + 56, ShowsPanel);
   };
   const Picture soul = ReadPng(shots / "soul.png"), revive = ReadPng(shots / "revive.png");
   ASSERT_EQ(soul.width, 1024u);

@@ -379,15 +379,16 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   EXPECT_EQ(small.height, 600u);
   // At 800 x 600 the scripts laid every form out again by its anchor: each shown form lies on the
   // screen, the mini-map keeps its distance to the right edge and the chat its distance to the
-  // bottom, the skill bar stays in the middle. (The bag places itself by its reference window when
-  // the display's observers are told; it is left out here.)
+  // bottom, the skill bar stays in the middle; the bag, when it shows, keeps its distance to the
+  // right edge.
   {
     const std::vector<FormRect> laid = LoggedForms(r.output, "shot small", 800, 600);
     EXPECT_NE(r.output.find("Resolution_Changed: "), std::string::npos) << r.output;
     int found = 0;
     for (const FormRect& f : laid) {
-      if (f.name != "GoodsForm") {
-        EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= 800 && f.y + f.h <= 600) << f.name << " " << f;
+      EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.w <= 800 && f.y + f.h <= 600) << f.name << " " << f;
+      if (f.name == "GoodsForm") {
+        EXPECT_EQ(f.x + f.w, 800 - (1024 - baglayout::kFormX - baglayout::kFormW)) << f;
       }
       if (f.name == minimaplayout::kForm) {
         ++found;

@@ -120,14 +120,16 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
 }
 
 // A person plays the road in the window without a run script, through xdotool: a new account's
-// creation takes a name typed with every hot key letter of the sample scripts and the digits (the
+// creation picks the mage by a click on her figure and takes a name typed with every hot key letter of the sample scripts and the digits (the
 // box keeps its 15 characters, and no hot key acts while it has the keyboard), "左转" held turns the
 // model, the role enters the world, the welcome box is answered where it stands, the ground is
 // clicked and the role walks; Enter opens the
 // chat's input line, the same letters typed there are sent by Enter; Ctrl+Tab slides the console
 // in, the letters typed there go to the scripts on Enter, and Ctrl+Tab hides it; each form of the
 // sample's keys opens on its key, closes on it, opens again and closes on Escape; the hint closes
-// on Escape and on its close button; the mini-map's north button shows its tip under the resting
+// on Escape and on its close button; K remoulds the bracer, and once N twice has walked to the
+// ferryman F9 and F5 open his warehouse and shop,
+// which Escape closes; the mini-map's north button shows its tip under the resting
 // mouse; the next Escape asks whether to leave and
 // Escape in that box answers no; closing the window ends the client. Each step waits for its line
 // of the log (the client's or the server's), however slow the machine: an action that may come
@@ -209,9 +211,10 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
   size_t stepFrom = 0;  // where the running step's output begins
   std::vector<Step> steps = {
       {"creation", [] {}, "ProcedureChanged 2", false},
-      // The mage (the career bar's fourth button), then the name box; BackSpace undoes a try.
+      // The mage: a click on her figure, the fourth of the career choice's row.
+      {"figure picked", click(722, 340), "creation: career 3 chosen", true},
+      // The name box; BackSpace undoes a try.
       {"name box", [&] {
-         click(652, 716)();
          click(868, 236)();
          x.Run("xdotool key --delay 30 BackSpace BackSpace BackSpace type --delay 60 b");
        }, "edtNickname text b [", true},
@@ -260,6 +263,23 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
   steps.push_back({"SamplePitchBuyForm closed", [&] {
                      if (shown("SamplePitchBuyForm")) keys("Escape")();
                    }, "FireEvent FormClose SamplePitchBuyForm", true});
+  // The ferryman's rows by their keys: K remoulds the worn bracer (no form: the server's answer);
+  // N twice walks to the ferryman and his dialogue opens, F9 takes his warehouse row, Escape closes
+  // it; so the shop's on F5.
+  steps.push_back({"remoulded", keys("k"), "EquipRemoldAck true", false, false});
+  for (const auto& [key, form] : {std::pair{"F9", "StoreForm"}, std::pair{"F5", "NPCShopForm"}}) {
+    steps.push_back({std::string("ferryman for ") + form, [&] {
+                       if (!shown("NpcListForm")) keys("n")();
+                       keys("n")();
+                     }, "FireEvent FormShow NpcDialogWindow", true, false});
+    steps.push_back({form, keys(key), std::string("FireEvent FormShow ") + form, false});
+    steps.push_back({std::string(form) + " closed", [&, form = std::string(form)] {
+                       if (shown(form)) keys("Escape")();
+                     }, std::string("FireEvent FormClose ") + form, true, false});
+  }
+  steps.push_back({"untargeted again", [&] {
+                     if (shown("TargetHeadForm")) keys("Escape")();
+                   }, "", true, false});
   // The hint: H builds it, Escape closes it, H opens it again and its close button closes it
   // (x 138, y 4 of its 18 x 18 button in the form at 800, 300).
   steps.push_back({"hint", keys("h"), "SampleHint built", false});
@@ -362,10 +382,11 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
   }
   // The Escapes before closed the forms; only the one with nothing open asked.
   EXPECT_EQ(CountOf(r.output, "SampleLeave asked"), 1u) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 2", "edtNickname text " + kept15 + " [", "ProcedureChanged 1",
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 2", "creation: career 3 chosen", "edtNickname text " + kept15 + " [", "ProcedureChanged 1",
                                  "ProcedureChanged 3", "SampleWelcome 1", "MainPlayerMove", "ChatInput sent '" + typed + "'",
                                  "OnChatMessage " + typed, "HotKey C", "FireEvent FormClose PlayerMainForm",
-                                 "SampleLeave asked ToDoListExit", "SampleLeave 2", "[App] 100 Shutdown done"}))
+                                 "AxFireNPCEntryFunc 5", "FireEvent FormShow StoreForm",
+                                 "AxFireNPCEntryFunc 6", "FireEvent FormShow NPCShopForm", "SampleLeave asked ToDoListExit", "SampleLeave 2", "[App] 100 Shutdown done"}))
       << r.output;
 }
 

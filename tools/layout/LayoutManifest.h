@@ -84,6 +84,14 @@ inline std::string EdgeAnchor(const Rect& r) {
   return a;
 }
 
+// The manifest with its top-level forms of those names marked as boxes that open on their own
+// ("PopupBox" 1): the world keeps them clear of the other forms and of each other.
+inline Manifest PopupBoxes(Manifest manifest, const std::set<std::string>& forms) {
+  for (Control& c : manifest)
+    if (c.parent.empty() && c.type == "GeForm" && forms.count(c.name)) c.properties.emplace_back("@PopupBox", "1");
+  return manifest;
+}
+
 // The manifest with each top-level form that has no anchor of its own anchored by EdgeAnchor.
 inline Manifest EdgeAnchored(Manifest manifest) {
   for (Control& c : manifest) {

@@ -1,6 +1,7 @@
 // Writes the world interface's, the character creation's and the scripts' sample layouts into the folder given.
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "tools/layout/AchievementCompleteLayout.h"
@@ -55,7 +56,15 @@ int main(int argc, char** argv) {
   };
   using namespace worldlayouts;
   // The forms keep the screen edges they are drawn at on 1024 x 768 at any size.
-  const auto placed = [](const layoutmanifest::Manifest& m) { return layoutmanifest::Write(layoutmanifest::EdgeAnchored(m)); };
+  // The boxes that open on their own and wait for an answer: the world places them clear of the
+  // HUD, the open forms and each other (the message boxes' own layout marks them too).
+  static const std::set<std::string> kPopupBoxes = {
+      "TeamMsgForm", "QueryDoubleExpForm", "winFieldBossInquiry", "SampleInquiryForm", "AliveSelectForm",
+      "CheckInviteJoinCapitolForm", "TTTChallengeSuccessForm", "TTTChallengeFailForm", "TTTChallengeFinishForm",
+      "TTTHistorySuccessForm", "TTTConnotEnterNextForm"};
+  const auto placed = [](const layoutmanifest::Manifest& m) {
+    return layoutmanifest::Write(layoutmanifest::PopupBoxes(layoutmanifest::EdgeAnchored(m), kPopupBoxes));
+  };
   bool ok = true;
   ok = write(kShown[0].file, placed(HeadManifest())) && ok;
   for (const Layout& l : kShown)

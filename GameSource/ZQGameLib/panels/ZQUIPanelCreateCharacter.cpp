@@ -197,6 +197,7 @@ void ZQUIPanelCreateCharacter::ResetSceneModel() {
 
 void ZQUIPanelCreateCharacter::SelectCareer(int32_t career) {
   if (career == m_sceneCareer) return;
+  g_logUI.Write(100, GeFormat("creation: career %d chosen", career).c_str());
   HideAttribWindow();
   ResetSceneModel();
   m_career = career;

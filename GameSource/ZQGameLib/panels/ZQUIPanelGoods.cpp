@@ -612,7 +612,14 @@ void ZQUIPanelGoods::MoveFormToRefRect() {
   GeWindow* form = GetControl(kGoodsForm);
   GeWindow* ref = GetControl(kFormRefRect);
   if (!form || !ref) return;
-  const GeRect r = ref->GetRect();
+  // The reference's rect where the form stands (in its parent's coordinates). A reference inside
+  // the form moves with it: the form keeps the place its anchor gave it for the new size.
+  GeRect r = ref->GetRect();
+  for (GeWindow* up = ref->GetParent(); up != form->GetParent(); up = up->GetParent()) {
+    if (!up || up == form) return;
+    r.x += up->GetRect().x;
+    r.y += up->GetRect().y;
+  }
   const GeSize s = form->GetSize();
   form->SetPosition(GePoint{r.x + r.w - s.w, r.y + r.h - s.h});
 }

@@ -1,5 +1,6 @@
 // Keeps the boxes that open on their own (forms whose layout sets the user property "PopupBox" to
-// 1: the message boxes) clear of each other and of the other shown forms (the HUD's, the open
+// 1: the message boxes, the team's questions, the tower's dialogs and the other boxes that wait for
+// an answer) clear of each other and of the other shown forms (the HUD's, the open
 // panels'; not the layers over most of the screen): a box that shows is moved to the free place
 // nearest its layout's place, and moved again when a form or an older box comes over it or the
 // screen shrinks under it. Where no place is free it stays where its layout puts it, in front of

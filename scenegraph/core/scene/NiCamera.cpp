@@ -161,13 +161,20 @@ void NiCamera::ViewPointToRay(float x, float y, GePoint3& origin, GePoint3& dire
   const GePoint3 d = GetWorldDirection();
   const GePoint3 u = GetWorldUpVector();
   const GePoint3 rt = GetWorldRightVector();
+  // LookAtWorldPoint with an up vector not square to the view leaves right and up shorter than
+  // 1, and the projection reads points through them as they are: scaled by their squared lengths
+  // the ray projects back onto its pixel (a unit frame is unchanged).
+  const float rr = NiDot(rt, rt), uu = NiDot(u, u);
+  if (rr > 0.0f) x /= rr;
+  if (uu > 0.0f) y /= uu;
   if (m_kViewFrustum.m_bOrtho) {
     direction = d;
     NiUnitize(direction);
     origin = m_kWorld.translate + rt * x + u * y;
     return;
   }
-  direction = d + rt * x + u * y;
+  const float dd = NiDot(d, d);
+  direction = d + rt * (x * dd) + u * (y * dd);
   NiUnitize(direction);
   origin = m_kWorld.translate;
 }

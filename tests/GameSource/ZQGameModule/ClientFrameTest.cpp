@@ -86,6 +86,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
 #include "lua.h"
+#include "engine/entity/GeActorImpl.h"
 #include "engine/scene/GeChunkTerrain.h"
 #include "engine/scene/GeMapChunk.h"
 #include "engine/scene/GeScene.h"
@@ -702,7 +703,8 @@ TEST(ClientFrameTest, EveryTickPresentsOneFrame) {
 }
 
 // The sample data's selection scene: the running client loads "ground_CJJ" and the six groups of
-// "CameraAnim.data" without a message box, and unloading lets them go. The sample scripts put each
+// "CameraAnim.data" without a message box, a click on a figure of the career choice picks its
+// group, and unloading lets them go. The sample scripts put each
 // career's primary look in its own character folder, whose model files the build wrote, and its
 // armour parts in the folder of the same name under "Avatar".
 TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
@@ -786,6 +788,36 @@ TEST(SampleSceneTest, TheSampleSelectionSceneLoadsAndUnloads) {
         EXPECT_NE(effect->GetTechniqueByName(name), nullptr);
         effect->Release();
       }
+    }
+    // The career choice of the creation screen: every group's woman under the overview's camera,
+    // side by side; a click on each figure's legs or chest picks its group, one on the sky beside
+    // them none.
+    {
+      CharacterSceneGroups* groups = scene->GetGroups();
+      groups->ShowIndexInAllGroups(1, false);
+      const CharacterSceneGroup* overview = groups->Find(0);
+      groups->GetCamera().Jump(overview->cameraPos, overview->lookAt);
+      const auto loaded = [&] {
+        for (int32_t key = 1; key <= 5; ++key) {
+          auto* actor = dynamic_cast<GeActorImpl*>(groups->GetActor(key, 1));
+          if (!actor || !actor->GetModelRoot() || actor->GetCollisionSpheres().empty()) return false;
+        }
+        return true;
+      };
+      for (int i = 0; i < 600 && !loaded(); ++i) app.RunFrame();
+      ASSERT_TRUE(loaded()) << "the figures' models and their collision spheres";
+      for (int i = 0; i < 3; ++i) app.RunFrame();
+      GeSceneModuleImpl* module = GeSceneModuleImpl::Peek();
+      for (int32_t key = 1; key <= 5; ++key) {
+        GeActor* actor = groups->GetActor(key, 1);
+        for (float height : {50.0f, 120.0f}) {
+          SCOPED_TRACE(testing::Message() << "group " << key << ", " << height << " above the feet");
+          int32_t x = 0, y = 0;
+          ASSERT_TRUE(module->ProjectToScreenInt(actor->GetPosition() + GePoint3{0.0f, 0.0f, height}, x, y));
+          EXPECT_EQ(scene->PickGroup(x, y), key) << x << "," << y;
+        }
+      }
+      EXPECT_EQ(scene->PickGroup(4, 4), 0) << "the sky at the top left";
     }
     scene->UnloadScene();
     EXPECT_FALSE(scene->IsLoaded());

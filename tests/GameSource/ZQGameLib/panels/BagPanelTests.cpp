@@ -375,6 +375,46 @@ TEST_F(BagPanelTest, TheFormFollowsTheOpenRowsKeepingItsBottomEdge) {
   EXPECT_EQ(form->GetRect(), (GeRect{full.x, full.y + full.h - h, full.w, h}));
 }
 
+// A display change (topic 20) moves the bag so that its bottom-right corner meets its reference
+// rect's: a reference of its own beside the form is followed; the sample's reference, a window of
+// the form itself, leaves the form where its anchor put it for the new size (it once threw the bag
+// to the screen's left edge, the reference's place read as a place on the screen).
+TEST_F(BagPanelTest, ADisplayChangeBringsTheBagToItsReferenceRect) {
+  AxObservableManager::Get().CreateObservables();
+  struct Release {
+    ~Release() { AxObservableManager::Get().ReleaseObservables(); }
+  } release;
+  struct Case {
+    const char* what;
+    bool ownForm;  // the reference a form of its own at (300, 100, 360, 138)
+    GePoint expected;
+  };
+  const Case cases[] = {
+      {"the reference inside the form", false, {416.0f, 40.0f}},
+      {"the reference a form of its own", true, {300.0f, 238.0f - float(baglayout::kFormH)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    layoutmanifest::Manifest m = WithPlainButtons(baglayout::FileManifest());
+    if (c.ownForm)
+      for (layoutmanifest::Control& control : m)
+        if (control.name == "GoodsFormRefRect") control = {"GeForm", "GoodsFormRefRect", "", {300, 100, 360, 138}, {{"Visible", "false"}}};
+    PutLayout(baglayout::kFile, layoutmanifest::Write(m));
+    ZQUIPanelGoods* panel = Open();
+    GeWindow* form = panel->GetControl(ZQUIPanelGoods::kGoodsForm);
+    ASSERT_NE(form, nullptr);
+    form->SetPosition(GePoint{416.0f, 40.0f});  // where its anchor put it at 800 x 600
+    AxObservableProxy(20).NotifyNow();
+    EXPECT_EQ(form->GetPosition().x, c.expected.x);
+    EXPECT_EQ(form->GetPosition().y, c.expected.y);
+    layer.reset();
+    SetCurrentUILayer(nullptr);
+    // The next case loads its own bag.
+    for (const char* name : {"GoodsForm", "GoodsSplitForm", "GoodsFormRefRect"})
+      while (GeWindow* w = M()->FindWindow(name, "")) M()->DestroyWindow(w);
+  }
+}
+
 // Pointing at goods plays the goods effect over the first slot holding them, 12 pixels up and left
 // of the slot's place in the page; goods the bag lacks, or a hidden bag, move nothing. An empty
 // slot has no tip.

@@ -118,5 +118,30 @@ TEST_F(BoxPlacerTest, ShownBoxesKeepClearOfTheFormsOfOlderBoxesAndOfTheScreensEd
   EXPECT_EQ(W(layerForm)->GetPosition().y, 0.0f) << "the layer stays";
 }
 
+// A box destroyed while the placer knows it (as a script's destroy does) leaves nothing behind: the
+// next box, which takes the freed handle, is a box of its own, placed from its own layout's place
+// and not from the place the destroyed one was moved to.
+TEST_F(BoxPlacerTest, ABoxDestroyedLeavesNothingForTheBoxThatTakesItsHandle) {
+  const uint32_t head = Load("Head.fcf", FormText("Head", "x:232 y:16 w:200 h:64", "\tUserProperty GamePanelType = StaticPanel\n"));
+  const uint32_t first = Load("First.fcf", FormText("First", "x:352 y:24 w:320 h:160", "\tUserProperty PopupBox = 1\n"));
+  ASSERT_TRUE(head && first);
+  placer.Update();
+  ASSERT_EQ(At(first).y, 88.0f) << "moved below the frame";
+  M()->DestroyWindow(W(first));
+  placer.Update();
+  const uint32_t next = Load("Next.fcf", FormText("Next", "x:100 y:300 w:320 h:160", "\tUserProperty PopupBox = 1\n"));
+  ASSERT_EQ(next, first) << "the freed handle is taken again";
+  placer.Update();
+  EXPECT_EQ(At(next).x, 100.0f) << "its own place is free";
+  EXPECT_EQ(At(next).y, 300.0f);
+  // Destroyed between two updates, with no update in between: the same.
+  M()->DestroyWindow(W(next));
+  const uint32_t again = Load("Again.fcf", FormText("Again", "x:600 y:400 w:200 h:100", "\tUserProperty PopupBox = 1\n"));
+  ASSERT_EQ(again, first);
+  placer.Update();
+  EXPECT_EQ(At(again).x, 600.0f);
+  EXPECT_EQ(At(again).y, 400.0f);
+}
+
 }  // namespace
 }  // namespace paneltest

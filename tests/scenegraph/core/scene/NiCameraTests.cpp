@@ -215,6 +215,32 @@ TEST_F(CameraTest, WindowPointsBecomeRaysThatProjectBack) {
   g_height = 600;
 }
 
+// Turned to a point below it with the world's up (not square to the view), the camera's right and
+// up are shorter than 1: a pixel's ray still projects back onto that pixel, in both projections.
+TEST_F(CameraTest, RaysOfACameraLookingDownProjectBackOntoTheirPixels) {
+  InstallRenderer();
+  for (bool ortho : {false, true}) {
+    SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+    NiCameraPtr camera = new NiCamera;
+    NiFrustum f = camera->GetViewFrustum();
+    f.m_bOrtho = ortho;
+    if (ortho) f.m_fLeft = -40.0f, f.m_fRight = 40.0f, f.m_fTop = 30.0f, f.m_fBottom = -30.0f;
+    camera->SetViewFrustum(f);
+    camera->SetTranslate(GePoint3{2000, 200, 900});
+    camera->Update(0.0f);
+    ASSERT_TRUE(camera->LookAtWorldPoint(GePoint3{2000, 2000, 60}, GePoint3{0, 0, 1}));
+    ASSERT_LT(NiDot(camera->GetWorldRightVector(), camera->GetWorldRightVector()), 0.9f) << "a frame shorter than 1";
+    for (const auto& [px, py] : {std::pair{95u, 365u}, std::pair{400u, 300u}, std::pair{760u, 365u}, std::pair{10u, 590u}}) {
+      GePoint3 origin, direction;
+      ASSERT_TRUE(camera->WindowPointToRay(px, py, origin, direction)) << px << "," << py;
+      float x = 0, y = 0;
+      ASSERT_TRUE(camera->ProjectToScreen(origin + direction * 1500.0f, x, y)) << px << "," << py;
+      EXPECT_NEAR(x, float(px) / 800.0f, 1e-4f) << px << "," << py;
+      EXPECT_NEAR(y, 1.0f - float(py) / 600.0f, 1e-4f) << px << "," << py;
+    }
+  }
+}
+
 TEST_F(CameraTest, OrthographicFrustumMapsItsEdgesToThePort) {
   NiCameraPtr camera = new NiCamera;
   NiFrustum f;
