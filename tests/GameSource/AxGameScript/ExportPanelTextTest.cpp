@@ -30,6 +30,7 @@
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
 #include "platform/win32/PlatformTest.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/shortcuts/ShortcutFakes.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
@@ -512,6 +513,23 @@ TEST(ExportGameTexts, TheArgumentStoreFillsTextsAndKeepsItsArguments) {
   EXPECT_EQ(std::string(AxGetString(-1)), "(null)");
   EXPECT_EQ(std::string(AxGetString(211)), "(null)");
   EXPECT_EQ(std::string(AxGetString(5)), UIStringOf(5));
+}
+
+TEST(ExportGameTexts, HintAndFolderNamesAreRegisteredWithTheirPrototypes) {
+  bindingtest::ExpectListed(
+      {
+          {"AxGetHintById", "AxGetHintById(int,AxHintArgs const &)"},
+          {"AxGetHintByKey", "AxGetHintByKey(char const *,AxHintArgs const &)"},
+          {"AxShowHintById", "AxShowHintById(int,AxHintArgs const &)"},
+          {"AxShowHintByKey", "AxShowHintByKey(char const *,AxHintArgs const &)"},
+          {"AxIsFileExisted", "AxIsFileExisted(std::string const &,GeFileFindType)", "AxIsFileExisted(std::string const &)"},
+          {"AxHintArgs", "AxHintArgs()"},
+          {"AxScriptDir", "AxScriptDir(char const *)"},
+      },
+      bindingtest::Registered(true));
+  for (const char* gone : {"AxScriptDir_FindFirstFile", "AxScriptDir_FindNextFile", "AxScriptDir_IsDirectory",
+                           "AxScriptDir_Create"})
+    EXPECT_EQ(bindingtest::Registered().count(gone), 0u) << gone << " is a method now";
 }
 
 TEST(ExportGameTexts, ScriptHintsFillTextsOfAnySystemAndShowThemOnTheirChannels) {
