@@ -1,7 +1,6 @@
 // The cinematic, folder and utility functions of "GameScript": cinematics played and steered by
-// instance id (a Lua number), the folder search class and enumeration, file existence, integer
-// bytes and bits, text conversion, screen and resolutions, the web address, cookies, path arrows
-// and two engine switches.
+// instance id (a Lua number), the folder enumeration, integer bytes and bits, text conversion,
+// screen and resolutions, the web address, cookies, path arrows and two engine switches.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportCinematic.h"
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
@@ -39,14 +38,6 @@ void AnimationStart(float time, AxIdType unit, AxIdType caster, unsigned int act
 void GodAnimation(AxIdType unit, unsigned int action) { SetGodAnimation(unit, action); }
 void AnimationEnd(AxIdType unit, unsigned int action, int value, int kind) { OnAnimationEnd(unit, action, value, kind); }
 
-// The folder search is the object of these functions: nil is refused by the binder.
-const char* DirFirst(AxScriptDir& dir) { return dir.FindFirstFile(); }
-const char* DirNext(AxScriptDir& dir) { return dir.FindNextFile(); }
-bool DirIsDirectory(AxScriptDir& dir) { return dir.IsDirectory(); }
-void DirCreate(AxScriptDir& dir) { dir.Create(); }
-bool Exists2(const char* path, int type) { return AxIsFileExisted(path, type); }
-bool Exists1(const char* path) { return AxIsFileExisted(path); }
-
 }  // namespace
 
 void DeclareGameScriptCinematicBindings(ScriptBindModuleDecl& m) {
@@ -70,15 +61,8 @@ void DeclareGameScriptCinematicBindings(ScriptBindModuleDecl& m) {
   m.Function<&SetManAnimation>("SetManAnimation(AxIdType,unsigned int)");
   m.Function<&GodAnimation>("SetGodAnimation", "SetGodAnimation(AxIdType,unsigned int)");
 
-  m.Class<AxScriptDir>("AxScriptDir", "_p_AxScriptDir", "AxScriptDir *").Constructor<const char*>("AxScriptDir(char const *)");
-  m.Function<&DirFirst>("AxScriptDir_FindFirstFile", "AxScriptDir::FindFirstFile(AxScriptDir *)");
-  m.Function<&DirNext>("AxScriptDir_FindNextFile", "AxScriptDir::FindNextFile(AxScriptDir *)");
-  m.Function<&DirIsDirectory>("AxScriptDir_IsDirectory", "AxScriptDir::IsDirectory(AxScriptDir *)");
-  m.Function<&DirCreate>("AxScriptDir_Create", "AxScriptDir::Create(AxScriptDir *)");
   m.Function<&AxBeginEnumDir>("AxBeginEnumDir(char const *)");
   m.Function<&AxEnumDir>("AxEnumDir()");
-  m.Overloads("AxIsFileExisted", {ScriptBindFn<&Exists2>("AxIsFileExisted(char const *,GeFileFindType)"),
-                                  ScriptBindFn<&Exists1>("AxIsFileExisted(char const *)")});
 
   m.Function<&AxGetIntByte>("AxGetIntByte(int,int)");
   m.Function<&AxSetIntByte>("AxSetIntByte(int,int,int)");

@@ -68,6 +68,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptInstanceBindings,
     DeclareGameScriptCameraBindings,
     DeclareGameScriptCinematicBindings,
+    DeclareGameScriptHintFileBindings,
     DeclareGameScriptOtherPlayerQueryBindings,
     DeclareGameScriptInputTimeBindings,
     DeclareGameScriptRichTextBindings,

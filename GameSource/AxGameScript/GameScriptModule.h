@@ -118,6 +118,7 @@ void DeclareGameScriptOverlayBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptCameraBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptCinematicBindings(ScriptBindModuleDecl& module);
+void DeclareGameScriptHintFileBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptOtherPlayerQueryBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptInputTimeBindings(ScriptBindModuleDecl& module);
 // The rich texts and list views, the loading panels, the effect broadcast text, wide lengths.

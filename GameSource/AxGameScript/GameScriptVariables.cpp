@@ -13,7 +13,21 @@ constexpr int32_t AX_MAX_USE_EQUIPMENT = 20;
 }  // namespace
 
 void DeclareGameScriptVariables(ScriptBindModuleDecl& m) {
-  m.Class<SCENE_CAMERA_CONFIG>("SCENE_CAMERA_CONFIG", "_p_SCENE_CAMERA_CONFIG", "SCENE_CAMERA_CONFIG *");
+  m.Class<SCENE_CAMERA_CONFIG>("SCENE_CAMERA_CONFIG", "_p_SCENE_CAMERA_CONFIG", "SCENE_CAMERA_CONFIG *")
+      .Constructor<>("SCENE_CAMERA_CONFIG()")
+      .Attr<&SCENE_CAMERA_CONFIG::fFOV>("fFOV", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fNearPlane>("fNearPlane", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fFarPlane>("fFarPlane", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fYaw>("fYaw", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fFarDistance>("fFarDistance", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fFarPitch>("fFarPitch", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fMidDistance>("fMidDistance", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fMidPitch>("fMidPitch", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fNearDistance>("fNearDistance", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fNearPitch>("fNearPitch", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fFarZOffset>("fFarZOffset", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fNearZOffset>("fNearZOffset", "float")
+      .Attr<&SCENE_CAMERA_CONFIG::fInitDistanceRatio>("fInitDistanceRatio", "float");
   m.Class<Preload::SceneResourceState>("SceneResourceState", "_p_Preload__SceneResourceState",
                                        "Preload::SceneResourceState *");
 

@@ -40,7 +40,7 @@ public:
 
 private:
   std::vector<std::string> m_args;
-  int32_t m_system = 0;
+  int32_t m_system = -1;  // any system
 };
 void AxShowHintById(int32_t id, const AxHintArgs& args);
 void AxShowHintByKey(const char* key, const AxHintArgs& args);

@@ -42,6 +42,7 @@
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
 #include "tests/support/LuaEval.h"
+#include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifEngineFixture.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "zqproto.h"
@@ -253,32 +254,68 @@ TEST_F(ExportCameraCinematic, FoldersStayUnderTheGameFolder) {
   } const cases[] = {
       {"a\\b\\c", {"a", "a/b"}, {"a/b/c"}},
       {"d\\e\\f\\", {"d", "d/e", "d/e/f"}, {}},
-      {"g/h", {"g"}, {"g/h"}},
+      {"g/h/i.txt", {"g", "g/h"}, {"g/h/i.txt"}},
+      {"j/k/", {"j", "j/k"}, {}},
+      {"lone", {}, {"lone"}},
       {"..\\out\\", {}, {"../out"}},
       {"i\\..\\..\\up\\", {}, {"i", "../up"}},
+      {"C:/x/", {}, {"C:", "C:/x"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Eval(std::string("GameScript.AxScriptDir_Create(GameScript.AxScriptDir([[") + c.path + "]])) return 1"), "ok:1");
+    EXPECT_EQ(Eval(std::string("GameScript.AxScriptDir([[") + c.path + "]]):Create() return 1"), "ok:1");
     for (const char* p : c.made) EXPECT_TRUE(fs::is_directory(p)) << c.path << " makes " << p;
     for (const char* p : c.absent) EXPECT_FALSE(fs::exists(p)) << c.path << " leaves " << p;
   }
+  const auto entries = [] {
+    size_t n = 0;
+    for (auto it = fs::directory_iterator("."); it != fs::directory_iterator(); ++it) ++n;
+    return n;
+  };
+  const size_t made = entries();
+  EXPECT_EQ(Eval("GameScript.AxScriptDir(nil):Create() return 1"), "ok:1");
+  EXPECT_EQ(entries(), made) << "an empty path makes nothing";
+
   { std::FILE* f = std::fopen("a/b/one.txt", "w"); std::fputs("x", f); std::fclose(f); }
-  EXPECT_EQ(Eval("local d = GameScript.AxScriptDir([[a\\b\\*.txt]]) local n = GameScript.AxScriptDir_FindFirstFile(d) "
-                 "return n .. tostring(GameScript.AxScriptDir_IsDirectory(d)) .. tostring(GameScript.AxScriptDir_FindNextFile(d))"),
-            "ok:one.txtfalsenil");
-  EXPECT_EQ(Eval("local d = GameScript.AxScriptDir([[a\\*]]) local n = GameScript.AxScriptDir_FindFirstFile(d) "
-                 "while n and n ~= 'b' do n = GameScript.AxScriptDir_FindNextFile(d) end "
-                 "return tostring(n) .. tostring(GameScript.AxScriptDir_IsDirectory(d))"),
+  EXPECT_EQ(Eval("local d = GameScript.AxScriptDir([[a\\b\\*.txt]]) local n = d:FindFirstFile() "
+                 "return n .. tostring(d:IsDirectory()) .. tostring(d:FindNextFile()) .. tostring(d:FindNextFile())"),
+            "ok:one.txtfalsenilnil");
+  EXPECT_EQ(Eval("local d = GameScript.AxScriptDir([[a\\*]]) local n = d:FindFirstFile() "
+                 "while n and n ~= 'b' do n = d:FindNextFile() end return tostring(n) .. tostring(d:IsDirectory())"),
             "ok:btrue");
-  EXPECT_EQ(Eval("local d = GameScript.AxScriptDir([[a\\*.none]]) return GameScript.AxScriptDir_FindFirstFile(d) .. "
-                 "tostring(GameScript.AxScriptDir_FindNextFile(d))"),
-            "ok:nil");
-  EXPECT_EQ(Eval("return GameScript.AxScriptDir_FindFirstFile(GameScript.AxScriptDir([[..\\*]]))"), "ok:");
+  // A new search starts over; nothing matched and refused paths answer nil.
+  EXPECT_EQ(Eval("local d = GameScript.AxScriptDir([[a\\b\\*.txt]]) d:FindFirstFile() "
+                 "return d:FindFirstFile() .. tostring(d:FindNextFile())"),
+            "ok:one.txtnil");
+  for (const char* pattern : {"a\\*.none", "..\\*", "a\\..\\..\\*", "C:\\*", "/tmp/*"})
+    EXPECT_EQ(Eval(std::string("local d = GameScript.AxScriptDir([[") + pattern +
+                   "]]) return tostring(d:FindFirstFile()) .. tostring(d:FindNextFile())"),
+              "ok:nilnil")
+        << pattern;
+  EXPECT_EQ(Eval("return GameScript.AxScriptDir(nil):FindNextFile()"), "ok:nil") << "no search yet";
   EXPECT_EQ(Eval("return tostring(GameScript.AxBeginEnumDir([[a\\b\\*.txt]])) .. tostring(GameScript.AxEnumDir())"),
             "ok:one.txtnil");
   EXPECT_EQ(Eval("return tostring(GameScript.AxBeginEnumDir([[..\\game\\*]]))"), "ok:nil");
   EXPECT_EQ(Eval("return tostring(GameScript.AxBeginEnumDir('/tmp/*'))"), "ok:nil");
-  EXPECT_EQ(Eval("return GameScript.AxIsFileExisted('a/b/one.txt', 7)"), "ok:false");
+
+  MemoryFileSource::Mounted()->Put("dirtest\\present.txt", "x");
+  // Kinds: 0 any level, 1 the download source, anything else false; one argument is kind 0.
+  const struct {
+    const char* call;
+    const char* result;
+  } exists[] = {
+      {"AxIsFileExisted([[dirtest\\present.txt]])", "ok:true"},
+      {"AxIsFileExisted([[dirtest\\present.txt]], 0)", "ok:true"},
+      {"AxIsFileExisted([[dirtest\\present.txt]], 2)", "ok:false"},
+      {"AxIsFileExisted([[dirtest\\present.txt]], 7)", "ok:false"},
+      {"AxIsFileExisted([[dirtest\\absent.txt]])", "ok:false"},
+      {"AxIsFileExisted([[..\\dirtest\\present.txt]])", "ok:false"},
+  };
+  for (const auto& c : exists) EXPECT_EQ(Eval(std::string("return GameScript.") + c.call), c.result) << c.call;
+  const std::string overload =
+      "err:Wrong arguments for overloaded function 'AxIsFileExisted'\n  Possible C/C++ prototypes are:\n"
+      "    AxIsFileExisted(std::string const &,GeFileFindType)\n    AxIsFileExisted(std::string const &)\n";
+  for (const char* call : {"AxIsFileExisted(nil)", "AxIsFileExisted(nil, 0)", "AxIsFileExisted()", "AxIsFileExisted({})"})
+    EXPECT_EQ(Eval(std::string("return GameScript.") + call), overload) << call;
   fs::current_path(before);
   fs::remove_all(root);
 }

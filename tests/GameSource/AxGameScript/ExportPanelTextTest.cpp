@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxGameTextFunctions.h"
 #include "GameSource/AxGameScript/export/AxPanelFunctions.h"
 #include "GameSource/AxGameScript/export/AxRichTextFunctions.h"
@@ -29,7 +30,9 @@
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
 #include "platform/win32/PlatformTest.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/shortcuts/ShortcutFakes.h"
+#include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeForm.h"
@@ -499,7 +502,10 @@ TEST(ExportGameTexts, TheArgumentStoreFillsTextsAndKeepsItsArguments) {
   EXPECT_EQ(AxGetHintById(kGreetCode, hint), "hello ferry");
   EXPECT_EQ(AxGetHintByKey("EX_PAIR", hint), "ferry%s");
   EXPECT_EQ(AxGetHintByKey(nullptr, hint), "");
-  EXPECT_EQ(AxGetHintById(kGreetCode, AxHintArgs()), "") << "system 0 holds no such row";
+  AxHintArgs other;
+  other.SetSystem(0);
+  EXPECT_EQ(AxGetHintById(kGreetCode, other), "") << "system 0 holds no such row";
+  EXPECT_EQ(AxGetHintById(kGreetCode, AxHintArgs()), "hello [var1]") << "a new record finds any system";
   world.scripts.Recorder().Clear();
   AxShowHintByKey("EX_GREET", hint);
   EXPECT_EQ(world.Recorded("AxUIShowGameInfo"), Lines{"hello ferry 1"}) << "hints use the channels above 0";
@@ -507,6 +513,65 @@ TEST(ExportGameTexts, TheArgumentStoreFillsTextsAndKeepsItsArguments) {
   EXPECT_EQ(std::string(AxGetString(-1)), "(null)");
   EXPECT_EQ(std::string(AxGetString(211)), "(null)");
   EXPECT_EQ(std::string(AxGetString(5)), UIStringOf(5));
+}
+
+TEST(ExportGameTexts, HintAndFolderNamesAreRegisteredWithTheirPrototypes) {
+  bindingtest::ExpectListed(
+      {
+          {"AxGetHintById", "AxGetHintById(int,AxHintArgs const &)"},
+          {"AxGetHintByKey", "AxGetHintByKey(char const *,AxHintArgs const &)"},
+          {"AxShowHintById", "AxShowHintById(int,AxHintArgs const &)"},
+          {"AxShowHintByKey", "AxShowHintByKey(char const *,AxHintArgs const &)"},
+          {"AxIsFileExisted", "AxIsFileExisted(std::string const &,GeFileFindType)", "AxIsFileExisted(std::string const &)"},
+          {"AxHintArgs", "AxHintArgs()"},
+          {"AxScriptDir", "AxScriptDir(char const *)"},
+      },
+      bindingtest::Registered(true));
+  for (const char* gone : {"AxScriptDir_FindFirstFile", "AxScriptDir_FindNextFile", "AxScriptDir_IsDirectory",
+                           "AxScriptDir_Create"})
+    EXPECT_EQ(bindingtest::Registered().count(gone), 0u) << gone << " is a method now";
+}
+
+TEST(ExportGameTexts, ScriptHintsFillTextsOfAnySystemAndShowThemOnTheirChannels) {
+  PanelWorld world;
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  luaopen_GameScript(L);
+  lua_settop(L, 0);
+  const auto eval = [&](const std::string& code) { return LuaEvalOn(L, code); };
+  ASSERT_EQ(eval("any = GameScript.AxHintArgs() one = GameScript.AxHintArgs() one:AddArg('ferry') "
+                 "one:SetSystem(" + std::to_string(kTextCategory) + ") "
+                 "self = GameScript.AxHintArgs() self:AddArg('[var1]') self:AddArg(nil) "
+                 "none = GameScript.AxHintArgs() none:SetSystem(0) return swig_type(any)"),
+            "ok:AxHintArgs *");
+  const struct {
+    const char* call;
+    const char* result;
+  } cases[] = {
+      {"AxGetHintById(-300, any)", "ok:hello [var1]"},  // system -1: any system
+      {"AxGetHintByKey('EX_GREET', any)", "ok:hello [var1]"},
+      {"AxGetHintById(-300, one)", "ok:hello ferry"},
+      {"AxGetHintById(-300, none)", "ok:"},             // that system has no such id
+      {"AxGetHintByKey('EX_GREET', none)", "ok:"},
+      {"AxGetHintById(-301, one)", "ok:ferry%s[var2]"},  // a missing argument keeps its placeholder
+      {"AxGetHintById(-301, self)", "ok:[var1]%s"},      // an inserted placeholder is not filled again
+      {"AxGetHintById(12345, any)", "ok:"},
+      {"AxGetHintByKey(nil, one)", "ok:"},
+      {"AxGetHintByKey('NO_SUCH', one)", "ok:"},
+      {"AxGetHintById(-300, nil)",
+       "err:Error in AxGetHintById (arg 2), expected 'AxHintArgs const &' got 'nil'"},
+      {"AxShowHintByKey('EX_GREET', 'x')",
+       "err:Error in AxShowHintByKey (arg 2), expected 'AxHintArgs const &' got 'string'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval(std::string("return GameScript.") + c.call), c.result) << c.call;
+  EXPECT_EQ(eval("return any.SetSystem(nil, 1)"), "err:Error in SetSystem (arg 1), expected 'AxHintArgs *' got 'nil'");
+
+  world.scripts.Recorder().Clear();
+  EXPECT_EQ(eval("GameScript.AxShowHintByKey(nil, one) GameScript.AxShowHintByKey('NO_SUCH', one) "
+                 "GameScript.AxShowHintById(-300, none) GameScript.AxShowHintByKey('EX_SILENT', one) return 1"),
+            "ok:1");
+  EXPECT_TRUE(world.Recorded("AxUIShowGameInfo").empty()) << "nothing found, or no channel above 0";
+  EXPECT_EQ(eval("GameScript.AxShowHintById(-300, one) GameScript.AxShowHintByKey('EX_PAIR', self) return 1"), "ok:1");
+  EXPECT_EQ(world.Recorded("AxUIShowGameInfo"), (Lines{"hello ferry 1", "[var1]%s 2"}));
 }
 
 TEST(ExportGameTexts, NoticesAndBubblesReachTheMainLayer) {

@@ -131,10 +131,10 @@ TEST_F(GameScriptHostileInput, NilObjectsAndHugeCountsAreErrorsThatChangeNothing
     const char* code;
     const char* error;
   } refused[] = {
-      {"G.AxScriptDir_FindFirstFile(nil)", "Error in AxScriptDir::FindFirstFile (arg 1), expected 'AxScriptDir *' got 'nil'"},
-      {"G.AxScriptDir_FindNextFile(nil)", "Error in AxScriptDir::FindNextFile (arg 1), expected 'AxScriptDir *' got 'nil'"},
-      {"G.AxScriptDir_IsDirectory(nil)", "Error in AxScriptDir::IsDirectory (arg 1), expected 'AxScriptDir *' got 'nil'"},
-      {"G.AxScriptDir_Create(nil)", "Error in AxScriptDir::Create (arg 1), expected 'AxScriptDir *' got 'nil'"},
+      {"G.AxScriptDir(nil).FindFirstFile(nil)", "Error in FindFirstFile (arg 1), expected 'AxScriptDir *' got 'nil'"},
+      {"G.AxScriptDir(nil).FindNextFile(nil)", "Error in FindNextFile (arg 1), expected 'AxScriptDir *' got 'nil'"},
+      {"G.AxScriptDir(nil).IsDirectory(nil)", "Error in IsDirectory (arg 1), expected 'AxScriptDir *' got 'nil'"},
+      {"G.AxScriptDir(nil).Create(nil)", "Error in Create (arg 1), expected 'AxScriptDir *' got 'nil'"},
       {"G.AxFamilySearchRequest():AddFilterName(nil)", "Error in AddFilterName (arg 2), expected 'char const *' got 'nil'"},
       {"G.SetFortCount(3) G.SetFortCount(2147483647)", "2147483647 forts asked, at most 256"},
       {"T = G.SignupDataTable() T:SetRowCount(2) T:SetRowCount(2147483647)", "2147483647 rows asked, at most 20"},
@@ -151,7 +151,7 @@ TEST_F(GameScriptHostileInput, NilObjectsAndHugeCountsAreErrorsThatChangeNothing
   // The bounds themselves are taken.
   EXPECT_EQ(Eval("G.SetFortCount(256) return G.GetFortInfoNum()"), "ok:256");
   EXPECT_EQ(Eval("T:SetRowCount(20) T:SetColCount(19, 10) return T:GetRowCount() .. '/' .. T:GetColCount(19)"), "ok:20/10");
-  EXPECT_EQ(Eval("return G.AxScriptDir_FindNextFile(G.AxScriptDir(nil))"), "ok:nil");
+  EXPECT_EQ(Eval("return G.AxScriptDir(nil):FindNextFile()"), "ok:nil");
 }
 
 // The search keeps what its record can carry (8 filters, 2 sort types) and counts the rest, so a

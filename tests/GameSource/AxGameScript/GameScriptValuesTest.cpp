@@ -1,14 +1,17 @@
 // The constants and variables of "GameScript".
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
 #include "GameSource/AxGameScript/GameScriptConstants.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/session/PreloadTypes.h"
+#include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/SceneCameraConfig.h"
 #include "engine/scriptbind/ScriptBindRuntime.h"
+#include "tests/support/EngineMemory.h"
 #include "tests/support/LuaEval.h"
 
 namespace {
@@ -109,6 +112,51 @@ TEST_F(GameScriptVariables, RecordsAreReadAsCopiesAndWrittenWhole) {
   empty->state = 1;
   EXPECT_EQ(s.Eval("GameScript.SceneResourceState_Empty = e"), "ok:nil");
   EXPECT_EQ(Preload::SceneResourceState::Empty.state, 1);
+  s.FullGc();
+}
+
+TEST_F(GameScriptVariables, CameraRecordsCarryTheirThirteenValuesAndTheDefaultReachesLaterCameras) {
+  struct Field {
+    const char* name;
+    const char* value;
+  } fields[] = {{"fFOV", "45"},         {"fNearPlane", "100"},    {"fFarPlane", "12000"},    {"fYaw", "270"},
+                {"fFarDistance", "1600"}, {"fFarPitch", "36"},    {"fMidDistance", "1160"},  {"fMidPitch", "34"},
+                {"fNearDistance", "400"}, {"fNearPitch", "32"},   {"fFarZOffset", "110"},    {"fNearZOffset", "70"},
+                {"fInitDistanceRatio", "1"}};
+  ASSERT_EQ(s.Eval("n = GameScript.SCENE_CAMERA_CONFIG() d = GameScript.SCENE_CAMERA_CONFIG_Default "
+                   "return swig_type(n)"),
+            "ok:SCENE_CAMERA_CONFIG *");
+  for (const Field& f : fields) {
+    const std::string name = f.name;
+    EXPECT_EQ(s.Eval("return n." + name), std::string("ok:") + f.value) << name;
+    EXPECT_EQ(s.Eval("return d." + name), std::string("ok:") + f.value) << name;
+    EXPECT_EQ(s.Eval("n." + name + " = 0.25 return n." + name), "ok:0.25") << name;
+    EXPECT_EQ(s.Eval("n." + name + " = 'x'"),
+              "err:Error in " + name + " (arg 2), expected 'float' got 'string'")
+        << name;
+  }
+  EXPECT_EQ(s.Eval("return GameScript.SCENE_CAMERA_CONFIG(1)"),
+            "err:Error in SCENE_CAMERA_CONFIG expected 0..0 args, got 1");
+
+  // A changed copy of the default leaves the default alone.
+  EXPECT_EQ(s.Eval("d.fFOV = 60 return GameScript.SCENE_CAMERA_CONFIG_Default.fFOV"), "ok:45");
+  // The ratio is kept as written; only the camera clamps it.
+  EXPECT_EQ(s.Eval("c = GameScript.SCENE_CAMERA_CONFIG() c.fInitDistanceRatio = -0.5 c.fFOV = 60 "
+                   "GameScript.SCENE_CAMERA_CONFIG_Default = c "
+                   "return GameScript.SCENE_CAMERA_CONFIG_Default.fInitDistanceRatio"),
+            "ok:-0.5");
+  EXPECT_EQ(s.Eval("c.fFOV = 80 return GameScript.SCENE_CAMERA_CONFIG_Default.fFOV"), "ok:60");
+  EXPECT_EQ(SCENE_CAMERA_CONFIG::Default.fFOV, 60.0f);
+
+  // The next camera looks through 60 degrees and starts at the near distance (ratio clamped to 0).
+  StartEngineMemory();
+  GeSceneCameraImpl camera;
+  const NiFrustum& frustum = camera.GetNiCamera()->GetViewFrustum();
+  EXPECT_NEAR(frustum.m_fTop, std::tan(30.0f * 3.14159265f / 180.0f), 1e-5f);
+  EXPECT_FLOAT_EQ(camera.GetCurrentDistance(), 400.0f);
+  EXPECT_EQ(s.Eval("GameScript.SCENE_CAMERA_CONFIG_Default = nil"),
+            "err:Error in SCENE_CAMERA_CONFIG::Default (arg 1), expected 'SCENE_CAMERA_CONFIG const &' got 'nil'");
+  EXPECT_EQ(SCENE_CAMERA_CONFIG::Default.fFOV, 60.0f);
   s.FullGc();
 }
 
