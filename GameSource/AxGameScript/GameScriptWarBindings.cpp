@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/AxGameScript/GameScriptIdFields.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/social/AxWarSystem.h"
 #include "GameSource/ZQGameLib/social/WarManager.h"
@@ -17,22 +18,6 @@
 namespace {
 
 AxWarSystem& War() { return *AxWarSystem::Instance(); }
-
-// The records keep their ids as 64-bit numbers; scripts see them as AxIdType copies.
-template <class R, uint64_t R::*M>
-AxIdType WarIdGet(R* self) {
-  return AxIdType::FromValue(self->*M);
-}
-template <class R, uint64_t R::*M>
-void WarIdSet(R* self, const AxIdType& id) {
-  if (self) self->*M = id.ToValue();
-}
-template <class R, uint64_t R::*M>
-void DeclareWarId(ScriptBindModuleDecl& m, const char* name, const char* self) {
-  m.AddAttribute(m.Classes().size() - 1, name,
-                 ScriptBindMake<&WarIdGet<R, M>, kScriptBindSelf>(std::string(name) + "(" + self + ")"),
-                 ScriptBindMake<&WarIdSet<R, M>>(std::string(name) + "(" + self + ",AxIdType const &)"));
-}
 
 AxIdType FortSignFamilyId(const AxFortInfo* self, int index) { return AxIdType::FromValue(self->GetSignFamilyId(index)); }
 AxIdType FortAttackFamilyId(const AxFortInfo* self, int index) {
@@ -127,10 +112,10 @@ void DeclareGameScriptWarBindings(ScriptBindModuleDecl& m) {
       .Attr<&F::sFortName>("sFortName", "std::string const &")
       .Attr<&F::iMapId>("iMapId", "int")
       .Attr<&F::sOccFamilyName>("sOccFamilyName", "std::string const &");
-  DeclareWarId<F, &F::ullOccFamilyId>(m, "ullOccFamilyId", "AxFortInfo *");
+  DeclareScriptIdField<F, &F::ullOccFamilyId>(m, "ullOccFamilyId", "AxFortInfo *");
   fort.Attr<&F::ullOccActorName>("ullOccActorName", "std::string const &");
-  DeclareWarId<F, &F::ullOccActorRID>(m, "ullOccActorRID", "AxFortInfo *");
-  DeclareWarId<F, &F::ullAssitFamilyId>(m, "ullAssitFamilyId", "AxFortInfo *");
+  DeclareScriptIdField<F, &F::ullOccActorRID>(m, "ullOccActorRID", "AxFortInfo *");
+  DeclareScriptIdField<F, &F::ullAssitFamilyId>(m, "ullAssitFamilyId", "AxFortInfo *");
   fort.Attr<&F::sAssitFamilyName>("sAssitFamilyName", "std::string const &")
       .Attr<&F::iOccTime>("iOccTime", "int")
       .Attr<&F::iLastActiveTime>("iLastActiveTime", "int")
@@ -164,10 +149,10 @@ void DeclareGameScriptWarBindings(ScriptBindModuleDecl& m) {
       .Attr<&C::iMapId>("iMapId", "int")
       .Attr<&C::iState>("iState", "int")
       .Attr<&C::iOccTime>("iOccTime", "int");
-  DeclareWarId<C, &C::ullOccFamilyId>(m, "ullOccFamilyId", "AxCapitolInfo *");
+  DeclareScriptIdField<C, &C::ullOccFamilyId>(m, "ullOccFamilyId", "AxCapitolInfo *");
   capitol.Attr<&C::sOccFamilyName>("sOccFamilyName", "std::string const &")
       .Attr<&C::ullOccActorName>("ullOccActorName", "std::string const &");
-  DeclareWarId<C, &C::ullOccActorRID>(m, "ullOccActorRID", "AxCapitolInfo *");
+  DeclareScriptIdField<C, &C::ullOccActorRID>(m, "ullOccActorRID", "AxCapitolInfo *");
   capitol.Attr<&C::sDefeatFamilyName>("sDefeatFamilyName", "std::string const &")
       .Attr<&C::sCapitolIcon>("sCapitolIcon", "std::string const &")
       .Method<&C::SetValue>("SetValue", "SetValue(AxCapitolInfo *,CAPITOL_SYNC_PRO &,char const *,char const *)")
