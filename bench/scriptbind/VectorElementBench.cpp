@@ -172,7 +172,7 @@ public:
     lua_setfield(L, -2, "__index");
     lua_setmetatable(L, -2);
     lua_setglobal(L, "bare");
-    const std::string fill = "local r = GameScript.AxBidInstance() r.OwnerName = 'seller of the sample''s auction' "
+    const std::string fill = "local r = GameScript.AxBidInstance() r.OwnerName = 'seller of the sample\\'s auction' "
                              "r.CurrentBidderName = 'bidder' r.BaseBid = 10 bound = GameScript.BidInstanceVector(" +
                              std::to_string(kRecords) + ", r)";
     if (luaL_dostring(L, fill.c_str()) != 0) std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
