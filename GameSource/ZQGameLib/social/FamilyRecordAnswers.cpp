@@ -28,12 +28,16 @@ namespace record_at {
 constexpr size_t kRet = 0, kRetId = 4;                                             // 9512, 9577
 constexpr size_t kKickActor = 8, kKickTargetId = 64, kKickTarget = 72;             // 9578
 constexpr size_t kShaikhId = 0, kShaikhName = 8, kShaikhFamily = 40;               // 9518
+static_assert(offsetof(FAMILY_BC_CHANGE_SHAIKH, actor_name) == kShaikhName &&
+              offsetof(FAMILY_BC_CHANGE_SHAIKH, family_rid) == kShaikhFamily && sizeof(FAMILY_BC_CHANGE_SHAIKH) == 64);
 constexpr size_t kDutyMember = 4, kDuty = 12;                                      // 9525
 constexpr size_t kRelActor = 0, kRelActorFamily = 32, kRelTarget = 64, kRel = 96;  // 9536
 constexpr size_t kCheckRet = 16;                                                   // 9502
 constexpr size_t kCdTime = 4;                                                      // 9503
 constexpr size_t kPztalk = 4, kPztalkBytes = 12;                                   // 9558
 constexpr size_t kFortCount = 4, kForts = 8, kMaxForts = 5;                        // 9579
+static_assert(offsetof(FAMILY_FORT_INFO_RSP, fort_count) == kFortCount && offsetof(FAMILY_FORT_INFO_RSP, fort_list) == kForts &&
+              sizeof(FAMILY_FORT_INFO_RSP::fort_list) == kMaxForts * sizeof(FAMILY_FORT_INFO));
 constexpr size_t kCustomCount = 8, kCustoms = 12, kMaxCustoms = 8;                 // 9587
 constexpr size_t kGroupCount = 4, kGroups = 8, kMaxGroups = 20;                    // 16801
 constexpr size_t kFlcscLeft = 8, kFlcscCount = 12;                                 // 5021

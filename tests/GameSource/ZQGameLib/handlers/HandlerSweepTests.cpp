@@ -204,7 +204,7 @@ TEST_F(HandlerSweep, RecordsPackedByTheServerReachTheirHandlersWhole) {
   AxGenericData::Instance().Clear();
 }
 
-// The quest answers and the box drop reach their handlers with every field the server packed.
+// The quest answers, the family's forts and the box drop reach their handlers with every field the server packed.
 std::vector<uint8_t> g_captured;
 void Capture(const void* body, int length) {
   const uint8_t* p = static_cast<const uint8_t*>(body);
@@ -233,6 +233,8 @@ TEST_F(HandlerSweep, AnswerRecordsTravelWithTheirFields) {
                           Answer{QMI_RSP_SHARE_FEEDBACK, sizeof(RSP_SHARE_FEEDBACK), 0},
                           Answer{QMI_RSP_NOTIFY_TEAM_ACCEPT, sizeof(RSP_NOTIFY_TEAM_ACCEPT), 0},
                           Answer{QMI_RSP_TEAMMATE_AGREE, sizeof(RSP_TEAMMATE_AGREE), 0},
+                          Answer{FAMILY_MSGID_FORT_INFO_RSP, sizeof(FAMILY_FORT_INFO_RSP), 0},
+                          Answer{FAMILY_MSGID_BC_CHANGE_SHAIKH, sizeof(FAMILY_BC_CHANGE_SHAIKH), 0},
                           Answer{SCENE_MSGID_BOX_DROP_SYNC, sizeof(SCENE_BOX_DROP_RESULT), box_drop::kMisc}}) {
     SCOPED_TRACE(a.id);
     std::vector<uint8_t> body = a.id == SCENE_MSGID_BOX_DROP_SYNC ? box : patterned(a.size, a.patternFrom);
@@ -240,6 +242,13 @@ TEST_F(HandlerSweep, AnswerRecordsTravelWithTheirFields) {
       // The name is a text: its bytes end at its first zero.
       std::fill(body.begin() + 12, body.begin() + 44, 0);
       std::memcpy(body.data() + 12, "Qingshan", 8);
+    }
+    if (a.id == FAMILY_MSGID_BC_CHANGE_SHAIKH) {
+      // Two texts: each reads to its first zero.
+      std::fill(body.begin() + 8, body.begin() + 40, 0);
+      std::memcpy(body.data() + 8, "Qingshan", 8);
+      std::fill(body.begin() + 48, body.end(), 0);
+      std::memcpy(body.data() + 48, "Mochuan", 7);
     }
     if (a.id == SCENE_MSGID_BOX_DROP_SYNC) std::fill(body.begin(), body.begin() + box_drop::kItems, 0);
     g_captured.clear();
