@@ -72,11 +72,14 @@ void ZQBoxPlacer::Update() {
   std::vector<GeWindow*> fresh;
   // The layers with their places in the draw list (later ones are drawn in front).
   std::vector<std::pair<int, GeRect>> layers;
+  // The shown boxes' places in the same list.
+  std::vector<std::pair<const GeWindow*, int>> boxAt;
   for (int i = 0; i < root->GetDrawListCount(); ++i) {
     GeWindow* w = root->GetDrawListChild(i);
     if (!w || !GeWindowIsOfType(&GeForm::ms_kClass, w) || !w->IsVisible(true) || !w->IsInCurrentSpace()) continue;
     const GeRect r = w->GetRect();
     if (IsBox(w)) {
+      boxAt.emplace_back(w, i);
       const bool known = std::any_of(m_boxes.begin(), m_boxes.end(), [&](const Box& b) {
         return b.form.handle == w->GetHandle() && b.form.serial == w->GetSerial();
       });
@@ -88,10 +91,10 @@ void ZQBoxPlacer::Update() {
     }
   }
   // Whether a layer drawn after the box covers part of it.
-  const auto underLayer = [&](GeWindow* box, const GeRect& r) {
-    int at = -1;
-    for (int i = 0; i < root->GetDrawListCount() && at < 0; ++i)
-      if (root->GetDrawListChild(i) == box) at = i;
+  const auto underLayer = [&](const GeWindow* box, const GeRect& r) {
+    if (layers.empty()) return false;
+    const auto found = std::find_if(boxAt.begin(), boxAt.end(), [&](const auto& b) { return b.first == box; });
+    const int at = found == boxAt.end() ? -1 : found->second;
     return std::any_of(layers.begin(), layers.end(), [&](const auto& l) { return l.first > at && !BoxesApart(r, l.second, 0.0f); });
   };
   for (GeWindow* w : fresh) m_boxes.push_back(Box{w->GetRef(), w->GetPosition(), GePoint{-1.0f, -1.0f}, false});
