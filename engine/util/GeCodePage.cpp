@@ -43,8 +43,20 @@ std::string WideToString(const char16_t* text, unsigned codePage) {
   return ToNarrow(std::u16string_view(text), codePage);
 }
 
+// One pass each way: a code page gives at most one UTF-16 unit a byte, and a unit at most three
+// UTF-8 bytes, so neither call needs its sizing pass.
 std::string CodePageToUtf8(std::string_view text, unsigned codePage) {
-  return ToNarrow(ToWide(text, codePage), CP_UTF8);
+  std::string out;
+  if (text.empty() || text.size() > kMaxChunk) return out;
+  const int count = static_cast<int>(text.size());
+  std::u16string wide(text.size(), u'\0');
+  const int units = MultiByteToWideChar(codePage, 0, text.data(), count, reinterpret_cast<LPWSTR>(wide.data()), count);
+  if (units <= 0) return out;
+  out.resize(static_cast<size_t>(units) * 3);
+  const int got = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const WCHAR*>(wide.data()), units, out.data(),
+                                      static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return out;
 }
 
 std::string Utf8ToCodePage(std::string_view text, unsigned codePage) {
