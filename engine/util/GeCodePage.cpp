@@ -43,19 +43,23 @@ std::string WideToString(const char16_t* text, unsigned codePage) {
   return ToNarrow(std::u16string_view(text), codePage);
 }
 
-// One pass each way: a code page gives at most one UTF-16 unit a byte, and a unit at most three
-// UTF-8 bytes, so neither call needs its sizing pass.
+// The code page is read once into a scratch buffer (at most one UTF-16 unit a byte), then sized
+// and written as UTF-8.
 std::string CodePageToUtf8(std::string_view text, unsigned codePage) {
   std::string out;
   if (text.empty() || text.size() > kMaxChunk) return out;
   const int count = static_cast<int>(text.size());
-  std::u16string wide(text.size(), u'\0');
-  const int units = MultiByteToWideChar(codePage, 0, text.data(), count, reinterpret_cast<LPWSTR>(wide.data()), count);
+  thread_local std::u16string wide;
+  if (wide.size() < text.size()) wide.resize(text.size());
+  auto* units16 = reinterpret_cast<LPWSTR>(wide.data());
+  const int units = MultiByteToWideChar(codePage, 0, text.data(), count, units16, count);
   if (units <= 0) return out;
-  out.resize(static_cast<size_t>(units) * 3);
-  const int got = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const WCHAR*>(wide.data()), units, out.data(),
-                                      static_cast<int>(out.size()), nullptr, nullptr);
+  const int need = WideCharToMultiByte(CP_UTF8, 0, units16, units, nullptr, 0, nullptr, nullptr);
+  if (need <= 0) return out;
+  out.resize(static_cast<size_t>(need));
+  const int got = WideCharToMultiByte(CP_UTF8, 0, units16, units, out.data(), need, nullptr, nullptr);
   out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  if (wide.size() > (1u << 20)) std::u16string().swap(wide);  // a large text's buffer is not kept
   return out;
 }
 
