@@ -1,9 +1,12 @@
 // The server-driven activities of "GameScript": the picture check's requests, the activities'
 // open states, the sign-up lists (their requests, queries and the table classes, handed to the
-// scripts as copies), the weekend activity and the boss indicator.
+// scripts as copies), the day's recommended to-do items, the weekend activity and the boss
+// indicator.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportClientHelpers.h"
 #include "GameSource/ZQGameLib/session/AxBossIndicatorSupport.h"
+#include "GameSource/ZQGameLib/session/AxToDoListMgr.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/session/SignupSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/systems/AxVerifyCodeSupport.h"
@@ -45,15 +48,32 @@ int SignupGetOffset(int id) { return GetSignupSystem()->GetOffset(id); }
 int SignupGetSigned(int id) { return GetSignupSystem()->GetSigned(id); }
 SignupDataTable SignupGetTable(int id) { return GetSignupSystem()->GetTable(id); }
 SignupInstData SignupGetInst(int id) { return GetSignupSystem()->GetInst(id); }
-SignupDataTable SignupGetTestTable() { return SignupSystem::GetTestTable(); }
-// A count past what a sign-up answer carries is an error, the table unchanged.
-void SetRowCount(SignupDataTable* table, int count) {
-  if (!table->SetRowCount(count))
-    throw std::length_error(std::to_string(count) + " rows asked, at most " + std::to_string(SignupDataTable::kMaxRows));
+// Built in one temporary, assigned to a second and copied out: the same as one copy.
+SignupDataTable SignupGetTestTable() {
+  SignupDataTable built = SignupSystem::GetTestTable();
+  SignupDataTable assigned;
+  assigned = built;
+  return assigned;
 }
-void SetColCount(SignupDataTable* table, int row, int count) {
-  if (!table->SetColCount(row, count))
+SignupDataTable DefaultTable() { return SignupDataTable::Default(); }
+// A count past what a sign-up answer carries is an error, the table unchanged; a row past the
+// native int range is outside the table.
+void SetRowCount(SignupDataTable* table, uint32_t count) {
+  if (count > uint32_t(SignupDataTable::kMaxRows))
+    throw std::length_error(std::to_string(count) + " rows asked, at most " + std::to_string(SignupDataTable::kMaxRows));
+  table->SetRowCount(int32_t(count));
+}
+void SetColCount(SignupDataTable* table, uint32_t row, uint32_t count) {
+  if (count > uint32_t(SignupDataTable::kMaxCols))
     throw std::length_error(std::to_string(count) + " cells asked, at most " + std::to_string(SignupDataTable::kMaxCols));
+  if (row <= uint32_t(INT32_MAX)) table->SetColCount(int32_t(row), int32_t(count));
+}
+void ClearTable(SignupDataTable* table) { table->Clear(); }
+
+// At most count of the day's recommended to-do items; none outside the world.
+std::vector<ToDoModel> RecommandList(int count) {
+  NiPointer<AxToDoListMgr> todo = GetToDoListMgr();
+  return todo ? todo->GetRecommendList(count) : std::vector<ToDoModel>();
 }
 // Rows and columns as the scripts give them: unsigned, past the native int range nothing.
 uint32_t RowCount(const SignupDataTable* table) { return uint32_t(table->GetRowCount()); }
@@ -94,11 +114,7 @@ void SetInstData(SignupInstData* inst, const SIGNUP_INST_RSP& rsp) {
 }
 SignupInstData DefaultInst() { return SignupInstData::Default(); }
 
-// The date as the scripts hold it: the value of a DateTime.
-std::vector<int> WeekendActivityIds(double date) {
-  const std::vector<int32_t> ids = AxGetWeekendActivityIds(DateTime::FromBeijingTime(uint32_t(int64_t(date))));
-  return std::vector<int>(ids.begin(), ids.end());
-}
+std::vector<int> WeekendActivityIds(const DateTime& date) { return AxGetWeekendActivityIds(date); }
 void WeekendTimeQuery(int activity) { AxWeekendActivityOnlineTimeQuery(activity); }
 void WeekendComplete(int reward) { AxWeekendActivityCompleteReq(reward); }
 bool IsCompleted(const AxWeekendActivityCompleteMask* mask, int index) { return mask->IsCompleted(index); }
@@ -136,14 +152,14 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&ab::ItemString>("GetString", "GetString(SignupDataItem const *)");
   m.Function<&ab::DefaultItem>("SignupDataItem_Default", "SignupDataItem::Default()");
   m.Class<SignupDataTable>("SignupDataTable", "_p_SignupDataTable", "SignupDataTable *")
-      .Constructor<>("SignupDataTable::SignupDataTable()")
+      .Constructor<>("SignupDataTable()")
       .Method<&ab::RowCount>("GetRowCount", "GetRowCount(SignupDataTable const *)")
       .Method<&ab::ColCount>("GetColCount", "GetColCount(SignupDataTable const *,unsigned int)")
       .Method<&ab::Item>("GetItem", "GetItem(SignupDataTable const *,unsigned int,unsigned int)")
-      .Method<&ab::SetRowCount>("SetRowCount", "SignupDataTable::SetRowCount(SignupDataTable *,int)")
-      .Method<&ab::SetColCount>("SetColCount", "SignupDataTable::SetColCount(SignupDataTable *,int,int)")
+      .Method<&ab::SetRowCount>("SetRowCount", "SetRowCount(SignupDataTable *,unsigned int)")
+      .Method<&ab::SetColCount>("SetColCount", "SetColCount(SignupDataTable *,unsigned int,unsigned int)")
       .Method<&ab::SetItem>("SetItem", "SetItem(SignupDataTable *,unsigned int,unsigned int,SignupDataItem const &)")
-      .Method<&SignupDataTable::Clear>("Clear", "SignupDataTable::Clear(SignupDataTable *)");
+      .Method<&ab::ClearTable>("Clear", "Clear(SignupDataTable *)");
   using BS = DynaDataMarriageBeSpoke;
   m.Class<BS>("DynaDataMarriageBeSpoke", "_p_DynaDataMarriageBeSpoke", "DynaDataMarriageBeSpoke *")
       .ConstructorFn<&ab::NewReader<BS>>("DynaDataMarriageBeSpoke::DynaDataMarriageBeSpoke(SIGNUP_DYNA const &)")
@@ -166,9 +182,8 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&ab::SetInstData>("SetData", "SetData(SignupInstData *,SIGNUP_INST_RSP const &)")
       .Method<&SignupInstData::GetSignUpState>("GetSignUpState", "GetSignUpState(SignupInstData const *)")
       .Method<&SignupInstData::GetMarriageSignUpBeSpoke>("GetMarriageSignUpBeSpoke",
-                                                         "SignupInstData::GetMarriageSignUpBeSpoke(SignupInstData const *)")
-      .Method<&SignupInstData::GetMarriageSignUpData>("GetMarriageSignUpData",
-                                                      "SignupInstData::GetMarriageSignUpData(SignupInstData const *)")
+                                                         "GetMarriageSignUpBeSpoke(SignupInstData *)")
+      .Method<&SignupInstData::GetMarriageSignUpData>("GetMarriageSignUpData", "GetMarriageSignUpData(SignupInstData *)")
       .Method<&SignupInstData::Clear>("Clear", "Clear(SignupInstData *)");
   m.Function<&ab::DefaultInst>("SignupInstData_Default", "SignupInstData::Default()");
   m.Class<SignupDynaData>("SignupDynaData", "_p_SignupDynaData", "SignupDynaData *")
@@ -190,11 +205,18 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
   m.Function<&ab::SignupGetTotalCount>("AxSignupGetTotalCount", "AxSignupGetTotalCount(int)");
   m.Function<&ab::SignupGetOffset>("AxSignupGetOffset", "AxSignupGetOffset(int)");
   m.Function<&ab::SignupGetSigned>("AxSignupGetSigned", "AxSignupGetSigned(int)");
-  m.Function<&ab::SignupGetTable>("AxSignupGetTable", "AxSignupGetTable(int)");
   m.Function<&ab::SignupGetInst>("AxSignupGetInst", "AxSignupGetInst(int)");
-  m.Function<&ab::SignupGetTestTable>("AxSignupGetTestTable", "AxSignupGetTestTable()");
+  // The sign-up tables and the recommendations scripts read by value.
+  m.Function("SignupDataTable_Default", ScriptBindFnAt(&ab::DefaultTable, "SignupDataTable::Default()"));
+  m.Functions({
+      ScriptBindFnAt(&ab::SignupGetTable, "AxSignupGetTable(int)"),
+      ScriptBindFnAt(&ab::SignupGetTestTable, "AxSignupGetTestTable()"),
+      ScriptBindFnAt(&ab::RecommandList, "AxGetRecommandList(int)"),
+  });
 
-  m.Function<&ab::WeekendActivityIds>("AxGetWeekendActivityIds", "AxGetWeekendActivityIds(double)");
+  // The date's class; its members are bound with the other date functions.
+  m.Class<DateTime>("DateTime", "_p_DateTime", "DateTime *");
+  m.Function<&ab::WeekendActivityIds>("AxGetWeekendActivityIds", "AxGetWeekendActivityIds(DateTime const &)");
   m.Function<&ab::WeekendTimeQuery>("AxWeekendActivityOnlineTimeQuery", "AxWeekendActivityOnlineTimeQuery(int)");
   m.Function<&ab::WeekendComplete>("AxWeekendActivityCompleteReq", "AxWeekendActivityCompleteReq(int)");
   m.Class<AxWeekendActivityCompleteMask>("AxWeekendActivityCompleteMask", "_p_AxWeekendActivityCompleteMask",

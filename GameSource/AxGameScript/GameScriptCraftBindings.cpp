@@ -78,8 +78,11 @@ void DeclareGameScriptCraftRecords(ScriptBindModuleDecl& m) {
       .Method<&RR::GetMaterialAt>("GetMaterialAt", "AxCraftRecipeRes::GetMaterialAt(AxCraftRecipeRes const *,unsigned int)")
       .Method<&RR::GetRow>("GetRow", "AxCraftRecipeRes::GetRow(AxCraftRecipeRes const *)");
   using SG = AxCraftStuffGroup;
+  // The map's copy has no class: scripts hold it only to give it to another group.
+  m.PointerType<decltype(SG::m_CraftStuffs)>("_p_AxId2CraftSingleStuff", "AxId2CraftSingleStuff *");
   m.Class<SG>("AxCraftStuffGroup", "_p_AxCraftStuffGroup", "AxCraftStuffGroup *")
       .Constructor<>("AxCraftStuffGroup::AxCraftStuffGroup()")
+      .Attr<&SG::m_CraftStuffs>("m_CraftStuffs", "AxId2CraftSingleStuff const &")
       .Method<&GroupAdd>("Add", "AxCraftStuffGroup::Add(AxCraftStuffGroup *,unsigned int,unsigned int,unsigned int,unsigned int)")
       .Method<&GroupCount>("GetSize", "AxCraftStuffGroup::GetSize(AxCraftStuffGroup const *)");
   using IR = AxCraftEquipIdentifyReq;

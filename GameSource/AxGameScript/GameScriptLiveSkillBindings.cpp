@@ -16,6 +16,7 @@
 #include "engine/modules/GeLuaCall.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -226,6 +227,19 @@ AxCraftRecipeBrief GroupAt(const AxCraftRecipeBriefGroup* g, int index) {
 void GroupPush(AxCraftRecipeBriefGroup* g, const AxCraftRecipeBrief& b) {
   if (g) g->m_briefs.push_back(b);
 }
+// The row a handle names, when it is a row of the recipe table held now: the address is placed in
+// the table before anything is read, so a row of a table since replaced builds nothing.
+const tagCRAFT_RECIPE_RES* LiveRecipeRow(const tagCRAFT_RECIPE_RES& row) {
+  const CraftRecipeTable* t = Recipes();
+  if (!t || !t->begin()) return nullptr;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(&row), first = reinterpret_cast<uintptr_t>(t->begin());
+  if (at < first || (at - first) % sizeof(tagCRAFT_RECIPE_RES) != 0) return nullptr;
+  const uintptr_t index = (at - first) / sizeof(tagCRAFT_RECIPE_RES);
+  return index < uintptr_t(t->GetCount()) ? t->GetRecord(int32_t(index)) : nullptr;
+}
+void GroupAddRes(AxCraftRecipeBriefGroup* g, const tagCRAFT_RECIPE_RES& row) {
+  if (const tagCRAFT_RECIPE_RES* live = LiveRecipeRow(row)) g->m_briefs.push_back(MakeCraftRecipeBrief(*live));
+}
 
 // ---- AxBinLiveSkillRes getters (0 or "" while invalid)
 template <int32_t tagCRAFT_SKILL_RES::*F>
@@ -425,17 +439,21 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
       .Constructor<>("AxCraftRecipeBriefGroup::AxCraftRecipeBriefGroup()")
       .Method<&ls::GroupSize>("GetSize", "AxCraftRecipeBriefGroup::GetSize(AxCraftRecipeBriefGroup const *)")
       .Method<&ls::GroupAt>("GetAt", "AxCraftRecipeBriefGroup::GetAt(AxCraftRecipeBriefGroup const *,int)")
-      .Method<&ls::GroupPush>("Push", "AxCraftRecipeBriefGroup::Push(AxCraftRecipeBriefGroup *,AxCraftRecipeBrief const &)");
+      .Method<&ls::GroupAddRes>("AddRes", "AddRes(AxCraftRecipeBriefGroup *,LPCRAFT_RECIPE_RES)")
+      .Method<&ls::GroupPush>("Push", "Push(AxCraftRecipeBriefGroup *,AxCraftRecipeBrief const &)");
   m.Function<&ls::AxQueryActorSkillLvUpRequir>("AxQueryActorSkillLvUpRequir(unsigned int,unsigned int,int)");
   m.Function<&ls::AxQueryFamilySkillLvUpRequir>("AxQueryFamilySkillLvUpRequir(unsigned int,unsigned int)");
-  m.Function<&ls::QueryCraftPhy>("QueryCraftPhy(unsigned int,unsigned int)");
-  m.Function<&ls::QueryCraftEng>("QueryCraftEng(unsigned int,unsigned int)");
-  m.Function<&ls::QueryCraftUnLearnedRecipes>("QueryCraftUnLearnedRecipes(unsigned int,unsigned int)");
-  m.Function<&ls::QueryCraftLearnedRecipes>("QueryCraftLearnedRecipes(unsigned int,unsigned int,unsigned int)");
+  // The recipe lists, recipe sets and live-skill lists scripts read by value.
+  m.Functions({
+      ScriptBindFnAt(&ls::QueryCraftLearnedRecipes, "QueryCraftLearnedRecipes(unsigned int,unsigned int,unsigned int)"),
+      ScriptBindFnAt(&ls::QueryCraftUnLearnedRecipes, "QueryCraftUnLearnedRecipes(unsigned int,unsigned int)"),
+      ScriptBindFnAt(&ls::QueryCraftPhy, "QueryCraftPhy(unsigned int,unsigned int)"),
+      ScriptBindFnAt(&ls::QueryCraftEng, "QueryCraftEng(unsigned int,unsigned int)"),
+      ScriptBindFnAt(&AxQueryFamilyAllLiveSkill, "AxQueryFamilyAllLiveSkill(int)"),
+      ScriptBindFnAt(&AxQueryActorAllLiveSkill, "AxQueryActorAllLiveSkill(int,int)"),
+      ScriptBindFnAt(&AxQueryRoleLiveSkill, "AxQueryRoleLiveSkill(bool,int)"),
+  });
   m.Function<&ls::AxGetLiveSkillLevel>("AxGetLiveSkillLevel(unsigned int)");
-  m.Function<&AxQueryActorAllLiveSkill>("AxQueryActorAllLiveSkill(int,int)");
-  m.Function<&AxQueryFamilyAllLiveSkill>("AxQueryFamilyAllLiveSkill(int)");
-  m.Function<&AxQueryRoleLiveSkill>("AxQueryRoleLiveSkill(bool,int)");
   m.Function<&ls::OpenLiveSkillCommonPanel>("OpenLiveSkillCommonPanel(int)");
   m.Function<&ls::CallLiveSkillCommonRecv>("CallLiveSkillCommonRecv(int)");
   m.Function<&ls::AxGetLiveSkillMastery>("AxGetLiveSkillMastery(unsigned int)");

@@ -95,8 +95,8 @@ void DeclareGameScriptLiveSkillTreeBindings(ScriptBindModuleDecl& m) {
       .Method<&Select>("Select", "AxLiveSkillTreeBase::Select(AxLiveSkillTreeBase *,int)");
   m.Class<Node>("AxLiveSkillTreeNode", "_p_AxLiveSkillTreeNode", "AxLiveSkillTreeNode *")
       .Base<Base>()
-      .Constructors({ScriptBindNew<Node>("AxLiveSkillTreeNode::AxLiveSkillTreeNode()"),
-                     ScriptBindNew<Node, std::string>("AxLiveSkillTreeNode::AxLiveSkillTreeNode(std::string)")})
+      .Constructors({ScriptBindNew<Node>("AxLiveSkillTreeNode()"),
+                     ScriptBindNew<Node, std::string>("AxLiveSkillTreeNode(std::string const &)")})
       .Method<&GetCaption>("GetCaption", "AxLiveSkillTreeNode::GetCaption(AxLiveSkillTreeNode const *)")
       .Method<&FindNode>("FindNode", "AxLiveSkillTreeNode::FindNode(AxLiveSkillTreeNode const *,std::string)")
       .Method<&AddNode>("AddNode", "AxLiveSkillTreeNode::AddNode(AxLiveSkillTreeNode *,std::string)")

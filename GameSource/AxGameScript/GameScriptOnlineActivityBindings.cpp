@@ -1,10 +1,11 @@
 // The online-time activities of "GameScript": the activities' records with their timed rewards,
 // the nine-grid lottery's boxes, the table queries (copies owned by the script) and the requests,
-// whose send results the scripts do not see.
+// whose send results the scripts do not see. The item list of a set and the values of an award
+// record are copies under types without a class.
+#include "GameSource/AxGameScript/GameScriptIntListCopies.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportActivity.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
-#include "engine/scriptbind/ScriptBindVector.h"
 
 namespace online_activity_bindings {
 
@@ -12,6 +13,8 @@ void QueryActivity() { AxQueryActivity(); }
 void RequestActivityReward(int reward) { AxRequestActivityReward(reward); }
 void RequestGetOnceReward(int reward) { AxRequestGetOnceReward(reward); }
 void RequestOpenLottery(int activity, int box) { AxRequestOpenLottery(activity, box); }
+
+struct AwardValues;
 
 }  // namespace online_activity_bindings
 
@@ -35,14 +38,14 @@ void DeclareGameScriptOnlineActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&LB::is_valid>("is_valid", "AxActivityLotteryBox::is_valid(AxActivityLotteryBox const *)");
   using LS = AxActivityLotteryBoxSet;
   m.Class<LS>("AxActivityLotteryBoxSet", "_p_AxActivityLotteryBoxSet", "AxActivityLotteryBoxSet *")
-      .Constructor<>("AxActivityLotteryBoxSet::AxActivityLotteryBoxSet()")
+      .Constructor<>("AxActivityLotteryBoxSet()")
       .Attr<&LS::valid>("valid", "bool")
       .Attr<&LS::consumeItemId>("consumeItemId", "int")
       .Method<&LS::set_valid>("set_valid", "AxActivityLotteryBoxSet::set_valid(AxActivityLotteryBoxSet *)")
       .Method<&LS::is_valid>("is_valid", "AxActivityLotteryBoxSet::is_valid(AxActivityLotteryBoxSet const *)")
       .Method<&LS::getCount>("getCount", "AxActivityLotteryBoxSet::getCount(AxActivityLotteryBoxSet const *)")
-      .Method<&LS::getAt>("getAt", "AxActivityLotteryBoxSet::getAt(AxActivityLotteryBoxSet const *,unsigned int)")
-      .Method<&LS::push>("push", "AxActivityLotteryBoxSet::push(AxActivityLotteryBoxSet *,AxActivityLotteryBox const &)");
+      .Method<&LS::getAt>("getAt", "getAt(AxActivityLotteryBoxSet const *,unsigned int)")
+      .Method<&LS::push>("push", "push(AxActivityLotteryBoxSet *,AxActivityLotteryBox const &)");
   using CI = AxActivityConfigItem;
   m.Class<CI>("AxActivityConfigItem", "_p_AxActivityConfigItem", "AxActivityConfigItem *")
       .Constructor<>("AxActivityConfigItem::AxActivityConfigItem()")
@@ -61,27 +64,29 @@ void DeclareGameScriptOnlineActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&CI::set_valid>("set_valid", "AxActivityConfigItem::set_valid(AxActivityConfigItem *)")
       .Method<&CI::get_reward_item>("get_reward_item",
                                     "AxActivityConfigItem::get_reward_item(AxActivityConfigItem const *,unsigned int)");
-  ScriptBindDeclareVector<AxActivityConfigItem, 0x7FFFFFFFu / 128u>(
-      m, {"AxActivityConfigItems", "_p_std__vectorT_AxActivityConfigItem_t",
-          "std::vector< AxActivityConfigItem > *|AxActivityConfigItemSet::AxActivityConfigItems *",
-          "std::vector< AxActivityConfigItem >", "std::vector<(AxActivityConfigItem)>", "AxActivityConfigItem"});
   using CS = AxActivityConfigItemSet;
+  m.PointerType<CS::AxActivityConfigItems>("_p_AxActivityConfigItemSet__AxActivityConfigItems",
+                                           "AxActivityConfigItemSet::AxActivityConfigItems *");
   m.Class<CS>("AxActivityConfigItemSet", "_p_AxActivityConfigItemSet", "AxActivityConfigItemSet *")
       .Constructor<>("AxActivityConfigItemSet::AxActivityConfigItemSet()")
       .Attr<&CS::objs>("objs", "AxActivityConfigItemSet::AxActivityConfigItems const &")
       .Method<&CS::get_size>("get_size", "AxActivityConfigItemSet::get_size(AxActivityConfigItemSet const *)")
       .Method<&CS::get_item>("get_item", "AxActivityConfigItemSet::get_item(AxActivityConfigItemSet const *,int)");
   using AD = AxActivityAwardData;
+  using AV = ScriptIntListCopy<ob::AwardValues>;
+  m.PointerType<AV>("_p_IntVector", "IntVector *");
   m.Class<AD>("AxActivityAwardData", "_p_AxActivityAwardData", "AxActivityAwardData *")
       .Constructor<>("AxActivityAwardData::AxActivityAwardData()")
-      .Attr<&AD::awardData>("awardData", "IntVector *")
       .Method<&AD::getAt>("getAt", "AxActivityAwardData::getAt(AxActivityAwardData const *,int)")
-      .Method<&AD::push>("push", "AxActivityAwardData::push(AxActivityAwardData *,int)");
+      .Method<&AD::push>("push", "push(AxActivityAwardData *,int)");
+  DeclareScriptIntListField<ob::AwardValues, AD, &AD::awardData>(m, "awardData", "AxActivityAwardData *", "IntVector");
 
   m.Function<&ob::QueryActivity>("AxQueryActivity", "AxQueryActivity()");
   m.Function<&ob::RequestActivityReward>("AxRequestActivityReward", "AxRequestActivityReward(int)");
   m.Function<&ob::RequestGetOnceReward>("AxRequestGetOnceReward", "AxRequestGetOnceReward(int)");
   m.Function<&ob::RequestOpenLottery>("AxRequestOpenLottery", "AxRequestOpenLottery(int,int)");
-  m.Function<&AxQueryActivityConfigSet>("AxQueryActivityConfigSet()");
-  m.Function<&AxQueryActivityLotteryData>("AxQueryActivityLotteryData(int)");
+  m.Functions({
+      ScriptBindFnAt(&AxQueryActivityLotteryData, "AxQueryActivityLotteryData(int)"),
+      ScriptBindFnAt(&AxQueryActivityConfigSet, "AxQueryActivityConfigSet()"),
+  });
 }

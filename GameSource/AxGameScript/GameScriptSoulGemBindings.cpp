@@ -31,6 +31,8 @@ AxSKGMInfo AxSKGMEquipGetSKGMInfo(uint32_t handle) {
 
 int AxSKGMUpgradeEquipTest(uint32_t handle) { return AxSKGMUpgradeSupport::Instance().UpgradeTest(handle); }
 uint32_t AxSKGMUpgradeGetAutosetEquip() { return AxSKGMUpgradeSupport::Instance().GetAutosetEquip(); }
+// Scripts pass the goods' id as an int; the item manager's handle is its 32 bits.
+AxLatentProfile LatentProfileBySKGMGoods(int id) { return AxGetLatentProfileBySKGMGoods(uint32_t(id)); }
 void AxCommitSKGMUpgrade(uint32_t handle) { AxSKGMUpgradeSupport::Instance().CommitUpgrade(handle); }
 // The third argument is not used.
 void AxCommitSKGMRealize(uint32_t gem, uint32_t material, uint32_t) {
@@ -198,6 +200,8 @@ void DeclareGameScriptSoulGemGoodsBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSetSKGMGoodsProfile>("AxSetSKGMGoodsProfile(client_id_type,AxSKGMGoodsProfile const &)");
   m.Function<&AxIsSKGMGoods>("AxIsSKGMGoods(client_id_type)");
   m.Function<&GetSKGMGoods>("GetSKGMGoods(client_id_type)");
-  m.Function<&AxGetLatentProfileByLatentType>("AxGetLatentProfileByLatentType(int)");
-  m.Function<&AxGetLatentProfileBySKGMGoods>("AxGetLatentProfileBySKGMGoods(client_id_type)");
+  m.Functions({
+      ScriptBindFnAt(&AxGetLatentProfileByLatentType, "AxGetLatentProfileByLatentType(int)"),
+      ScriptBindFnAt(&LatentProfileBySKGMGoods, "AxGetLatentProfileBySKGMGoods(int)"),
+  });
 }

@@ -1,5 +1,6 @@
 // The small world systems' functions of "GameScript": the memory gate, the drift bottles and the
 // online reward, the substitutes and the combo-battle colours.
+#include "GameSource/AxGameScript/GameScriptIntListCopies.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/systems/AxGameDrifter.h"
 #include "GameSource/ZQGameLib/systems/AxGamePortal.h"
@@ -25,6 +26,8 @@ void SubstituteTowerWork(int workId, int payType, int startLevel, int endLevel, 
 void SubstituteFastFinishMoney(int workId) { AxSubstituteSystem::ReqSubstituteFastFinshMoney(workId); }
 void SubstituteCompleteNow(int workId) { AxSubstituteSystem::ReqSubstituteCompImm(workId); }
 void SubstituteReward(int workId) { AxSubstituteSystem::ReqSubstituteReward(workId); }
+// The arguments of a condition as scripts copy them ("vector< int >").
+struct ConditionArgs;
 
 AxIdType OperatorId(const GameDrifterOperator* op) { return op ? op->GetId() : AxIdType(); }
 const char* OperatorName(const GameDrifterOperator* op) { return op ? op->GetName() : ""; }
@@ -108,18 +111,23 @@ void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxSubstituteData::iMinLevel>("iMinLevel", "int")
       .Attr<&AxSubstituteData::iType>("iType", "int")
       .Attr<&AxSubstituteData::bNewFinish>("bNewFinish", "unsigned char");
-  m.Class<AxSubstituteCondition>("AxSubstituteCondition", "_p_AxSubstituteCondition", "AxSubstituteCondition *")
-      .Constructor<>("AxSubstituteCondition::AxSubstituteCondition()")
-      .Attr<&AxSubstituteCondition::type>("type", "int")
-      .Method<&AxSubstituteCondition::GetArg>("GetArg", "AxSubstituteCondition::GetArg(AxSubstituteCondition const *,int)");
+  using SC = AxSubstituteCondition;
+  m.PointerType<ScriptIntListCopy<ConditionArgs>>("_p_vectorT_int_t", "vector< int > *");
+  m.Class<SC>("AxSubstituteCondition", "_p_AxSubstituteCondition", "AxSubstituteCondition *")
+      .Constructor<>("AxSubstituteCondition()")
+      .Attr<&SC::type>("type", "int")
+      .Method<&SC::GetArg>("GetArg", "AxSubstituteCondition::GetArg(AxSubstituteCondition const *,int)");
+  DeclareScriptIntListField<ConditionArgs, SC, &SC::args>(m, "args", "AxSubstituteCondition *", "vector< int >");
   m.Function<&MaxSubstituteNum>("GetMaxSubstitudeNum()");
   m.Function<&WorkingSubstituteNum>("GetWorkingSubstituteNum()");
   m.Function<&SubstituteData>("GetSubstituteData(int)");
   m.Function<&TodoToSubstitute>("TodoIdToSubstuteId(int)");
   m.Function<&SubstituteToTodo>("SubstuteIdToTodoId(int)");
-  m.Function<&PayCondition>("GetSubstitutePayCondition(int,int)");
-  m.Function<&OpenCondition>("GetSubstituteOpenCondition(int,int)");
-  m.Function<&TowerPayCondition>("GetSubstituteTTTPayCondition(int,int)");
+  m.Functions({
+      ScriptBindFnAt(&PayCondition, "GetSubstitutePayCondition(int,int)"),
+      ScriptBindFnAt(&OpenCondition, "GetSubstituteOpenCondition(int,int)"),
+      ScriptBindFnAt(&TowerPayCondition, "GetSubstituteTTTPayCondition(int,int)"),
+  });
   m.Function<&SubstituteAvailable>("GetSubstituteAvailable(int,bool)");
   m.Function<&SubstituteInfo>("ReqSubstituteInfo()");
   m.Function<&SubstituteWork>("ReqSubstituteWork(int,int)");

@@ -1,7 +1,8 @@
 -- The sample's arena board and online reward: F2 (virtual key 113) in the world asks for the first
 -- page of the arena's eighth-level board; its rows' names are logged as the page comes, then the
 -- player's own place on it is asked for and logged, and the first reward of the first online
--- activity (table 231) is claimed.
+-- activity (table 231) is claimed. F2 also logs the sign-up sample table's rows and third text and
+-- how many to-do items are recommended of three asked.
 local KeyF2 = 113
 local asked = false
 
@@ -47,6 +48,9 @@ function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyF2 and GameScript and GameScript.AxGetCurProcedure() == 3 then
     asked = true
     Log_Log("Script", 100, "ArenaBoard: the eighth-level board's first page is asked for")
+    local sample = GameScript.AxSignupGetTestTable()
+    Log_Log("Script", 100, string.format("SignupTestTable rows %d third %s; recommended %d", sample:GetRowCount(),
+      sample:GetItem(0, 2):GetString(), GameScript.AxGetRecommandList(3):size()))
     GameScript.ReqRankData(GameScript.RANK_TYPE_MARS, 0, 0)
     return true
   end

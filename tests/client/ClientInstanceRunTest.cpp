@@ -706,7 +706,9 @@ TEST_F(ClientRunTest, TheTowerBoardAndTheOwnPlaceComeFromTheServerAndTheArenaRep
 // F2 in the world: the sample scripts ask for the arena's eighth-level board (14500, board 13), log
 // the names of its first page (the sample server's 14 rows, the role fifth), then ask for the
 // role's own place on it and log it, and claim the first reward of the sample's online activity
-// (table 231: 600 s online, index 0) with 2241.
+// (table 231: 600 s online, index 0) with 2241. F2 also logs the sign-up sample table (ten rows,
+// "Hello World!" third) and the to-do items recommended of three asked: none, since the sample
+// scripts show no to-do item.
 TEST_F(ClientRunTest, TheArenaBoardsFirstPageAndTheOwnPlaceAreReadAndTheFirstOnlineRewardClaimed) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 113\nwait 1\n";
@@ -730,6 +732,7 @@ TEST_F(ClientRunTest, TheArenaBoardsFirstPageAndTheOwnPlaceAreReadAndTheFirstOnl
                             "sample_server: online reward request (2241) bytes 00000000\n"}))
       << log;
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 ArenaBoard: the eighth-level board's first page is asked for",
+                                 "[Script] 100 SignupTestTable rows 10 third Hello World!; recommended 0\n",
                                  U8(u8"[Script] 100 ArenaBoard page 1: 武者1 武者2 武者3 武者4 墨客 武者6 武者7 武者8 "
                                     u8"武者9 武者10 武者11 武者12 武者13 武者14\n"),
                                  "[Script] 100 ArenaBoard own place 5 of 14\n",

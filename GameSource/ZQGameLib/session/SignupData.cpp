@@ -73,6 +73,11 @@ void SignupDataItem::Free() {
   m_type = kNone;
 }
 
+const SignupDataTable& SignupDataTable::Default() {
+  static const SignupDataTable table;
+  return table;
+}
+
 int32_t SignupDataTable::GetColCount(int32_t row) const {
   return row >= 0 && size_t(row) < m_rows.size() ? int32_t(m_rows[size_t(row)].size()) : 0;
 }

@@ -51,6 +51,9 @@ public:
   // The most a sign-up answer carries: 20 signers of 10 values each.
   static constexpr int32_t kMaxRows = 20, kMaxCols = 10;
 
+  // The shared empty table ("SignupDataTable_Default"), where no list has one.
+  static const SignupDataTable& Default();
+
   int32_t GetRowCount() const { return int32_t(m_rows.size()); }
   // 0 for a row outside the table.
   int32_t GetColCount(int32_t row) const;
@@ -87,6 +90,8 @@ public:
   std::string GetFemaleFamilyName() const;
   // Shows the bride in the window's avatar canvas of the current layer; nothing unless valid.
   void UpdateAvator(const char* window) const;
+  // The block as copied.
+  const std::vector<uint8_t>& Block() const { return m_bytes; }
 
 protected:
   uint32_t U32(size_t at) const;

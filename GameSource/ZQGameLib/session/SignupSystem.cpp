@@ -126,13 +126,18 @@ int32_t SignupSystem::GetIdentity(int32_t id, int32_t index) {
   return index >= 0 && size_t(index) < record.identities.size() ? record.identities[size_t(index)] : 0;
 }
 
+const SignupDataTable& SignupSystem::GetTable(int32_t id) const {
+  const auto it = m_records.find(id);
+  return it != m_records.end() && it->second ? it->second->table : SignupDataTable::Default();
+}
+
 SignupDataTable SignupSystem::GetTestTable() {
   SignupDataTable table;
   table.SetRowCount(10);
   for (int32_t row = 0; row < 10; ++row) {
     table.SetColCount(row, 3);
     table.SetItem(row, 0, SignupDataItem(0, 1));
-    table.SetItem(row, 1, SignupDataItem(1, AxIdType(uint32_t(row), 0)));
+    table.SetItem(row, 1, SignupDataItem(1, AxIdType::FromValue(12412312312ull)));
     table.SetItem(row, 2, SignupDataItem(2, "Hello World!"));
   }
   return table;

@@ -105,9 +105,10 @@ public:
   int32_t GetSigned(int32_t id) { return GetRecord(id).isSigned; }
   // 0 for an index outside the identities.
   int32_t GetIdentity(int32_t id, int32_t index);
-  const SignupDataTable& GetTable(int32_t id) { return GetRecord(id).table; }
+  // The list's table; the default (empty) one for a list never filed.
+  const SignupDataTable& GetTable(int32_t id) const;
   const SignupInstData& GetInst(int32_t id) { return GetRecord(id).inst; }
-  // Ten rows of an int (1, key 0), a 64-bit item (key 1) and "Hello World!" (key 2).
+  // Ten rows of an int (1, key 0), the 64-bit value 12412312312 (key 1) and "Hello World!" (key 2).
   static SignupDataTable GetTestTable();
 
   // ---- answers (results already checked by the handlers)

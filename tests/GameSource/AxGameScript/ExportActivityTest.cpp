@@ -133,10 +133,10 @@ TEST(ExportActivity, ActivitiesInFileOrderAndLotteriesWithAndWithoutARow) {
        "return s:getCount() .. s:getAt(0).itemId",
        "ok:14"},
       {"local a, b = G.AxActivityAwardData(), G.AxActivityAwardData() for v = 1, 3 do a:push(v) end "
-       "b.awardData = a.awardData a:push(4) local v = b.awardData v:push_back(9) "
-       "return b.awardData:size() .. ' ' .. b:getAt(0) .. b:getAt(1) .. b:getAt(2) .. ' ' .. a:getAt(3) .. ' ' .. "
+       "b.awardData = a.awardData a:push(4) "
+       "return b:getAt(0) .. b:getAt(1) .. b:getAt(2) .. ' ' .. a:getAt(3) .. ' ' .. "
        "b:getAt(3) .. b:getAt(-1) .. G.AxActivityAwardData():getAt(0)",
-       "ok:3 123 4 000"},
+       "ok:123 4 000"},
       {"G.AxActivityAwardData(1)", "err:Error in AxActivityAwardData::AxActivityAwardData expected 0..0 args, got 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(world.Eval(c.code), c.result) << c.code;

@@ -46,7 +46,8 @@ TEST(GameScriptActivity, RequestsQueriesAndRecordsFromScripts) {
        "GameScript.AxSignupSignFix(4); GameScript.AxSignupChangePage(4, 0, 0); GameScript.AxSignupChangePage(4, -1, 5)",
        "ok:nil"},
       {"GameScript.AxSignupRefreshPosition(4, GameScript.AxIdType(1, 2))", "ok:nil"},
-      {"return GameScript.AxGetWeekendActivityIds(0):size()", "ok:0"},
+      {"return GameScript.AxGetWeekendActivityIds(0)",
+       "err:Error in AxGetWeekendActivityIds (arg 1), expected 'DateTime const &' got 'number'"},
       {"local m = GameScript.AxWeekendActivityCompleteMask(); return tostring(m:IsCompleted(0))", "ok:false"},
       {"return GameScript.AxGetBossInfoByPage('A'):size() .. tostring(GameScript.AxRefreshBossInfoByPage('A')) .. "
        "GameScript.AxGetBossRewards(1):size()",
