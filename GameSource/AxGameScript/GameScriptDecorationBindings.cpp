@@ -90,7 +90,7 @@ void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& m) {
   using namespace decoration_bindings;
   using A = AxNifAttachString;
   m.Class<A>("AxNifAttachString", "_p_AxNifAttachString", "AxNifAttachString *")
-      .Constructor<>("AxNifAttachString::AxNifAttachString()")
+      .Constructor<>("AxNifAttachString()")
       .Attr<&A::strAttachString>("strAttachString", "std::string const &")
       .Attr<&A::strGeometryName>("strGeometryName", "std::string const &")
       .Attr<&A::iTextFormat>("iTextFormat", "int")

@@ -1,4 +1,5 @@
 // The interface message record and the script panel functions of "GameScript".
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -52,15 +53,19 @@ void AxPopActionMenu() {
   if (ZQUIPanelChat* chat = ChatPanel()) chat->PopActionMenu();
 }
 
-// Places a spell, goods or live skill in a slot of the skill panel's bar (nothing without the panel).
-void AxShortcutDragNewSpell(int id, int slot) {
-  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewSpell(id, slot);
+// Places a spell, goods or live skill in a slot of the skill panel's bar (nothing without the
+// panel); a slot past the int range is off the bar.
+namespace {
+int32_t BarSlot(uint32_t slot) { return slot > uint32_t(INT32_MAX) ? -1 : int32_t(slot); }
+}  // namespace
+void AxShortcutDragNewSpell(uint32_t id, uint32_t slot) {
+  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewSpell(int32_t(id), BarSlot(slot));
 }
-void AxShortcutDragNewGoods(int id, int slot) {
-  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewGoods(id, slot);
+void AxShortcutDragNewGoods(uint32_t id, uint32_t slot) {
+  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewGoods(int32_t(id), BarSlot(slot));
 }
-void AxShortcutDragNewLiveSpell(int id, int slot) {
-  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewLiveSpell(id, slot);
+void AxShortcutDragNewLiveSpell(uint32_t id, uint32_t slot) {
+  if (ZQSkillPanelShortcut* bar = GetSkillPanelShortcut()) bar->DragNewLiveSpell(int32_t(id), BarSlot(slot));
 }
 
 // Puts a newly learned spell into the skill bar; false without the skill panel.
@@ -274,9 +279,9 @@ void DeclareGameScriptPanelBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxCheckActionMessage>("AxCheckActionMessage(char const *,AxIdType)");
   m.Function<&CheckActionKeyword>("CheckActionKeyword(char const *)");
   m.Function<&AxPopActionMenu>("AxPopActionMenu()");
-  m.Function<&AxShortcutDragNewSpell>("AxShortcutDragNewSpell(int,int)");
-  m.Function<&AxShortcutDragNewGoods>("AxShortcutDragNewGoods(int,int)");
-  m.Function<&AxShortcutDragNewLiveSpell>("AxShortcutDragNewLiveSpell(int,int)");
+  m.Function<&AxShortcutDragNewSpell>("AxShortcutDragNewSpell(unsigned int,unsigned int)");
+  m.Function<&AxShortcutDragNewGoods>("AxShortcutDragNewGoods(unsigned int,unsigned int)");
+  m.Function<&AxShortcutDragNewLiveSpell>("AxShortcutDragNewLiveSpell(unsigned int,unsigned int)");
   m.Function<&AxDragSpellToShortcut>("AxDragSpellToShortcut(unsigned int)");
   using Ani3 = void (*)(uint32_t, bool, const char*);
   using Ani2 = void (*)(uint32_t, bool);

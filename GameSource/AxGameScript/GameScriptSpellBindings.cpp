@@ -1,5 +1,8 @@
 // The spell cinematic function of "GameScript": a spell's kind-named cinematic started for its
-// caster, aimed at its target; the buff entry class that buff events hand to the scripts.
+// caster, aimed at its target; the buff entry class that buff events and queries hand to the
+// scripts; the soul flight record; the hit types of spell results.
+#include <string>
+
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportSpellBook.h"
 #include "GameSource/AxGameScript/export/AxExportSpellInstance.h"
@@ -8,6 +11,7 @@
 #include "GameSource/ZQGameLib/spells/SpellUnitServices.h"
 #include "GameSource/ZQGameLib/spells/UCinematicInstance.h"
 #include "GameSource/ZQGameLib/spells/UCinematicManager.h"
+#include "GameSource/ZQGameLib/spells/USpellInstance.h"
 #include "GameSource/ZQGameLib/spells/USpellManager.h"
 #include "GameSource/ZQGameLib/tables/AxBuffData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -24,7 +28,23 @@ double ScriptPlaySpellCMT(AxIdType caster, int option, AxIdType target, unsigned
 void ScriptSetCmtAttackID(double cinematic, AxIdType attack) { SetCmtAttackID(static_cast<GeInt64>(cinematic), attack); }
 
 AxIdType BuffInstanceId(const AxBuffInfo* self) { return AxIdType::FromValue(self->instanceId); }
+// Durations and parameters read unsigned.
+unsigned int BuffExpireLength(const AxBuffInfo* self) { return uint32_t(self->GetExpireLength()); }
+unsigned int BuffCurrentExpire(const AxBuffInfo* self) { return uint32_t(self->GetCurrentExpire()); }
+unsigned int BuffParam(const AxBuffInfo* self, int index) { return uint32_t(self->GetParam(index)); }
 void BuffUpdate(AxBuffInfo* self, unsigned int now) { self->Update(now); }
+std::string BuffText(AxBuffInfo* self) { return self->ToString(); }
+
+// The flight record of a soul: scripts make it and set its two values.
+struct Soul_FLy_Parameters {
+  float fFLyHeight = 0.0f;
+  float fFlyRadius = 0.0f;
+};
+
+// The display hit types (SPELL_EFFECT_HIT_*): 1 to 4 are hits, 2 and 4 critical, 3 a burst-soul hit.
+bool ValidHitType(unsigned int kind) { return kind <= 4 && IsValidHitType(int32_t(kind)); }
+bool IsCriticlaHitType(unsigned int kind) { return kind == 2 || kind == 4; }
+bool IsBurstSoulHitType(unsigned int kind) { return kind == 3; }
 void ScriptAddDynamicBuffCondition(unsigned int buff, unsigned int spell) { AddDynamicBuffCondition(buff, spell); }
 int ScriptSpellGroupLevel(unsigned int group) { return AxSpellBookGetLearnedLevel(int32_t(group)); }
 
@@ -33,35 +53,46 @@ int ScriptSpellGroupLevel(unsigned int group) { return AxSpellBookGetLearnedLeve
 void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& m) {
   m.Function<&ScriptPlaySpellCMT>("PlaySpellCMT(AxIdType,int,AxIdType,unsigned int,int)");
   m.Function<&ScriptSetCmtAttackID>("SetCmtAttackID", "SetCmtAttackID(GeInt64,AxIdType)");
-  m.Class<AxBuffInfo>("AxBuffInfo", "_p_AxBuffInfo", "AxBuffInfo *")
-      .Constructor<>("AxBuffInfo::AxBuffInfo()")
-      .Method<&AxBuffInfo::IsValid>("IsValid", "AxBuffInfo::IsValid(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::SetValid>("SetValid", "AxBuffInfo::SetValid(AxBuffInfo *,bool)")
-      .Method<&AxBuffInfo::GetID>("GetID", "AxBuffInfo::GetID(AxBuffInfo const *)")
-      .Method<&BuffInstanceId>("GetInstanceID", "AxBuffInfo::GetInstanceID(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetExpireLength>("GetExpireLength", "AxBuffInfo::GetExpireLength(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetCurrentExpire>("GetCurrentExpire", "AxBuffInfo::GetCurrentExpire(AxBuffInfo const *)")
-      .Method<&BuffUpdate>("Update", "AxBuffInfo::Update(AxBuffInfo *,unsigned int)")
-      .Method<&AxBuffInfo::Clear>("Clear", "AxBuffInfo::Clear(AxBuffInfo *)")
-      .Method<&AxBuffInfo::ToString>("ToString", "AxBuffInfo::ToString(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetType>("GetType", "AxBuffInfo::GetType(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetSubType>("GetSubType", "AxBuffInfo::GetSubType(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetName>("GetName", "AxBuffInfo::GetName(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetDesc>("GetDesc", "AxBuffInfo::GetDesc(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetSelfDesc>("GetSelfDesc", "AxBuffInfo::GetSelfDesc(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetIcon>("GetIcon", "AxBuffInfo::GetIcon(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::IsDebuff>("IsDebuff", "AxBuffInfo::IsDebuff(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::IsCanRemove>("IsCanRemove", "AxBuffInfo::IsCanRemove(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::IsCanEliminate>("IsCanEliminate", "AxBuffInfo::IsCanEliminate(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::IsShowTime>("IsShowTime", "AxBuffInfo::IsShowTime(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetHintSpellGroupId>("GetHintSpellGroupId",
-                                                "AxBuffInfo::GetHintSpellGroupId(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetBuffGroupId>("GetBuffGroupId", "AxBuffInfo::GetBuffGroupId(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetBuffPriority>("GetBuffPriority", "AxBuffInfo::GetBuffPriority(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetHeadIcon>("GetHeadIcon", "AxBuffInfo::GetHeadIcon(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetBuffKind>("GetBuffKind", "AxBuffInfo::GetBuffKind(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::IsCanShow>("IsCanShow", "AxBuffInfo::IsCanShow(AxBuffInfo const *)")
-      .Method<&AxBuffInfo::GetParam>("GetParam", "AxBuffInfo::GetParam(AxBuffInfo const *,int)");
+  // Scripts read buffs only as the copies the queries hand them: the class has no constructor.
+  using B = AxBuffInfo;
+  m.Class<B>("AxBuffInfo", "_p_AxBuffInfo", "AxBuffInfo *")
+      .Method<&B::IsValid>("IsValid", "IsValid(AxBuffInfo const *)")
+      .Method<&B::SetValid>("SetValid", "SetValid(AxBuffInfo *,bool)")
+      .Method<&BuffInstanceId>("GetInstanceID", "GetInstanceID(AxBuffInfo const *)")
+      .Method<&B::GetID>("GetID", "GetID(AxBuffInfo const *)")
+      .Method<&BuffExpireLength>("GetExpireLength", "GetExpireLength(AxBuffInfo const *)")
+      .Method<&BuffCurrentExpire>("GetCurrentExpire", "GetCurrentExpire(AxBuffInfo const *)")
+      .Method<&B::GetType>("GetType", "GetType(AxBuffInfo const *)")
+      .Method<&B::GetSubType>("GetSubType", "GetSubType(AxBuffInfo const *)")
+      .Method<&B::GetName>("GetName", "GetName(AxBuffInfo const *)")
+      .Method<&B::GetDesc>("GetDesc", "GetDesc(AxBuffInfo const *)")
+      .Method<&B::GetSelfDesc>("GetSelfDesc", "GetSelfDesc(AxBuffInfo const *)")
+      .Method<&B::GetIcon>("GetIcon", "GetIcon(AxBuffInfo const *)")
+      .Method<&B::IsDebuff>("IsDebuff", "IsDebuff(AxBuffInfo const *)")
+      .Method<&B::IsCanRemove>("IsCanRemove", "IsCanRemove(AxBuffInfo const *)")
+      .Method<&B::IsCanEliminate>("IsCanEliminate", "IsCanEliminate(AxBuffInfo const *)")
+      .Method<&B::IsCanShow>("IsCanShow", "IsCanShow(AxBuffInfo const *)")
+      .Method<&B::IsShowTime>("IsShowTime", "IsShowTime(AxBuffInfo const *)")
+      .Method<&B::GetHintSpellGroupId>("GetHintSpellGroupId", "GetHintSpellGroupId(AxBuffInfo const *)")
+      .Method<&B::GetBuffGroupId>("GetBuffGroupId", "GetBuffGroupId(AxBuffInfo const *)")
+      .Method<&B::GetBuffPriority>("GetBuffPriority", "GetBuffPriority(AxBuffInfo const *)")
+      .Method<&B::GetHeadIcon>("GetHeadIcon", "GetHeadIcon(AxBuffInfo const *)")
+      .Method<&B::GetBuffKind>("GetBuffKind", "GetBuffKind(AxBuffInfo const *)")
+      .Method<&BuffParam>("GetParam", "GetParam(AxBuffInfo const *,int)")
+      .Method<&B::Clear>("Clear", "Clear(AxBuffInfo *)")
+      .Method<&BuffUpdate>("Update", "Update(AxBuffInfo *,unsigned int)")
+      .Method<&BuffText>("ToString", "ToString(AxBuffInfo *)");
+  using S = Soul_FLy_Parameters;
+  m.Class<S>("Soul_FLy_Parameters", "_p_Soul_FLy_Parameters", "Soul_FLy_Parameters *")
+      .Constructor<>("Soul_FLy_Parameters::Soul_FLy_Parameters()")
+      .Attr<&S::fFLyHeight>("fFLyHeight", "float")
+      .Attr<&S::fFlyRadius>("fFlyRadius", "float");
+  m.Functions({
+      ScriptBindFnAt(&TranslateHitType, "TranslateHitType(int,id_type)"),
+      ScriptBindFnAt(&ValidHitType, "IsValidHitType(unsigned int)"),
+      ScriptBindFnAt(&IsCriticlaHitType, "IsCriticlaHitType(unsigned int)"),
+      ScriptBindFnAt(&IsBurstSoulHitType, "IsBurstSoulHitType(unsigned int)"),
+  });
   // The spell book, xinfa and talents.
   using TI = AxTalentInfo;
   m.Class<TI>("AxTalentInfo", "_p_AxTalentInfo", "AxTalentInfo *")

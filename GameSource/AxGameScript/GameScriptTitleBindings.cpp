@@ -1,6 +1,8 @@
 // The head-title functions of "GameScript": cast bars over characters, the hit-point switch, the
-// statue captions and the refresh of every title.
+// statue captions, a character's title rebuilt or its lines' forced colours, and the refresh of
+// every title.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportUnit.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/units/AxUnitTitle.h"
@@ -73,4 +75,8 @@ void DeclareGameScriptTitleBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSetManCustomFlagTitle>("AxSetManCustomFlagTitle(AxIdType,char const *)");
   m.Function<&AxSetUnitStatueTitle>("AxSetUnitStatueTitle(AxIdType,char const *)");
   m.Function<&AxRefreshUnitTitle>("AxRefreshUnitTitle()");
+  m.Functions({
+      ScriptBindFnAt(&AxUpdateUnitTitle, "AxUpdateUnitTitle(AxIdType)"),
+      ScriptBindFnAt(&AxForceSetManTitleColorType, "AxForceSetManTitleColorType(AxIdType,int,int)"),
+  });
 }

@@ -1,5 +1,7 @@
 // The small world systems' functions of "GameScript": the memory gate, the drift bottles and the
 // online reward, the substitutes and the combo-battle colours.
+#include <string>
+
 #include "GameSource/AxGameScript/GameScriptIntListCopies.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/systems/AxGameDrifter.h"
@@ -29,10 +31,35 @@ void SubstituteReward(int workId) { AxSubstituteSystem::ReqSubstituteReward(work
 // The arguments of a condition as scripts copy them ("vector< int >").
 struct ConditionArgs;
 
-AxIdType OperatorId(const GameDrifterOperator* op) { return op ? op->GetId() : AxIdType(); }
-const char* OperatorName(const GameDrifterOperator* op) { return op ? op->GetName() : ""; }
-GameDrifterOperator Thrower(const GameReplyingDrifter* d) { return d ? d->GetThrower() : GameDrifterOperator(); }
-GameDrifterOperator Replier(const GameConfirmingDrifter* d) { return d ? d->GetReplier() : GameDrifterOperator(); }
+// The portal requests push nothing; the state is nil without the portal system.
+void PortalTrans(int index) { SendPortalOp_Trans(index); }
+void PortalStore(int index) { SendPortalOp_Store(index); }
+void PortalRepair() { SendPortalOp_Repair(); }
+void PortalRename(int index, const char* name) { SendPortalOp_Rename(index, name); }
+void PortalRemove(int index) { SendPortalOp_Remove(index); }
+const AxPortalInfo* PortalInfo() {
+  const AxGamePortal* portal = AxGamePortal::GetInstance();
+  return portal ? &portal->GetInfo() : nullptr;
+}
+
+// The bottles as scripts make and drive them: ids and operators come back as new copies, texts go
+// in whole, and the requests push nothing.
+ScriptBindOwned<GameThrowingDrifter> NewThrowing(GameDrifterType type, const AxIdType& item) {
+  return {new GameThrowingDrifter(type, item)};
+}
+ScriptBindOwned<GameReplyingDrifter> NewReplying(GameDrifterType type, const AxIdType& bottle) {
+  return {new GameReplyingDrifter(type, bottle.ToValue())};
+}
+ScriptBindOwned<GameConfirmingDrifter> NewConfirming(GameDrifterType type) { return {new GameConfirmingDrifter(type)}; }
+AxIdType OperatorId(const GameDrifterOperator* op) { return op->GetId(); }
+const char* OperatorName(const GameDrifterOperator* op) { return op->GetName(); }
+GameDrifterOperator Thrower(const GameReplyingDrifter* d) { return d->GetThrower(); }
+GameDrifterOperator Replier(const GameConfirmingDrifter* d) { return d->GetReplier(); }
+void DrifterThrow(const GameThrowingDrifter* d, const std::string& text) { d->Throw(text.c_str()); }
+void DrifterReply(const GameReplyingDrifter* d, const std::string& text) { d->Reply(text.c_str()); }
+void DrifterDelete(const GameReplyingDrifter* d) { d->Delete(); }
+void ReplyingContent(GameReplyingDrifter* d, const std::string& text) { d->SetContent(text.c_str()); }
+void ConfirmingContent(GameConfirmingDrifter* d, const std::string& text) { d->SetContent(text.c_str()); }
 
 }  // namespace
 
@@ -52,50 +79,51 @@ void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxPortalInfo::m_dwPos_num>("m_dwPos_num", "unsigned int")
       .Attr<&AxPortalInfo::m_iRepair_cost>("m_iRepair_cost", "int")
       .Attr<&AxPortalInfo::m_iCost_type>("m_iCost_type", "int");
-  m.Function<&AxGetPortalPos>("AxGetPortalPos(int)");
-  m.Function<&AxGetPortalInfo>("AxGetPortalInfo()");
-  m.Function<&SendPortalOp_Trans>("SendPortalOp_Trans(int)");
-  m.Function<&SendPortalOp_Store>("SendPortalOp_Store(int)");
-  m.Function<&SendPortalOp_Repair>("SendPortalOp_Repair()");
-  m.Function<&SendPortalOp_Rename>("SendPortalOp_Rename(int,char const *)");
-  m.Function<&SendPortalOp_Remove>("SendPortalOp_Remove(int)");
+  m.Functions({
+      ScriptBindFnAt(&AxGetPortalPos, "AxGetPortalPos(int)"),
+      ScriptBindFnAt(&PortalInfo, "AxGetPortalInfo()"),
+      ScriptBindFnAt(&PortalTrans, "SendPortalOp_Trans(int)"),
+      ScriptBindFnAt(&PortalStore, "SendPortalOp_Store(int)"),
+      ScriptBindFnAt(&PortalRepair, "SendPortalOp_Repair()"),
+      ScriptBindFnAt(&PortalRename, "SendPortalOp_Rename(int,char const *)"),
+      ScriptBindFnAt(&PortalRemove, "SendPortalOp_Remove(int)"),
+  });
 
-  m.Class<GameDrifterOperator>("GameDrifterOperator", "_p_GameDrifterOperator", "GameDrifterOperator *")
-      .Constructor<>("GameDrifterOperator::GameDrifterOperator()")
-      .Method<&OperatorId>("GetId", "GameDrifterOperator::GetId(GameDrifterOperator const *)")
-      .Method<&OperatorName>("GetName", "GameDrifterOperator::GetName(GameDrifterOperator const *)");
-  m.Class<GameThrowingDrifter>("GameThrowingDrifter", "_p_GameThrowingDrifter", "GameThrowingDrifter *")
-      .Constructor<>("GameThrowingDrifter::GameThrowingDrifter()")
-      .Method<&GameThrowingDrifter::GetType>("GetType", "GameThrowingDrifter::GetType(GameThrowingDrifter const *)")
-      .Method<&GameThrowingDrifter::GetState>("GetState", "GameThrowingDrifter::GetState(GameThrowingDrifter const *)")
-      .Method<&GameThrowingDrifter::GetRewardItem>("GetRewardItem",
-                                                   "GameThrowingDrifter::GetRewardItem(GameThrowingDrifter const *)")
-      .Method<&GameThrowingDrifter::Throw>("Throw", "GameThrowingDrifter::Throw(GameThrowingDrifter const *,char const *)");
-  m.Class<GameReplyingDrifter>("GameReplyingDrifter", "_p_GameReplyingDrifter", "GameReplyingDrifter *")
-      .Constructor<>("GameReplyingDrifter::GameReplyingDrifter()")
-      .Method<&GameReplyingDrifter::GetType>("GetType", "GameReplyingDrifter::GetType(GameReplyingDrifter const *)")
-      .Method<&GameReplyingDrifter::GetState>("GetState", "GameReplyingDrifter::GetState(GameReplyingDrifter const *)")
-      .Method<&GameReplyingDrifter::SetContent>("SetContent",
-                                                "GameReplyingDrifter::SetContent(GameReplyingDrifter *,char const *)")
-      .Method<&GameReplyingDrifter::GetContent>("GetContent", "GameReplyingDrifter::GetContent(GameReplyingDrifter const *)")
-      .Method<&Thrower>("GetThrower", "GameReplyingDrifter::GetThrower(GameReplyingDrifter const *)")
-      .Method<&GameReplyingDrifter::SetThrower>(
-          "SetThrower", "GameReplyingDrifter::SetThrower(GameReplyingDrifter *,GameDrifterOperator const &)")
-      .Method<&GameReplyingDrifter::GetRewardItem>("GetRewardItem",
-                                                   "GameReplyingDrifter::GetRewardItem(GameReplyingDrifter const *)")
-      .Method<&GameReplyingDrifter::Reply>("Reply", "GameReplyingDrifter::Reply(GameReplyingDrifter const *,char const *)")
-      .Method<&GameReplyingDrifter::Delete>("Delete", "GameReplyingDrifter::Delete(GameReplyingDrifter const *)");
-  m.Class<GameConfirmingDrifter>("GameConfirmingDrifter", "_p_GameConfirmingDrifter", "GameConfirmingDrifter *")
-      .Constructor<>("GameConfirmingDrifter::GameConfirmingDrifter()")
-      .Method<&GameConfirmingDrifter::GetType>("GetType", "GameConfirmingDrifter::GetType(GameConfirmingDrifter const *)")
-      .Method<&GameConfirmingDrifter::GetState>("GetState", "GameConfirmingDrifter::GetState(GameConfirmingDrifter const *)")
-      .Method<&GameConfirmingDrifter::SetContent>("SetContent",
-                                                  "GameConfirmingDrifter::SetContent(GameConfirmingDrifter *,char const *)")
-      .Method<&GameConfirmingDrifter::GetContent>("GetContent",
-                                                  "GameConfirmingDrifter::GetContent(GameConfirmingDrifter const *)")
-      .Method<&Replier>("GetReplier", "GameConfirmingDrifter::GetReplier(GameConfirmingDrifter const *)")
-      .Method<&GameConfirmingDrifter::SetReplier>(
-          "SetReplier", "GameConfirmingDrifter::SetReplier(GameConfirmingDrifter *,GameDrifterOperator const &)");
+  using Op = GameDrifterOperator;
+  m.Class<Op>("GameDrifterOperator", "_p_GameDrifterOperator", "GameDrifterOperator *")
+      .Constructors({ScriptBindNew<Op>("GameDrifterOperator()"),
+                     ScriptBindNew<Op, const AxIdType&, const std::string&>(
+                         "GameDrifterOperator(AxIdType const &,std::string const &)")})
+      .Method<&OperatorName>("GetName", "GetName(GameDrifterOperator const *)")
+      .Method<&OperatorId>("GetId", "GetId(GameDrifterOperator const *)");
+  using Throwing = GameThrowingDrifter;
+  m.Class<Throwing>("GameThrowingDrifter", "_p_GameThrowingDrifter", "GameThrowingDrifter *")
+      .ConstructorFn<&NewThrowing>("GameThrowingDrifter(GameDrifterType,AxIdType const &)")
+      .Method<&Throwing::GetType>("GetType", "GetType(GameThrowingDrifter const *)")
+      .Method<&Throwing::GetState>("GetState", "GetState(GameThrowingDrifter const *)")
+      .Method<&Throwing::GetRewardItem>("GetRewardItem", "GetRewardItem(GameThrowingDrifter const *)")
+      .Method<&DrifterThrow>("Throw", "Throw(GameThrowingDrifter const *,std::string const &)");
+  using Replying = GameReplyingDrifter;
+  m.Class<Replying>("GameReplyingDrifter", "_p_GameReplyingDrifter", "GameReplyingDrifter *")
+      .ConstructorFn<&NewReplying>("GameReplyingDrifter(GameDrifterType,AxIdType const &)")
+      .Method<&Replying::GetType>("GetType", "GetType(GameReplyingDrifter const *)")
+      .Method<&Replying::GetState>("GetState", "GetState(GameReplyingDrifter const *)")
+      .Method<&ReplyingContent>("SetContent", "SetContent(GameReplyingDrifter *,std::string const &)")
+      .Method<&Replying::GetContent>("GetContent", "GetContent(GameReplyingDrifter const *)")
+      .Method<&Replying::SetThrower>("SetThrower", "SetThrower(GameReplyingDrifter *,GameDrifterOperator const &)")
+      .Method<&Thrower>("GetThrower", "GetThrower(GameReplyingDrifter const *)")
+      .Method<&Replying::GetRewardItem>("GetRewardItem", "GetRewardItem(GameReplyingDrifter const *)")
+      .Method<&DrifterReply>("Reply", "Reply(GameReplyingDrifter const *,std::string const &)")
+      .Method<&DrifterDelete>("Delete", "Delete(GameReplyingDrifter const *)");
+  using Confirming = GameConfirmingDrifter;
+  m.Class<Confirming>("GameConfirmingDrifter", "_p_GameConfirmingDrifter", "GameConfirmingDrifter *")
+      .ConstructorFn<&NewConfirming>("GameConfirmingDrifter(GameDrifterType)")
+      .Method<&Confirming::GetType>("GetType", "GetType(GameConfirmingDrifter const *)")
+      .Method<&Confirming::GetState>("GetState", "GetState(GameConfirmingDrifter const *)")
+      .Method<&ConfirmingContent>("SetContent", "SetContent(GameConfirmingDrifter *,std::string const &)")
+      .Method<&Confirming::GetContent>("GetContent", "GetContent(GameConfirmingDrifter const *)")
+      .Method<&Confirming::SetReplier>("SetReplier", "SetReplier(GameConfirmingDrifter *,GameDrifterOperator const &)")
+      .Method<&Replier>("GetReplier", "GetReplier(GameConfirmingDrifter const *)");
   m.Function<&AxRequestEveryDayOnlineReward>("AxRequestEveryDayOnlineReward(int)");
   m.Function<&AxGetOnlineRewardNeedTime>("AxGetOnlineRewardNeedTime(int)");
 

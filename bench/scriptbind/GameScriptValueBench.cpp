@@ -3,6 +3,8 @@
 // through its six-way dispatcher against one plain wrapper of the same native: aim
 // BM_MoneyString_Dispatch ≤ 2 × BM_MoneyString_Plain. "IsItemEquip(client_id_type)" against a bare
 // function doing the same checks around the same native: aim BM_IsItemEquip_Bound ≤ 1.3 × _Bare.
+// "AxGetUnitHp(AxIdType)" against a bare function converting the id and calling the native: aim
+// BM_GetUnitHp_Bound ≤ 1.3 × _Bare.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportItem.h"
+#include "GameSource/AxGameScript/export/AxExportUnit.h"
 #include "GameSource/AxGameScript/export/AxUtilityFunctions.h"
 #include "base/GeTypes.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -74,6 +77,17 @@ int BareIsItemEquip(lua_State* L) {
   return 1;
 }
 
+// The unit's hit points as a hand-written binding would read them: count, kind and conversion
+// of the id checked, the native called with a copy.
+int BareGetUnitHp(lua_State* L) {
+  if (lua_gettop(L) != 1) return luaL_error(L, "Error in AxGetUnitHp expected 1..1 args, got %d", lua_gettop(L));
+  void* id = nullptr;
+  if (!lua_isuserdata(L, 1) || ScriptBindConvertPointer(L, 1, &id, *ScriptBindSlot<AxIdType>(), 0) != 0 || !id)
+    return luaL_error(L, "Error in AxGetUnitHp (arg 1), expected 'AxIdType *'");
+  lua_pushnumber(L, AxGetUnitHp(*static_cast<AxIdType*>(id)));
+  return 1;
+}
+
 // A bare int vector with a push_back method, as a hand-written binding would make it.
 std::vector<int>* BareVector(lua_State* L) { return *static_cast<std::vector<int>**>(lua_touserdata(L, 1)); }
 int BareVectorNew(lua_State* L) {
@@ -104,6 +118,7 @@ public:
     lua_register(L, "BareAdd", BareAdd);
     lua_register(L, "BareUtoInt", BareUtoInt);
     lua_register(L, "BareIsItemEquip", BareIsItemEquip);
+    lua_register(L, "BareGetUnitHp", BareGetUnitHp);
     lua_newtable(L);
     lua_pushcfunction(L, BareGc);
     lua_setfield(L, -2, "__gc");
@@ -164,6 +179,14 @@ void BM_MoneyString_Plain(benchmark::State& s) {
 
 void BM_IsItemEquip_Bound(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = G.IsItemEquip(i)"); }
 void BM_IsItemEquip_Bare(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = BareIsItemEquip(i)"); }
+void BM_GetUnitHp_Bound(benchmark::State& s) {
+  ValueBenchState b;
+  b.Loop(s, "local r = G.AxGetUnitHp(a)", "local a = G.AxIdType(131072, 1911)");
+}
+void BM_GetUnitHp_Bare(benchmark::State& s) {
+  ValueBenchState b;
+  b.Loop(s, "local r = BareGetUnitHp(a)", "local a = G.AxIdType(131072, 1911)");
+}
 
 void BM_IntVectorIndex_Bound(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = v[i % 100]"); }
 void BM_IntVectorIndex_LuaTable(benchmark::State& s) { ValueBenchState b; b.Loop(s, "local r = t[i % 100 + 1]"); }
@@ -188,6 +211,8 @@ BENCHMARK(BM_MoneyString_Dispatch);
 BENCHMARK(BM_MoneyString_Plain);
 BENCHMARK(BM_IsItemEquip_Bound);
 BENCHMARK(BM_IsItemEquip_Bare);
+BENCHMARK(BM_GetUnitHp_Bound);
+BENCHMARK(BM_GetUnitHp_Bare);
 BENCHMARK(BM_IntVectorIndex_Bound);
 BENCHMARK(BM_IntVectorIndex_LuaTable);
 BENCHMARK(BM_IntVectorPushBack_Bound);

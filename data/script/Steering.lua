@@ -1,6 +1,6 @@
 -- The sample's steering keys: N while the NPC list shows (the list's own N closes it) picks the
--- ferryman and walks to him, U hides and shows the whole interface, Y moves the other-players
--- shield on to its next mode.
+-- ferryman, logs his name, life and buff count, and walks to him, U hides and shows the whole
+-- interface, Y moves the other-players shield on to its next mode.
 
 local KeyN = 78
 local KeyU = 85
@@ -31,7 +31,10 @@ function SysAcceleratorNotifyInputEvent(event)
     local id = Ferryman()
     local distance = GameScript.AxGetPlayerDistance(id)
     local picked = GameScript.AxPickNpcById(id)
-    Log_Log("Script", 100, "Steering N: picked " .. tostring(picked) .. " distance " .. tostring(distance))
+    local G = GameScript
+    Log_Log("Script", 100, "Steering N: picked " .. tostring(picked) .. " distance " .. tostring(distance) ..
+      " name " .. tostring(G.AxGetUnitName(id)) .. " hp " .. G.AxGetUnitHp(id) .. "/" .. G.AxGetUnitMaxHp(id) ..
+      " buffs " .. G.GetPlayerBuffCount(id))
   end
   if previous then
     return previous(event)

@@ -1766,6 +1766,9 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   ASSERT_NE(picked, std::string::npos) << r.output;
   const int distance = std::atoi(r.output.c_str() + picked + std::strlen("Steering N: picked true distance "));
   EXPECT_NEAR(distance, 500, 20) << r.output;
+  // His name, life and buffs as the scripts read them by his id: the sample server's 100 of 100 and
+  // the buff and debuff that came with his full record.
+  EXPECT_NE(r.output.find(U8(u8" name 船夫 hp 100/100 buffs 2"), picked), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("FireEvent TargetChange", picked), std::string::npos) << r.output;
   const float npcX = mapgen::kSampleSpawn[0], npcY = mapgen::kSampleSpawn[1] + 500.0f;
   bool towardNpc = false;

@@ -312,11 +312,11 @@ void AxSetUnitFamilyName(AxIdType id, const char* name) {
   if (Man* man = FindManById(id.ToValue())) man->UpdateNameFromInfo();
 }
 
-void AxForceSetManTitleColorType(AxIdType id, int colourType) {
+void AxForceSetManTitleColorType(AxIdType id, int slot, int value) {
   MainWorldState* world = MainWorldState::Instance();
   ManMng* players = world ? world->GetPlayerManager() : nullptr;
   if (!players) return;
-  for (int32_t line = 0; line < 3; ++line) players->SetTitleColorType(V(id), line, colourType);
+  players->SetTitleColorType(V(id), slot, value);
   if (Man* man = FindManById(id.ToValue())) man->UpdateNameFromInfo();
 }
 

@@ -63,7 +63,9 @@ const char* AxGetUnitName(AxIdType id);
 void AxSetUnitName(AxIdType id, const char* name);
 const char* AxGetUnitFamilyName(AxIdType id);
 void AxSetUnitFamilyName(AxIdType id, const char* name);
-void AxForceSetManTitleColorType(AxIdType id, int colourType);
+// The forced colour type of one title line (slot 0..2; another slot changes nothing) in the
+// player manager, then the character's name and lines refreshed.
+void AxForceSetManTitleColorType(AxIdType id, int slot, int value);
 void AxUpdateUnitTitle(AxIdType id);
 bool AxSetManCustomTitle(AxIdType id, const char* title);
 void SetClientManTitle(AxIdType id, std::string first, std::string second);

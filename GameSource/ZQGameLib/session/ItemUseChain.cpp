@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/quests/ZQQuestInstanceManager.h"
 #include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
+#include "GameSource/ZQGameLib/systems/AxGameDrifter.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
@@ -48,14 +49,7 @@ int32_t EffectEntryOf(const ZQItem& item, int32_t kind) {
   return -1;
 }
 
-std::vector<GameThrowingDrifter>& ThrownDrifters() {
-  static std::vector<GameThrowingDrifter> thrown;
-  return thrown;
-}
-
 }  // namespace
-
-const std::vector<GameThrowingDrifter>& GetThrownDrifters() { return ThrownDrifters(); }
 
 bool ItemUseConfirmStageSKGMExp::Applies(const ZQItem& item) { return EffectEntryOf(item, kGoodsEffectSKGMExp) >= 0; }
 
@@ -136,10 +130,7 @@ int32_t SendUseItem(uint32_t handle) {
       case 1: GeLuaCall("AxOpenLiveSkillCommonProduce").Invoke(nullptr, nullptr, p[1], p[2], p[3], p[4], p[5]); break;
       case 2: GeLuaCall("AxChat_SetSendChannel").CallIntInt(7, p[0]); break;
       case 3: GeLuaCall("AxChat_SetSendChannel").CallInt(1); break;
-      case 4:
-        ThrownDrifters().push_back(GameThrowingDrifter{0, item->GetId()});
-        GeFireScriptEvent("GameDrifterThrowing", 0, double(item->GetId()));
-        break;
+      case 4: AxGameDrifter::OnBottleUsed(AxIdType::FromValue(item->GetId())); break;
       default: break;
     }
     return 0;

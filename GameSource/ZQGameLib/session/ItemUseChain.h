@@ -50,13 +50,6 @@ private:
   int32_t m_mapGroup = -1;
 };
 
-// The drifting bottle thrown by a goods item: handed to the scripts with "GameDrifterThrowing".
-struct GameThrowingDrifter {
-  int32_t state = 0;
-  uint64_t itemId = 0;
-};
-// The bottles thrown so far in this process, oldest first (the scripts' side keeps its own).
-const std::vector<GameThrowingDrifter>& GetThrownDrifters();
 
 // The goods' effect entry kinds the stages read.
 inline constexpr int32_t kGoodsEffectCocSafeArea = 1;

@@ -67,6 +67,11 @@ bool GameReplyingDrifter::Delete() const {
   return SendDrifter(DRIFTER_MSGID_OBTAIN_DEL_REQ, body, sizeof body, 56);
 }
 
+void AxGameDrifter::OnBottleUsed(const AxIdType& item) {
+  const GameThrowingDrifter bottle(DRIFTER_TYPE_QZH, item);
+  GeFireScriptEvent("GameDrifterThrowing", GeLuaCopy<GameThrowingDrifter>{bottle, "class GameThrowingDrifter *"});
+}
+
 void AxGameDrifter::OnThrowRsp(const void* data, size_t length) {
   const NetMsgBody b(data, int(length > dw::kAnswerSize ? dw::kAnswerSize : length));
   GeFireScriptEvent("GameDrifterThrowed", b.I32(0), b.I32(4));

@@ -107,6 +107,8 @@ private:
 // fields on a character boundary.
 class AxGameDrifter {
 public:
+  // A bottle item was used: "GameDrifterThrowing" with a script-owned bottle of type 0 paid with it.
+  static void OnBottleUsed(const AxIdType& item);
   static void OnThrowRsp(const void* body, size_t length);
   static void OnObtainSync(const void* body, size_t length);
   static void OnReplyRsp(const void* body, size_t length);

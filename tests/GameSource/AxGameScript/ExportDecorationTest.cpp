@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportClientMan.h"
 #include "GameSource/AxGameScript/export/AxExportDecoration.h"
@@ -21,6 +22,7 @@
 #include "engine/entity/GeEventSet.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scriptbind/ScriptBindByName.h"
 #include "engine/util/GameCmd.h"
 #include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
 #include "tests/support/NifEngineFixture.h"
@@ -275,6 +277,40 @@ TEST_F(ExportDecoration, NamesHangOnTheCharacterOnceAndUnknownIdsDoNothing) {
   ASSERT_NE(odd, nullptr);
   ASSERT_EQ(odd->GetChildCount(), 1u);
   EXPECT_EQ(odd->GetAt(0)->GetName(), NiInternedString("Title"));
+}
+
+// The short forms of the model attachments pass the flags false, true, true, true: six arguments
+// hang what ten with those flags hang; a seventh true looks among the client men only.
+TEST_F(ExportDecoration, ShortAttachFormsTakeTheDefaultFlags) {
+  AxScriptsManager::Instance();  // the finder of binding types by name
+  GeTransform t;
+  t.MakeIdentity();
+  ASSERT_TRUE(ScriptPushOwnedCopy(L, t, "struct GeTransform *"));
+  lua_setglobal(L, "T");
+  Run("ID = GameScript.AxIdType(131072, 49) S = GameScript.AxNifAttachStringVector()\n"
+      "local s = GameScript.AxNifAttachString() s.strAttachString = 'ab' s.strGeometryName = 'Title' S:push_back(s)\n"
+      "local G = GameScript\n"
+      "G.AxAttachNifToUnitEx(ID, 'A.nif', T, S, 'TeleportStyle', 'CustomFontSize')\n"
+      "G.AxAttachNifToUnitEx(ID, 'B.nif', T, S, 'TeleportStyle', 'CustomFontSize', false, true, true, true)\n"
+      "G.AxAttachNifToUnitEx(ID, 'C.nif', T, S, 'TeleportStyle', 'CustomFontSize', true)\n"
+      "G.AxAttachNifDrawTextToUnit(ID, 'D.nif', S, 'CustomTitleStyle', 'CustomFontSize', T)\n"
+      "G.AxAttachNifDrawTextToUnit(ID, 'E.nif', S, 'CustomTitleStyle', 'CustomFontSize', T, false, true, true, true)");
+  ASSERT_EQ(kNpc, (uint64_t(131072) << 32) | 49u);
+  const auto& hung = world->npcActor->hung;
+  // The drawn-text models share their key: the second replaces the first.
+  ASSERT_EQ(hung.size(), 3u);
+  const auto* six = static_cast<const RecordEffect*>(hung[0].second.Get());
+  const auto* ten = static_cast<const RecordEffect*>(hung[1].second.Get());
+  const auto* text = static_cast<const RecordEffect*>(hung[2].second.Get());
+  EXPECT_EQ(six->file, "A.nif");
+  EXPECT_EQ(ten->file, "B.nif");
+  EXPECT_EQ(six->follow, 111);
+  EXPECT_EQ(ten->follow, six->follow);
+  EXPECT_EQ(text->file, "E.nif");
+  EXPECT_EQ(text->follow, 111);
+  EXPECT_TRUE(world->manActor->hung.empty());
+  ASSERT_EQ(g_drawn.size(), 2u);
+  EXPECT_EQ(g_drawn[0], g_drawn[1]);
 }
 
 TEST_F(ExportDecoration, AFailingMacroIsReportedAndNothingHangs) {

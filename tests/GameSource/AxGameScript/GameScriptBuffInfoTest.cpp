@@ -21,7 +21,8 @@ protected:
   void SetUp() override {
     AxScriptsManager::Instance();
     luaopen_GameScript(s.L());
-    ASSERT_EQ(s.Eval("G = GameScript"), "ok:nil");
+    // Scripts cannot make an entry: the empty one is the query's answer for a unit without data.
+    ASSERT_EQ(s.Eval("G = GameScript function Empty() return G.GetPlayerBuffAt(G.AxIdType(), 0) end"), "ok:nil");
     bufftest::StubBuffRes& res = m_buffs.Add(7, 3, 2);
     res.name = "Ink";
     res.icon = "ink.dds";
@@ -50,26 +51,26 @@ TEST_F(GameScriptBuffInfo, AnEntryAnswersFromItsRecordAndResource) {
       {"return b:GetType() .. ' ' .. b:GetSubType() .. ' ' .. b:GetBuffPriority() .. ' ' .. b:GetHintSpellGroupId()",
        "ok:3 0 2 10"},
       {"return b:GetParam(0) .. ' ' .. b:GetParam(1) .. ' ' .. b:GetParam(2) .. ' ' .. b:GetParam(4)",
-       "ok:11 -5 13 0"},
+       "ok:11 4294967291 13 0"},  // parameters read unsigned
       {"return b:GetParam(5) .. ' ' .. b:GetParam(-1)", "ok:0 0"},  // outside the five: 0
       {"return b:ToString()", "ok:Valid=1, Name=Ink, Type=3, Id=7, SubType=0, p0=11, p1=-5, ullId=4294967298"},
       // The clock wrapped 200 ms after 0: 496 ms have gone by.
       {"b:Update(200) return b:GetCurrentExpire()", "ok:2504"},
       {"b:Update(3000) return b:GetCurrentExpire()", "ok:0"},
-      {"return b:Update()", "err:Error in AxBuffInfo::Update expected 2..2 args, got 1"},
+      {"return b:Update()", "err:Error in Update expected 2..2 args, got 1"},
   };
   for (const BuffScriptCase& c : cases) EXPECT_EQ(s.Eval(c.code), c.expected) << c.code;
 }
 
 TEST_F(GameScriptBuffInfo, AnEmptyEntryAndTheScriptsChangesToTheirCopy) {
   const BuffScriptCase cases[] = {
-      {"local e = G.AxBuffInfo() return tostring(e:IsValid()) .. ' ' .. e:GetID() .. ' ' .. e:GetType()",
+      {"local e = Empty() return tostring(e:IsValid()) .. ' ' .. e:GetID() .. ' ' .. e:GetType()",
        "ok:false -1 -1"},
-      {"local e = G.AxBuffInfo() return e:GetName() .. '|' .. tostring(e:IsCanShow()) .. ' ' .. e:GetBuffPriority()",
+      {"local e = Empty() return e:GetName() .. '|' .. tostring(e:IsCanShow()) .. ' ' .. e:GetBuffPriority()",
        "ok:|false 0"},
-      {"return G.AxBuffInfo():ToString()", "ok:Valid=0, Name=, Type=-1, Id=-1, SubType=-1, p0=0, p1=0, ullId=0"},
+      {"return Empty():ToString()", "ok:Valid=0, Name=, Type=-1, Id=-1, SubType=-1, p0=0, p1=0, ullId=0"},
       // A script's copy changes alone.
-      {"local c = G.AxBuffInfo() c:SetValid(true) return tostring(c:IsValid()) .. ' ' .. tostring(b:IsValid())",
+      {"local c = Empty() c:SetValid(true) return tostring(c:IsValid()) .. ' ' .. tostring(b:IsValid())",
        "ok:true true"},
       {"b:SetValid(false) return tostring(b:IsValid()) .. ' ' .. b:GetID()", "ok:false 7"},
       {"b:Clear() return b:GetID() .. ' ' .. b:GetName() .. '|' .. b:GetInstanceID():ToString()", "ok:-1 |0"},

@@ -1,5 +1,6 @@
-// The world systems' records as scripts receive them: an obtained drift bottle and a reply to
-// one's own go to their event handlers as copies the handlers read through their methods.
+// The world systems' records as scripts receive them: a bottle to throw, an obtained drift bottle
+// and a reply to one's own go to their event handlers as copies the handlers read through their
+// methods.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +20,8 @@ namespace {
 const char* const kDrifterBooter =
     "local handlers = {}\n"
     "function FireEvent(name, ...) if handlers[name] then handlers[name](...) end end\n"
+    "handlers.GameDrifterThrowing = function(b)\n"
+    "  Thrown = b and (swig_type(b) .. '|' .. b:GetType() .. '|' .. b:GetState()) or 'none' end\n"
     "handlers.GameDrifterReplying = function(b)\n"
     "  Seen = b and (b:GetThrower():GetName() .. '|' .. b:GetContent() .. '|' .. b:GetType()) or 'none' end\n"
     "handlers.GameDrifterConfirming = function(b)\n"
@@ -40,6 +43,9 @@ TEST(GameScriptWorldSystems, DriftBottleEventsHandTheirBottlesToTheScripts) {
   ASSERT_TRUE(AxScriptsManager::StartInstance());
   lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
   ASSERT_NE(L, nullptr);
+  // A used bottle item hands the scripts a bottle to throw.
+  AxGameDrifter::OnBottleUsed(AxIdType::FromValue(0x5014));
+  EXPECT_EQ(GlobalText(L, "Thrown"), "GameThrowingDrifter *|0|0");
   GameReplyingDrifter bottle(1, 0x7001);
   bottle.SetContent("\xBA\xD3\xC9\xCF");
   bottle.SetThrower(GameDrifterOperator(AxIdType::FromValue(0x20001), "\xCD\xAC\xB0\xE9"));

@@ -249,10 +249,8 @@ TEST(ItemUseConfirmFlow, SoulGemExperienceNeedsAWornGemThatCanStillGrow) {
 TEST(SendUseItem, ClientSideUsesSendNothingAndTheTransferCheckCanRefuse) {
   UseWorld w;
   const uint32_t bottle = w.Add(kBottle), chat = w.Add(kChat), portal = w.Add(kPortal), plain = w.Add(kPlain);
-  const size_t thrown = GetThrownDrifters().size();
+  // The bottle goes to the scripts as their own object (the script tests read it).
   EXPECT_EQ(SendUseItem(bottle), 0);
-  ASSERT_EQ(GetThrownDrifters().size(), thrown + 1);
-  EXPECT_EQ(GetThrownDrifters().back().itemId, 0x5014u);
   ASSERT_EQ(w.scripts.Events("GameDrifterThrowing").size(), 1u);
   EXPECT_EQ(SendUseItem(chat), 0);
   const auto channel = w.scripts.Recorder().Calls("AxChat_SetSendChannel");
