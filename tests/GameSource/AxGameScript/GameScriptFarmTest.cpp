@@ -21,24 +21,11 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using bindingtest::Bytes;
+using bindingtest::Cat;
+using bindingtest::Le;
+using bindingtest::NameField;
 constexpr uint64_t kMe = 0x0001000000000123ull, kFriend = 0x0001000000000456ull;
-
-Bytes Le(uint64_t v, int width) {
-  Bytes b;
-  for (int i = 0; i < width; ++i) b.push_back(uint8_t(v >> (8 * i)));
-  return b;
-}
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-Bytes Text(const std::string& text, size_t width) {
-  Bytes b(text.begin(), text.end());
-  b.resize(width, 0);
-  return b;
-}
 
 class GameScriptFarm : public ::testing::Test {
 protected:
@@ -59,7 +46,6 @@ protected:
   RecordingScriptModule scripts;
   lua_State* L = nullptr;
 };
-
 
 TEST_F(GameScriptFarm, TheFarmFunctionsAreRegisteredOnceWithTheirPrototypes) {
   bindingtest::ExpectListed(
@@ -100,11 +86,11 @@ TEST_F(GameScriptFarm, RequestsFromLuaLeaveTheirExactRecordsAndReturnNothing) {
   } rows[] = {
       {"G.RequestFarmData(friend, 'ignored')", "ok:0", 16601, Cat({Le(kMe, 8), Le(1, 4), Le(kFriend, 8), Bytes(24, 0)})},
       {"G.RequestFarmData(G.AxIdType(0), string.rep('a', 40))", "ok:0", 16601,
-       Cat({Le(kMe, 8), Le(2, 4), Text(std::string(31, 'a'), 32)})},
+       Cat({Le(kMe, 8), Le(2, 4), NameField(std::string(31, 'a'))})},
       // A double-byte character that would end past byte 31 is left out whole.
       {"G.RequestFarmData(G.AxIdType(0), string.rep('a', 30) .. '\\197\\243')", "ok:0", 16601,
-       Cat({Le(kMe, 8), Le(2, 4), Text(std::string(30, 'a'), 32)})},
-      {"G.RequestFarmData(G.AxIdType(0), 12345)", "ok:0", 16601, Cat({Le(kMe, 8), Le(2, 4), Text("12345", 32)})},
+       Cat({Le(kMe, 8), Le(2, 4), NameField(std::string(30, 'a'))})},
+      {"G.RequestFarmData(G.AxIdType(0), 12345)", "ok:0", 16601, Cat({Le(kMe, 8), Le(2, 4), NameField("12345")})},
       {"G.RequestFarmData(G.AxIdType(0), nil)", "ok:0", 0, kNone},
       {"G.RequestFarmData(G.AxIdType(0), '')", "ok:0", 0, kNone},
       {"G.RequestFarmPlantOne(me, 3, 9001)", "ok:0", 16611, Cat({Le(kMe, 8), Le(3, 4), Le(9001, 4)})},
