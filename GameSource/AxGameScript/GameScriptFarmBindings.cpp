@@ -12,8 +12,16 @@
 
 namespace {
 
+// A farm request as scripts make it: sent, and nothing pushed back.
+template <auto F>
+struct Unanswered;
+template <class... A, bool (*F)(A...)>
+struct Unanswered<F> {
+  static void Send(A... args) { F(args...); }
+};
+
 // A copy of the script's role list goes with the request; the script's own list stays.
-bool RequestFarmFriendStatusOf(AxFarmStatusQueryer roles) { return RequestFarmFriendStatus(roles); }
+void RequestFarmFriendStatusOf(AxFarmStatusQueryer roles) { RequestFarmFriendStatus(roles); }
 
 // The feeding record in place, as a view to the array's end: the handle keeps its crop alive.
 ScriptBindArrayView<AxFarmOtherRoleOptInfo> CropFeedingAt(AxSpecialCropData* crop, uint32_t index) {
@@ -54,15 +62,15 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxLandOutput::count>("count", "unsigned int")
       .Attr<&AxLandOutput::itemId>("itemId", "int")
       .Attr<&AxLandOutput::bValid>("bValid", "bool")
-      .Method<&AxLandOutput::Clear>("Clear", "AxLandOutput::Clear(AxLandOutput *)")
-      .Method<&AxLandOutput::GetValid>("GetValid", "AxLandOutput::GetValid(AxLandOutput const *)");
+      .Method<&AxLandOutput::Clear>("Clear", "Clear(AxLandOutput *)")
+      .Method<&AxLandOutput::GetValid>("GetValid", "GetValid(AxLandOutput const *)");
   m.Class<AxFarmOtherRoleOptInfo>("AxFarmOtherRoleOptInfo", "_p_AxFarmOtherRoleOptInfo", "AxFarmOtherRoleOptInfo *")
       .Constructors({ScriptBindNew<AxFarmOtherRoleOptInfo>("AxFarmOtherRoleOptInfo()"),
                      ScriptBindNew<AxFarmOtherRoleOptInfo, const tagFARM_OTHER_ROLE_OPT_INFO&>(
                          "AxFarmOtherRoleOptInfo(FARM_OTHER_ROLE_OPT_INFO const &)")})
       .Attr<&AxFarmOtherRoleOptInfo::actorId>("actorId", "AxIdType const &")
       .Attr<&AxFarmOtherRoleOptInfo::optTime>("optTime", "unsigned int")
-      .Method<&AxFarmOtherRoleOptInfo::Clear>("Clear", "AxFarmOtherRoleOptInfo::Clear(AxFarmOtherRoleOptInfo *)");
+      .Method<&AxFarmOtherRoleOptInfo::Clear>("Clear", "Clear(AxFarmOtherRoleOptInfo *)");
   m.Class<AxFarmLand>("AxFarmLand", "_p_AxFarmLand", "AxFarmLand *")
       .Constructors({ScriptBindNew<AxFarmLand>("AxFarmLand()"),
                      ScriptBindNew<AxFarmLand, const tagFARM_LAND&>("AxFarmLand(FARM_LAND const &)")})
@@ -80,9 +88,9 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmLand::matrueTime>("matrueTime", "unsigned int")
       .Attr<&AxFarmLand::stolenTimes>("stolenTimes", "int")
       .Attr<&AxFarmLand::bValid>("bValid", "bool")
-      .Method<&AxFarmLand::Clear>("Clear", "AxFarmLand::Clear(AxFarmLand *)")
-      .Method<&AxFarmLand::GetValid>("GetValid", "AxFarmLand::GetValid(AxFarmLand const *)")
-      .Method<&AxFarmLand::getStoleInfo>("getStoleInfo", "AxFarmLand::getStoleInfo(AxFarmLand *,unsigned int)");
+      .Method<&AxFarmLand::Clear>("Clear", "Clear(AxFarmLand *)")
+      .Method<&AxFarmLand::GetValid>("GetValid", "GetValid(AxFarmLand const *)")
+      .Method<&AxFarmLand::getStoleInfo>("getStoleInfo", "getStoleInfo(AxFarmLand *,unsigned int)");
   m.Class<AxSpecialCropData>("AxSpecialCropData", "_p_AxSpecialCropData", "AxSpecialCropData *")
       .Constructors({ScriptBindNew<AxSpecialCropData>("AxSpecialCropData()"),
                      ScriptBindNew<AxSpecialCropData, const tagFARM_SPECIALCROP_DATA&>(
@@ -94,12 +102,12 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxSpecialCropData::startTime>("startTime", "unsigned int")
       .Attr<&AxSpecialCropData::matureTime>("matureTime", "unsigned int")
       .Attr<&AxSpecialCropData::bValid>("bValid", "bool")
-      .Method<&AxSpecialCropData::Clear>("Clear", "AxSpecialCropData::Clear(AxSpecialCropData *)")
+      .Method<&AxSpecialCropData::Clear>("Clear", "Clear(AxSpecialCropData *)")
       .Method<static_cast<void (AxSpecialCropData::*)(const tagFARM_SPECIALCROP_DATA&)>(&AxSpecialCropData::Assign)>(
-          "Assign", "AxSpecialCropData::Assign(AxSpecialCropData *,FARM_SPECIALCROP_DATA const &)")
-      .Method<&AxSpecialCropData::GetValid>("GetValid", "AxSpecialCropData::GetValid(AxSpecialCropData *)")
+          "Assign", "Assign(AxSpecialCropData *,FARM_SPECIALCROP_DATA const &)")
+      .Method<&AxSpecialCropData::GetValid>("GetValid", "GetValid(AxSpecialCropData *)")
       .Method<&CropFeedingAt>(
-          "GetOtherRoleOptInfo", "AxSpecialCropData::GetOtherRoleOptInfo(AxSpecialCropData *,unsigned int)");
+          "GetOtherRoleOptInfo", "GetOtherRoleOptInfo(AxSpecialCropData *,unsigned int)");
   m.Class<AxFarmData>("AxFarmData", "_p_AxFarmData", "AxFarmData *")
       .Constructor<const tagFARM_ALL_CROP_DATA&, const tagFARM_SRC_ACTOR_DATA&>(
           "AxFarmData(FARM_ALL_CROP_DATA const &,FARM_SRC_ACTOR_DATA const &)")
@@ -110,21 +118,21 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmData::landData>("landData", "AxFarmLand [FARM_LAND_MAX_NUM]")
       .Attr<&AxFarmData::specData>("specData", "AxSpecialCropData [FARM_SPECIALCROP_NUM]")
       .Attr<&AxFarmData::famerName>("famerName", "std::string const &")
-      .Method<&AxFarmData::Clear>("Clear", "AxFarmData::Clear(AxFarmData *)")
-      .Method<&AxFarmData::getFamerName>("getFamerName", "AxFarmData::getFamerName(AxFarmData *)")
-      .Method<&AxFarmData::getLandData>("getLandData", "AxFarmData::getLandData(AxFarmData *,unsigned int)")
+      .Method<&AxFarmData::Clear>("Clear", "Clear(AxFarmData *)")
+      .Method<&AxFarmData::getFamerName>("getFamerName", "getFamerName(AxFarmData *)")
+      .Method<&AxFarmData::getLandData>("getLandData", "getLandData(AxFarmData *,unsigned int)")
       .Method<&AxFarmData::getSpecialCropData>("getSpecialCropData",
-                                               "AxFarmData::getSpecialCropData(AxFarmData *,unsigned int)");
+                                               "getSpecialCropData(AxFarmData *,unsigned int)");
   m.Class<AxFarmHarvestAll>("AxFarmHarvestAll", "_p_AxFarmHarvestAll", "AxFarmHarvestAll *")
       .Constructors({ScriptBindNew<AxFarmHarvestAll>("AxFarmHarvestAll()"),
                      ScriptBindNew<AxFarmHarvestAll, const tagFARM_HARVEST_ALL_RSP&>(
                          "AxFarmHarvestAll(FARM_HARVEST_ALL_RSP const &)")})
       .Attr<&AxFarmHarvestAll::actorid>("actorid", "AxIdType const &")
       .Attr<&AxFarmHarvestAll::landNum>("landNum", "int")
-      .Method<&AxFarmHarvestAll::Clear>("Clear", "AxFarmHarvestAll::Clear(AxFarmHarvestAll *)")
-      .Method<&AxFarmHarvestAll::getLandData>("getLandData", "AxFarmHarvestAll::getLandData(AxFarmHarvestAll *,unsigned int)")
+      .Method<&AxFarmHarvestAll::Clear>("Clear", "Clear(AxFarmHarvestAll *)")
+      .Method<&AxFarmHarvestAll::getLandData>("getLandData", "getLandData(AxFarmHarvestAll *,unsigned int)")
       .Method<&AxFarmHarvestAll::getLandOutput>("getLandOutput",
-                                                "AxFarmHarvestAll::getLandOutput(AxFarmHarvestAll *,unsigned int)");
+                                                "getLandOutput(AxFarmHarvestAll *,unsigned int)");
   // max_size of the 32-bit build: 4294967295 divided by the element's bytes there.
   ScriptBindDeclareVector<AxLandOutput, 268435455u>(
       m, {"AxLandOutputVector", "_p_std__vectorT_AxLandOutput_t", "std::vector< AxLandOutput > *|AxLandOutputVector *",
@@ -146,7 +154,7 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmStolenAllData::iStolen_land_num>("iStolen_land_num", "int")
       .Attr<&AxFarmStolenAllData::iLand_num>("iLand_num", "int")
       .Attr<&AxFarmStolenAllData::iLandIdx>("iLandIdx", "int")
-      .Method<&AxFarmStolenAllData::Clear>("Clear", "AxFarmStolenAllData::Clear(AxFarmStolenAllData *)");
+      .Method<&AxFarmStolenAllData::Clear>("Clear", "Clear(AxFarmStolenAllData *)");
   m.Class<AxFarmLogData>("AxFarmLogData", "_p_AxFarmLogData", "AxFarmLogData *")
       .Constructors({ScriptBindNew<AxFarmLogData>("AxFarmLogData()"),
                      ScriptBindNew<AxFarmLogData, const tagFARM_LOG_DATA&>("AxFarmLogData(FARM_LOG_DATA const &)")})
@@ -156,8 +164,8 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmLogData::nOpt_type>("nOpt_type", "int")
       .Attr<&AxFarmLogData::nOutput_num>("nOutput_num", "int")
       .Attr<&AxFarmLogData::Outputs>("Outputs", "AxLandOutputVector const &")
-      .Method<&AxFarmLogData::Clear>("Clear", "AxFarmLogData::Clear(AxFarmLogData *)")
-      .Method<&AxFarmLogData::GetActorName>("GetActorName", "AxFarmLogData::GetActorName(AxFarmLogData *)");
+      .Method<&AxFarmLogData::Clear>("Clear", "Clear(AxFarmLogData *)")
+      .Method<&AxFarmLogData::GetActorName>("GetActorName", "GetActorName(AxFarmLogData *)");
   ScriptBindDeclareVector<AxFarmLogData, 67108863u>(
       m, {"AxFarmLogDataVector", "_p_std__vectorT_AxFarmLogData_t", "std::vector< AxFarmLogData > *|AxFarmLogDataVector *",
           "std::vector< AxFarmLogData >", "std::vector<(AxFarmLogData)>", "AxFarmLogData"});
@@ -166,7 +174,7 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmLogDataSet::ullActorid>("ullActorid", "AxIdType const &")
       .Attr<&AxFarmLogDataSet::nLog_num>("nLog_num", "int")
       .Attr<&AxFarmLogDataSet::m_LogDataVector>("m_LogDataVector", "AxFarmLogDataVector const &")
-      .Method<&AxFarmLogDataSet::Clear>("Clear", "AxFarmLogDataSet::Clear(AxFarmLogDataSet *)");
+      .Method<&AxFarmLogDataSet::Clear>("Clear", "Clear(AxFarmLogDataSet *)");
   m.Class<AxFarmStatus>("AxFarmStatus", "_p_AxFarmStatus", "AxFarmStatus *")
       .Constructors({ScriptBindNew<AxFarmStatus, const tagFARM_STATUS&>("AxFarmStatus(FARM_STATUS const &)"),
                      ScriptBindNew<AxFarmStatus>("AxFarmStatus()")})
@@ -176,8 +184,8 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmStatus::iChikcken_feed>("iChikcken_feed", "int")
       .Attr<&AxFarmStatus::actorId>("actorId", "AxIdType const &")
       .Attr<&AxFarmStatus::bValid>("bValid", "bool")
-      .Method<&AxFarmStatus::Clear>("Clear", "AxFarmStatus::Clear(AxFarmStatus *)")
-      .Method<&AxFarmStatus::GetValid>("GetValid", "AxFarmStatus::GetValid(AxFarmStatus const *)");
+      .Method<&AxFarmStatus::Clear>("Clear", "Clear(AxFarmStatus *)")
+      .Method<&AxFarmStatus::GetValid>("GetValid", "GetValid(AxFarmStatus const *)");
   ScriptBindDeclareVector<AxFarmStatus, 134217727u>(
       m, {"AxFarmStatusVector", "_p_std__vectorT_AxFarmStatus_t", "std::vector< AxFarmStatus > *|AxFarmStatusVector *",
           "std::vector< AxFarmStatus >", "std::vector<(AxFarmStatus)>", "AxFarmStatus"});
@@ -189,75 +197,78 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxFarmStatusList::iSuc_num>("iSuc_num", "int")
       .Attr<&AxFarmStatusList::bValid>("bValid", "bool")
       .Attr<&AxFarmStatusList::StatusList>("StatusList", "AxFarmStatusVector const &")
-      .Method<&AxFarmStatusList::Clear>("Clear", "AxFarmStatusList::Clear(AxFarmStatusList *)")
-      .Method<&AxFarmStatusList::GetValid>("GetValid", "AxFarmStatusList::GetValid(AxFarmStatusList const *)");
+      .Method<&AxFarmStatusList::Clear>("Clear", "Clear(AxFarmStatusList *)")
+      .Method<&AxFarmStatusList::GetValid>("GetValid", "GetValid(AxFarmStatusList const *)");
   m.Class<AxFarmStatusQueryer>("AxFarmStatusQueryer", "_p_AxFarmStatusQueryer", "AxFarmStatusQueryer *")
       .Constructor<>("AxFarmStatusQueryer()")
-      .Method<&AxFarmStatusQueryer::push>("push", "AxFarmStatusQueryer::push(AxFarmStatusQueryer *,AxIdType)")
-      .Method<&AxFarmStatusQueryer::getAt>("getAt", "AxFarmStatusQueryer::getAt(AxFarmStatusQueryer *,unsigned int)")
-      .Method<&AxFarmStatusQueryer::getSize>("getSize", "AxFarmStatusQueryer::getSize(AxFarmStatusQueryer const *)");
+      .Method<&AxFarmStatusQueryer::push>("push", "push(AxFarmStatusQueryer *,AxIdType)")
+      .Method<&AxFarmStatusQueryer::getAt>("getAt", "getAt(AxFarmStatusQueryer *,unsigned int)")
+      .Method<&AxFarmStatusQueryer::getSize>("getSize", "getSize(AxFarmStatusQueryer const *)");
 
   m.Class<AxAllLandData>("AxAllLandData", "_p_AxAllLandData", "AxAllLandData *")
       .Constructor<>("AxAllLandData()")
       .Attr<&AxAllLandData::actorId>("actorId", "AxIdType const &")
       .Attr<&AxAllLandData::landNum>("landNum", "unsigned int")
       .Attr<&AxAllLandData::landData>("landData", "AxFarmLand [FARM_LAND_MAX_NUM]")
-      .Method<&AxAllLandData::Clear>("Clear", "AxAllLandData::Clear(AxAllLandData *)")
-      .Method<&AxAllLandData::getLandData>("getLandData", "AxAllLandData::getLandData(AxAllLandData *,unsigned int)");
+      .Method<&AxAllLandData::Clear>("Clear", "Clear(AxAllLandData *)")
+      .Method<&AxAllLandData::getLandData>("getLandData", "getLandData(AxAllLandData *,unsigned int)");
   using NS = AxFarmNormalSeedInfo;
   m.Class<NS>("AxFarmNormalSeedInfo", "_p_AxFarmNormalSeedInfo", "AxFarmNormalSeedInfo *")
       .Constructor<>("AxFarmNormalSeedInfo()")
-      .Method<&NS::SetSeedImage>("SetSeedImage", "AxFarmNormalSeedInfo::SetSeedImage(AxFarmNormalSeedInfo *,char const *,unsigned int)")
-      .Method<&NS::GetSeedImage>("GetSeedImage", "AxFarmNormalSeedInfo::GetSeedImage(AxFarmNormalSeedInfo *)")
-      .Method<&NS::GetSeedName>("GetSeedName", "AxFarmNormalSeedInfo::GetSeedName(AxFarmNormalSeedInfo const *)")
-      .Method<&NS::SetSeedName>("SetSeedName", "AxFarmNormalSeedInfo::SetSeedName(AxFarmNormalSeedInfo *,char const *)")
-      .Method<&NS::GetRipeTime>("GetRipeTime", "AxFarmNormalSeedInfo::GetRipeTime(AxFarmNormalSeedInfo const *)")
-      .Method<&NS::SetRipeTime>("SetRipeTime", "AxFarmNormalSeedInfo::SetRipeTime(AxFarmNormalSeedInfo *,unsigned int)")
-      .Method<&NS::GetValid>("GetValid", "AxFarmNormalSeedInfo::GetValid(AxFarmNormalSeedInfo const *)")
-      .Method<&NS::SetValid>("SetValid", "AxFarmNormalSeedInfo::SetValid(AxFarmNormalSeedInfo *,bool)")
-      .Method<&NS::GetIFamily_count>("GetIFamily_count", "AxFarmNormalSeedInfo::GetIFamily_count(AxFarmNormalSeedInfo const *)")
-      .Method<&NS::SetIFamily_count>("SetIFamily_count", "AxFarmNormalSeedInfo::SetIFamily_count(AxFarmNormalSeedInfo *,int)")
-      .Method<&NS::GetIBase_count>("GetIBase_count", "AxFarmNormalSeedInfo::GetIBase_count(AxFarmNormalSeedInfo const *)")
-      .Method<&NS::SetIBase_count>("SetIBase_count", "AxFarmNormalSeedInfo::SetIBase_count(AxFarmNormalSeedInfo *,int)")
-      .Method<&NS::GetIOutput_type>("GetIOutput_type", "AxFarmNormalSeedInfo::GetIOutput_type(AxFarmNormalSeedInfo const *)")
-      .Method<&NS::SetIOutput_type>("SetIOutput_type", "AxFarmNormalSeedInfo::SetIOutput_type(AxFarmNormalSeedInfo *,int)")
-      .Method<&NS::GetLevel>("GetLevel", "AxFarmNormalSeedInfo::GetLevel(AxFarmNormalSeedInfo const *)")
-      .Method<&NS::SetLevel>("SetLevel", "AxFarmNormalSeedInfo::SetLevel(AxFarmNormalSeedInfo *,int)");
+      .Method<&NS::SetSeedImage>("SetSeedImage", "SetSeedImage(AxFarmNormalSeedInfo *,char const *,unsigned int)")
+      .Method<&NS::GetSeedImage>("GetSeedImage", "GetSeedImage(AxFarmNormalSeedInfo *)")
+      .Method<&NS::GetSeedName>("GetSeedName", "GetSeedName(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetSeedName>("SetSeedName", "SetSeedName(AxFarmNormalSeedInfo *,char const *)")
+      .Method<&NS::GetRipeTime>("GetRipeTime", "GetRipeTime(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetRipeTime>("SetRipeTime", "SetRipeTime(AxFarmNormalSeedInfo *,unsigned int)")
+      .Method<&NS::GetValid>("GetValid", "GetValid(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetValid>("SetValid", "SetValid(AxFarmNormalSeedInfo *,bool)")
+      .Method<&NS::GetIFamily_count>("GetIFamily_count", "GetIFamily_count(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetIFamily_count>("SetIFamily_count", "SetIFamily_count(AxFarmNormalSeedInfo *,int)")
+      .Method<&NS::GetIBase_count>("GetIBase_count", "GetIBase_count(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetIBase_count>("SetIBase_count", "SetIBase_count(AxFarmNormalSeedInfo *,int)")
+      .Method<&NS::GetIOutput_type>("GetIOutput_type", "GetIOutput_type(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetIOutput_type>("SetIOutput_type", "SetIOutput_type(AxFarmNormalSeedInfo *,int)")
+      .Method<&NS::GetLevel>("GetLevel", "GetLevel(AxFarmNormalSeedInfo const *)")
+      .Method<&NS::SetLevel>("SetLevel", "SetLevel(AxFarmNormalSeedInfo *,int)");
   using SS = AxFarmSpecialSeedInfo;
   m.Class<SS>("AxFarmSpecialSeedInfo", "_p_AxFarmSpecialSeedInfo", "AxFarmSpecialSeedInfo *")
       .Constructor<>("AxFarmSpecialSeedInfo()")
-      .Method<&SS::GetFeedCount>("GetFeedCount", "AxFarmSpecialSeedInfo::GetFeedCount(AxFarmSpecialSeedInfo const *)")
-      .Method<&SS::SetFeedCount>("SetFeedCount", "AxFarmSpecialSeedInfo::SetFeedCount(AxFarmSpecialSeedInfo *,unsigned int)")
-      .Method<&SS::GetSeedClassName>("GetSeedClassName", "AxFarmSpecialSeedInfo::GetSeedClassName(AxFarmSpecialSeedInfo const *)")
-      .Method<&SS::SetSeedClassName>("SetSeedClassName", "AxFarmSpecialSeedInfo::SetSeedClassName(AxFarmSpecialSeedInfo *,std::string)")
-      .Method<&SS::GetSeedName>("GetSeedName", "AxFarmSpecialSeedInfo::GetSeedName(AxFarmSpecialSeedInfo const *)")
-      .Method<&SS::SetSeedName>("SetSeedName", "AxFarmSpecialSeedInfo::SetSeedName(AxFarmSpecialSeedInfo *,std::string)")
-      .Method<&SS::GetMatureTime>("GetMatureTime", "AxFarmSpecialSeedInfo::GetMatureTime(AxFarmSpecialSeedInfo const *)")
-      .Method<&SS::SetMatureTime>("SetMatureTime", "AxFarmSpecialSeedInfo::SetMatureTime(AxFarmSpecialSeedInfo *,unsigned int)")
-      .Method<&SS::GetValid>("GetValid", "AxFarmSpecialSeedInfo::GetValid(AxFarmSpecialSeedInfo const *)")
-      .Method<&SS::SetValid>("SetValid", "AxFarmSpecialSeedInfo::SetValid(AxFarmSpecialSeedInfo *,bool)");
+      .Method<&SS::GetFeedCount>("GetFeedCount", "GetFeedCount(AxFarmSpecialSeedInfo const *)")
+      .Method<&SS::SetFeedCount>("SetFeedCount", "SetFeedCount(AxFarmSpecialSeedInfo *,unsigned int)")
+      .Method<&SS::GetSeedClassName>("GetSeedClassName", "GetSeedClassName(AxFarmSpecialSeedInfo const *)")
+      .Method<&SS::SetSeedClassName>("SetSeedClassName", "SetSeedClassName(AxFarmSpecialSeedInfo *,std::string)")
+      .Method<&SS::GetSeedName>("GetSeedName", "GetSeedName(AxFarmSpecialSeedInfo const *)")
+      .Method<&SS::SetSeedName>("SetSeedName", "SetSeedName(AxFarmSpecialSeedInfo *,std::string)")
+      .Method<&SS::GetMatureTime>("GetMatureTime", "GetMatureTime(AxFarmSpecialSeedInfo const *)")
+      .Method<&SS::SetMatureTime>("SetMatureTime", "SetMatureTime(AxFarmSpecialSeedInfo *,unsigned int)")
+      .Method<&SS::GetValid>("GetValid", "GetValid(AxFarmSpecialSeedInfo const *)")
+      .Method<&SS::SetValid>("SetValid", "SetValid(AxFarmSpecialSeedInfo *,bool)");
   m.Class<AxFarmLandNumInfo>("AxFarmLandNumInfo", "_p_AxFarmLandNumInfo", "AxFarmLandNumInfo *")
       .Constructor<>("AxFarmLandNumInfo()")
       .Attr<&AxFarmLandNumInfo::uiCurrNum>("uiCurrNum", "unsigned int")
       .Attr<&AxFarmLandNumInfo::uiNextNum>("uiNextNum", "unsigned int")
       .Attr<&AxFarmLandNumInfo::uiNextLevel>("uiNextLevel", "unsigned int")
       .Attr<&AxFarmLandNumInfo::bValid>("bValid", "bool")
-      .Method<&AxFarmLandNumInfo::GetValid>("GetValid", "AxFarmLandNumInfo::GetValid(AxFarmLandNumInfo const *)");
+      .Method<&AxFarmLandNumInfo::GetValid>("GetValid", "GetValid(AxFarmLandNumInfo const *)");
   m.Function<&AxFarmGetNormalSeedInfo>("AxFarmGetNormalSeedInfo(int)");
   m.Function<&AxFarmGetSpecialSeedInfo>("AxFarmGetSpecialSeedInfo(int)");
   m.Function<&AxFarmGetSpecialSeedIdByName>("AxFarmGetSpecialSeedIdByName(char const *)");
   m.Function<&AxFarmGetLandNumInfo>("AxFarmGetLandNumInfo()");
   m.Function<&AxFarmGetPowerCostPerStolen>("AxFarmGetPowerCostPerStolen()");
 
-  m.Function<&RequestFarmData>("RequestFarmData(AxIdType,char const *)");
-  m.Function<&RequestFarmPlantOne>("RequestFarmPlantOne(AxIdType,int,int)");
-  m.Function<&RequestFarmHarvestOne>("RequestFarmHarvestOne(AxIdType,int)");
-  m.Function<&RequestFarmHarvestAll>("RequestFarmHarvestAll(AxIdType)");
-  m.Function<&RequestFarmPlowOne>("RequestFarmPlowOne(AxIdType,int)");
-  m.Function<&RequestFarmSpccropFeed>("RequestFarmSpccropFeed(AxIdType,AxIdType,short)");
-  m.Function<&RequestFarmSpccropHarvest>("RequestFarmSpccropHarvest(AxIdType,short)");
-  m.Function<&RequestFarmLog>("RequestFarmLog(AxIdType)");
-  m.Function<&RequestFarmStolenAll>("RequestFarmStolenAll(AxIdType)");
-  m.Function<&RequestFarmStolenOne>("RequestFarmStolenOne(AxIdType,int)");
-  m.Function<&RequestFarmFriendStatusOf>("RequestFarmFriendStatus", "RequestFarmFriendStatus(AxFarmStatusQueryer)");
+  // The requests tell the scripts nothing: the answer comes as a farm event.
+  m.Functions({
+      ScriptBindFnAt(&Unanswered<&RequestFarmData>::Send, "RequestFarmData(AxIdType,char const *)"),
+      ScriptBindFnAt(&Unanswered<&RequestFarmPlantOne>::Send, "RequestFarmPlantOne(AxIdType,int,int)"),
+      ScriptBindFnAt(&Unanswered<&RequestFarmHarvestOne>::Send, "RequestFarmHarvestOne(AxIdType,int)"),
+      ScriptBindFnAt(&Unanswered<&RequestFarmHarvestAll>::Send, "RequestFarmHarvestAll(AxIdType)"),
+      ScriptBindFnAt(&Unanswered<&RequestFarmPlowOne>::Send, "RequestFarmPlowOne(AxIdType,int)"),
+      ScriptBindFnAt(&Unanswered<&RequestFarmSpccropFeed>::Send, "RequestFarmSpccropFeed(AxIdType,AxIdType,int)"),
+      ScriptBindFnAt(&Unanswered<&RequestFarmSpccropHarvest>::Send, "RequestFarmSpccropHarvest(AxIdType,int)"),
+      ScriptBindFnAt(&Unanswered<&RequestFarmLog>::Send, "RequestFarmLog(AxIdType)"),
+      ScriptBindFnAt(&Unanswered<&RequestFarmStolenAll>::Send, "RequestFarmStolenAll(AxIdType)"),
+      ScriptBindFnAt(&Unanswered<&RequestFarmStolenOne>::Send, "RequestFarmStolenOne(AxIdType,int)"),
+      ScriptBindFnAt(&RequestFarmFriendStatusOf, "RequestFarmFriendStatus(AxFarmStatusQueryer)"),
+  });
 }

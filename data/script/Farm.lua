@@ -4,8 +4,8 @@
 local asked = false
 
 RegisterEvent("GTSNotify_1001_2", function()
-  local sent = GameScript.RequestFarmData(GameScript.AxGetRoleId(), "")
-  Log_Log("Script", 100, "RequestFarmData own " .. tostring(sent))
+  GameScript.RequestFarmData(GameScript.AxGetRoleId(), "")
+  Log_Log("Script", 100, "RequestFarmData own")
 end)
 
 RegisterEvent("PitchBuyOpen", function()
@@ -13,8 +13,8 @@ RegisterEvent("PitchBuyOpen", function()
     return
   end
   asked = true
-  local sent = GameScript.RequestFarmData(GameScript.AxIdType(0x10000, 0x456), "")
-  Log_Log("Script", 100, "RequestFarmData " .. tostring(sent))
+  GameScript.RequestFarmData(GameScript.AxIdType(0x10000, 0x456), "")
+  Log_Log("Script", 100, "RequestFarmData mate")
 end)
 
 local StatusNames = { [0] = "荒地", [1] = "空地", [2] = "生长中", [3] = "已成熟" }

@@ -242,7 +242,7 @@ TEST_F(ClientRunTest, TheOwnStallsSaleAndTheServersCloseReachThePlayer) {
   const std::string farmBytes = log.substr(farmAt + farm.size(), log.find('\n', farmAt) - farmAt - farm.size());
   ASSERT_EQ(farmBytes.size(), 88u) << farmBytes;
   EXPECT_EQ(farmBytes.substr(16), "01000000" "5604000000000100" + std::string(48, '0'));
-  EXPECT_TRUE(InOrder(r.output, {"RequestFarmData true", U8(u8"FarmDataRsp 0 同伴 lands 3 power 25"),
+  EXPECT_TRUE(InOrder(r.output, {"RequestFarmData mate\n", U8(u8"FarmDataRsp 0 同伴 lands 3 power 25"),
                                  U8(u8"FarmLand 0 空地 seed 0"), U8(u8"FarmLand 1 生长中 seed 4001 output 40 stolen 0"),
                                  U8(u8"FarmLand 2 已成熟 seed 4002 output 80 stolen 2"), "FarmTree seed 5001 status 2"}))
       << r.output;
@@ -271,11 +271,13 @@ TEST_F(ClientRunTest, TheRolesOwnFarmIsAskedForAtTheServersCueAndListedWithTheFi
   std::ifstream served(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: the sample map's notice 2 (5118) is sent"), std::string::npos) << log;
-  // 44 bytes: the requester, type 1 and the role's own id.
-  EXPECT_NE(log.find("sample_server: farm request type=1 bytes 2301000000000100" "01000000" "2301000000000100"),
-            std::string::npos)
-      << log;
-  EXPECT_TRUE(InOrder(r.output, {"RequestFarmData own true", U8(u8"FarmDataRsp 0 墨客 lands 3 power 25"),
+  // 44 bytes: the requester, type 1, the role's own id and zeros. The script is told nothing.
+  const std::string farm = "sample_server: farm request type=1 bytes ";
+  const size_t farmAt = log.find(farm);
+  ASSERT_NE(farmAt, std::string::npos) << log;
+  EXPECT_EQ(log.substr(farmAt + farm.size(), log.find('\n', farmAt) - farmAt - farm.size()),
+            "2301000000000100" "01000000" "2301000000000100" + std::string(48, '0'));
+  EXPECT_TRUE(InOrder(r.output, {"RequestFarmData own\n", U8(u8"FarmDataRsp 0 墨客 lands 3 power 25"),
                                  U8(u8"FarmLand 0 空地 seed 0"), U8(u8"FarmLand 1 生长中 seed 4001 output 40 stolen 0"),
                                  U8(u8"FarmLand 2 已成熟 seed 4002 output 80 stolen 2"), "FarmTree seed 5001 status 2",
                                  U8(u8"FarmMount 踏雪")}))

@@ -14,7 +14,9 @@ constexpr uint32_t kNoNextLevel = 100000;
 
 }  // namespace
 
-void AxFarmNormalSeedInfo::SetSeedImage(const char* image, uint32_t) { m_seedImage = image ? image : ""; }
+void AxFarmNormalSeedInfo::SetSeedImage(const char* image, uint32_t) {
+  if (image) m_seedImage = image;
+}
 
 void AxFarmNormalSeedInfo::SetSeedName(const char* name) {
   if (name) m_seedName = name;

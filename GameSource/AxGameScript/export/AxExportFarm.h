@@ -9,7 +9,7 @@
 class AxFarmNormalSeedInfo {
 public:
   const char* GetSeedImage() const { return m_seedImage.c_str(); }
-  // The text up to its first zero byte; the length is not used.
+  // The text up to its first zero byte; the length is not used. A null text keeps the image.
   void SetSeedImage(const char* image, uint32_t length);
   const char* GetSeedName() const { return m_seedName.c_str(); }
   // A null text keeps the name.

@@ -35,7 +35,7 @@ static_assert(sizeof(FARM_STATUS) == fw::kStatusSize && sizeof(FARM_ROLELIST_STA
 static_assert(sizeof(FARM_DATA_REQ) == fw::kDataReqSize && sizeof(FARM_PLANT_ONE_REQ) == fw::kPlantReqSize &&
               sizeof(FARM_PLOW_ONE_REQ) == fw::kOneLandReqSize && sizeof(FARM_HARVEST_ONE_REQ) == fw::kOneLandReqSize &&
               sizeof(FARM_HARVEST_ALL_REQ) == fw::kActorReqSize && sizeof(FARM_LOG_REQ) == fw::kActorReqSize &&
-              sizeof(FARM_STOLEN_ONE_LAND_REQ) == fw::kStolenReqSize && sizeof(FARM_STOLEN_ALL_LAND_REQ) == 16 &&
+              sizeof(FARM_STOLEN_ONE_LAND_REQ) == fw::kStolenOneReqSize && sizeof(FARM_STOLEN_ALL_LAND_REQ) == fw::kStolenAllReqSize &&
               sizeof(FARM_SPCCROP_FEED_REQ) == fw::kFeedReqSize && sizeof(FARM_SPCCROP_HARVEST_REQ) == fw::kCropHarvestReqSize &&
               sizeof(FARM_ROLELIST_STATUS_REQ) == fw::kStatusReqSize);
 

@@ -95,7 +95,8 @@ inline constexpr size_t kFeedCrop = 22, kFeedRspSize = 154, kCropHarvestCrop = 1
 inline constexpr size_t kLogData = 14, kLogRspSize = 9014, kStatusList = 20, kStatusRspSize = 260;
 // Requests.
 inline constexpr size_t kDataReqSize = 44, kPlantReqSize = 16, kOneLandReqSize = 12, kActorReqSize = 8,
-                        kStolenReqSize = 20, kFeedReqSize = 18, kCropHarvestReqSize = 10, kStatusReqSize = 92;
+                        kStolenOneReqSize = 20, kStolenAllReqSize = 16, kFeedReqSize = 18, kCropHarvestReqSize = 10,
+                        kStatusReqSize = 92;
 enum : int32_t { kDataByName = E_FARM_DATAREQ_BY_NAME, kDataById = E_FARM_DATAREQ_BY_ID };
 enum : int32_t {
   kLandInvalid = FARM_LAND_STATUS_INVALID,

@@ -60,7 +60,7 @@ bool RequestFarmPlowOne(AxIdType actor, int32_t landIndex) { return SendActorLan
 bool RequestFarmHarvestAll(AxIdType actor) { return SendActor(fw::kHarvestAllReq, actor); }
 bool RequestFarmLog(AxIdType actor) { return SendActor(fw::kLogReq, actor); }
 
-bool RequestFarmSpccropFeed(AxIdType source, AxIdType target, int16_t cropIndex) {
+bool RequestFarmSpccropFeed(AxIdType source, AxIdType target, int32_t cropIndex) {
   uint8_t b[fw::kFeedReqSize] = {};
   PutLeU64(b, 0, source.ToValue());
   PutLeU64(b, 8, target.ToValue());
@@ -68,7 +68,7 @@ bool RequestFarmSpccropFeed(AxIdType source, AxIdType target, int16_t cropIndex)
   return SendFarmRequest(fw::kFeedReq, b);
 }
 
-bool RequestFarmSpccropHarvest(AxIdType actor, int16_t cropIndex) {
+bool RequestFarmSpccropHarvest(AxIdType actor, int32_t cropIndex) {
   uint8_t b[fw::kCropHarvestReqSize] = {};
   PutLeU64(b, 0, actor.ToValue());
   PutLeU16(b, 8, uint16_t(cropIndex));
@@ -76,15 +76,14 @@ bool RequestFarmSpccropHarvest(AxIdType actor, int16_t cropIndex) {
 }
 
 bool RequestFarmStolenAll(AxIdType target) {
-  // FARM_STOLEN_ALL_LAND_REQ's 16 bytes in a zeroed block of 20, as the one-land theft's.
-  uint8_t b[fw::kStolenReqSize] = {};
+  uint8_t b[fw::kStolenAllReqSize] = {};
   PutLeU64(b, 0, GetMainPlayerId());
   PutLeU64(b, 8, target.ToValue());
   return SendFarmRequest(fw::kStolenAllReq, b);
 }
 
 bool RequestFarmStolenOne(AxIdType target, int32_t landIndex) {
-  uint8_t b[fw::kStolenReqSize] = {};
+  uint8_t b[fw::kStolenOneReqSize] = {};
   PutLeU64(b, 0, GetMainPlayerId());
   PutLeU64(b, 8, target.ToValue());
   PutLeU32(b, 16, uint32_t(landIndex));
@@ -92,12 +91,13 @@ bool RequestFarmStolenOne(AxIdType target, int32_t landIndex) {
 }
 
 bool RequestFarmFriendStatus(AxFarmStatusQueryer& roles) {
-  const uint32_t size = roles.getSize();
-  if (size == 0) return false;
+  // The count tells the server how many ids follow: never more than the record holds.
+  const uint32_t count = roles.getSize() < fw::kRolesMax ? roles.getSize() : uint32_t(fw::kRolesMax);
+  if (count == 0) return false;
   uint8_t b[fw::kStatusReqSize] = {};
-  PutLeU32(b, 0, size);
+  PutLeU32(b, 0, count);
   PutLeU64(b, 4, GetMainPlayerId());
-  for (uint32_t i = 0; i < size && i < fw::kRolesMax; ++i) PutLeU64(b, 12 + 8 * size_t(i), roles.getAt(i).ToValue());
+  for (uint32_t i = 0; i < count; ++i) PutLeU64(b, 12 + 8 * size_t(i), roles.getAt(i).ToValue());
   const bool sent = SendFarmRequest(fw::kStatusReq, b);
   roles.clear();
   return sent;

@@ -38,8 +38,9 @@ protected:
   }
   std::string Eval(const std::string& code) { return LuaEvalOn(L, code); }
 
-  // Seeds 4001 (outputs at levels 1 and 5) and 4002 (none at level 1); the tree "Tree" and the
-  // chicken "Chicken"; lands 6 from level 0, 9 from 10 (twice: the earlier row counts), 12 from 20.
+  // Seeds 4001 (outputs at levels 1 and 5) and 4002 (none at level 1); the tree "Tree", the
+  // chicken "Chicken" and a bird whose class name starts with two double-byte characters of
+  // trail bytes 'A' and 'a'; lands 6 from level 0, 9 from 10 (twice: the earlier row counts), 12 from 20.
   void LoadTables() {
     auto seeds = tabletest::StoredTables::Writer<AxFarmNormalSeedTable>();
     for (int32_t id : {4001, 4002}) {
@@ -68,7 +69,9 @@ protected:
       const char* name;
       uint32_t feeds, mature;
       const char* className;
-    } specialRows[] = {{5001, "\xCA\xF7", 10, 7200, "Tree"}, {5002, "Chicken", 4, 3600, "Chicken"}};
+    } specialRows[] = {{5001, "\xCA\xF7", 10, 7200, "Tree"},
+                     {5002, "Chicken", 4, 3600, "Chicken"},
+                     {5004, "Bird", 1, 60, "\x81\x41\x81\x61" "bIrD"}};
     for (const auto& s : specialRows) {
       const size_t r = special.AddRecord();
       special.PutI32(r, 0, s.id);
@@ -147,11 +150,25 @@ TEST_F(ExportFarm, SeedsAndLandCountsAnswerFromTheirTablesAtThePlayersLevel) {
       {"return G.AxFarmGetSpecialSeedIdByName('CHICKEN')", "ok:5002"},
       {"return G.AxFarmGetSpecialSeedIdByName('\\202\\247')", "ok:-1"},
       {"return G.AxFarmGetSpecialSeedIdByName(nil)", "ok:-1"},
+      // ASCII letters fold; a double-byte character matches byte for byte, its trail too.
+      {"return G.AxFarmGetSpecialSeedIdByName('\\129\\065\\129\\097BiRd')", "ok:5004"},
+      {"return G.AxFarmGetSpecialSeedIdByName('\\129\\097\\129\\097bird')", "ok:-1"},
+      {"return G.AxFarmGetSpecialSeedIdByName('\\129\\065\\129\\065bird')", "ok:-1"},
+      {"return G.AxFarmGetSpecialSeedIdByName('Bird')", "ok:-1"},
       {"return G.AxFarmGetPowerCostPerStolen()", "ok:0"},
-      // The record's own setters: a null name is kept, the image ignores its length.
+      // The record's own setters: a null name or image is kept, the image ignores its length.
       {"local s = G.AxFarmNormalSeedInfo() s:SetSeedName('a') s:SetSeedName(nil) s:SetSeedImage('abcdefgh', 2) "
-       "return s:GetSeedName() .. s:GetSeedImage()",
+       "s:SetSeedImage(nil, 0) return s:GetSeedName() .. s:GetSeedImage()",
        "ok:aabcdefgh"},
+      {"local s = G.AxFarmNormalSeedInfo() s:SetSeedImage('ab', 0) local ok = pcall(s.SetSeedImage, s, 'cd', -1) "
+       "return tostring(ok) .. s:GetSeedImage()",
+       "ok:falseab"},
+      {"return G.AxFarmNormalSeedInfo():SetSeedImage('ab', -1)", "err:number must not be negative"},
+      {"local s = G.AxFarmNormalSeedInfo() s:SetRipeTime(4294967295) return s:GetRipeTime()", "ok:4294967295"},
+      {"return G.AxFarmNormalSeedInfo():SetValid(1)", "err:Error in SetValid (arg 2), expected 'bool' got 'number'"},
+      {"return G.AxFarmSpecialSeedInfo():SetSeedName(nil)",
+       "err:Error in SetSeedName (arg 2), expected 'std::string' got 'nil'"},
+      {"local s = G.AxFarmSpecialSeedInfo() s:SetSeedClassName('a\\0b') return #s:GetSeedClassName()", "ok:3"},
   };
   for (const auto& n : names) EXPECT_EQ(Eval(n.code), n.result) << n.code;
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/systems/AxFarmRecords.h"
+#include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/scriptbind/ScriptBinder.h"
 #include "tests/support/LuaEval.h"
 #include "zqproto.h"
@@ -231,7 +233,7 @@ TEST_F(GameScriptFarmRecords, LandsAndSpecialCrops) {
        "ok:0 nil"},
       {"return G.AxSpecialCropData():GetOtherRoleOptInfo(-1)", "err:number must not be negative"},
       {"G.AxSpecialCropData():Assign(nil)",
-       "err:Error in AxSpecialCropData::Assign (arg 2), expected 'FARM_SPECIALCROP_DATA const &' got 'nil'"},
+       "err:Error in Assign (arg 2), expected 'FARM_SPECIALCROP_DATA const &' got 'nil'"},
       {"return G.AxSpecialCropData(nil)", kCropOverloads},
       {"return G.AxSpecialCropData(ripe)", kCropOverloads},
       // The feeding handles point into the crop record.
@@ -286,6 +288,12 @@ TEST_F(GameScriptFarmRecords, WholeFarmsHarvestsAndThefts) {
        "ok:4002 false 281474976711766"},
       {"local f = G.AxFarmData(crops, src) f.landData = G.AxFarmLand(ripe)",
        "err:Error in AxFarmData_landData_set (arg 2), expected 'AxFarmLand *' got 'AxFarmLand *'"},
+      {"local f = G.AxFarmData(crops, src) f.specData = G.AxSpecialCropData(fed)",
+       "err:Error in AxFarmData_specData_set (arg 2), expected 'AxSpecialCropData *' got 'AxSpecialCropData *'"},
+      // The special crops are bounded by their two places only, whatever the land count.
+      {"local f = G.AxFarmData(crops, src) f.landNum = 0 "
+       "return f:getSpecialCropData(1).startTime .. ' ' .. tostring(f:getSpecialCropData(2).bValid)",
+       "ok:66 false"},
       {"local f = G.AxFarmData(crops, src) local a, b = f.actorId, f.actorId a:FromString('3') "
        "return tostring(rawequal(a, b)) .. ' ' .. f.actorId:ToString()",
        "ok:false 281474976711766"},
@@ -358,9 +366,66 @@ TEST_F(GameScriptFarmRecords, LogsStatusesAndTheRoleList) {
        "ok:3 11 13 0"},
       {"return G.AxFarmStatusQueryer():getAt(-1)", "err:number must not be negative"},
       {"G.AxFarmStatusQueryer():push(nil)",
-       "err:Error in AxFarmStatusQueryer::push (arg 2), expected 'AxIdType' got 'nil'"},
+       "err:Error in push (arg 2), expected 'AxIdType' got 'nil'"},
   };
   Run(cases);
+}
+
+// Every method checks under its bare member name and converts under its symbol name (the class's
+// Lua name, an underscore, the member): one row a class, called with a dot (one value short) and
+// with another class's handle as the object.
+TEST_F(GameScriptFarmRecords, MethodsReportUnderTheirMemberAndSymbolNames) {
+  const struct {
+    const char* cls;
+    const char* make;
+    const char* method;
+    const char* args;  // the further arguments, each with its leading comma
+    int arity;         // with the object
+  } rows[] = {
+      {"AxFarmLandNumInfo", "G.AxFarmLandNumInfo()", "GetValid", "", 1},
+      {"AxLandOutput", "G.AxLandOutput()", "Clear", "", 1},
+      {"AxFarmOtherRoleOptInfo", "G.AxFarmOtherRoleOptInfo()", "Clear", "", 1},
+      {"AxFarmLand", "G.AxFarmLand()", "getStoleInfo", ", 0", 2},
+      {"AxSpecialCropData", "G.AxSpecialCropData()", "Assign", ", fed", 2},
+      {"AxFarmData", "G.AxFarmData(crops, src)", "getFamerName", "", 1},
+      {"AxAllLandData", "G.AxAllLandData()", "getLandData", ", 0", 2},
+      {"AxFarmHarvestAll", "G.AxFarmHarvestAll()", "getLandOutput", ", 0", 2},
+      {"AxFarmStolenAllData", "G.AxFarmStolenAllData(stolenAll)", "Clear", "", 1},
+      {"AxFarmLogData", "G.AxFarmLogData()", "GetActorName", "", 1},
+      {"AxFarmLogDataSet", "G.AxFarmLogDataSet(logs)", "Clear", "", 1},
+      {"AxFarmStatus", "G.AxFarmStatus()", "GetValid", "", 1},
+      {"AxFarmStatusList", "G.AxFarmStatusList()", "GetValid", "", 1},
+      {"AxFarmStatusQueryer", "G.AxFarmStatusQueryer()", "push", ", G.AxIdType(1)", 2},
+      {"AxFarmNormalSeedInfo", "G.AxFarmNormalSeedInfo()", "SetSeedImage", ", 'a', 1", 3},
+      {"AxFarmSpecialSeedInfo", "G.AxFarmSpecialSeedInfo()", "SetSeedClassName", ", 'a'", 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.cls);
+    const std::string call = std::string("local o = ") + r.make + " return o." + r.method;
+    const std::string args = r.args;
+    EXPECT_EQ(s.Eval(call + "(" + (args.empty() ? "" : args.substr(2)) + ")"),
+              "err:Error in " + std::string(r.method) + " expected " + std::to_string(r.arity) + ".." +
+                  std::to_string(r.arity) + " args, got " + std::to_string(r.arity - 1));
+    const bool land = std::string(r.cls) == "AxFarmLand";
+    EXPECT_EQ(s.Eval(call + (land ? "(G.AxLandOutput()" : "(G.AxFarmLand()") + args + ")"),
+              "err:Error in " + std::string(r.cls) + "_" + r.method + " (arg 1), expected '" + r.cls + " *' got '" +
+                  (land ? "AxLandOutput *" : "AxFarmLand *") + "'");
+  }
+  // A protocol record of another kind fails the conversion of argument 2.
+  EXPECT_EQ(s.Eval("G.AxSpecialCropData():Assign(ripe)"),
+            "err:Error in AxSpecialCropData_Assign (arg 2), expected 'FARM_SPECIALCROP_DATA *|tagFARM_SPECIALCROP_DATA *' got "
+            "'FARM_LAND *|tagFARM_LAND *'");
+  // No method of a farm class keeps a qualified check name.
+  for (const auto& c : GameScriptModuleDecl().Classes()) {
+    const bool farm = c.luaName.find("Farm") != std::string::npos || c.luaName == "AxLandOutput" ||
+                      c.luaName == "AxSpecialCropData";
+    if (!farm || c.luaName.ends_with("Vector")) continue;
+    for (const auto& [name, entry] : c.methods) {
+      if (entry->kind == ScriptBindEntryKind::Dispatcher) continue;
+      EXPECT_EQ(entry->countName, name) << c.luaName;
+      EXPECT_EQ(entry->convName, c.luaName + "_" + name) << c.luaName;
+    }
+  }
 }
 
 }  // namespace

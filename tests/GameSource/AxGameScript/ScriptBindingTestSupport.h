@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +80,17 @@ inline Bytes Le64(uint64_t v) {
 inline Bytes Cat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+// The low width bytes of v, least significant first.
+inline Bytes Le(uint64_t v, int width) {
+  Bytes b;
+  for (int i = 0; i < width; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  return b;
+}
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
 }
 // A 32-byte name field.
 inline Bytes NameField(const std::string& name) {

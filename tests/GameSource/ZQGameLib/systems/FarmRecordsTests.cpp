@@ -89,7 +89,7 @@ TEST_F(FarmRequests, EachRequestLeavesAtItsSizeWithItsFields) {
   }
 }
 
-TEST_F(FarmRequests, NothingLeavesWithoutATargetAndTwelveFriendsSendTheirCountAndTen) {
+TEST_F(FarmRequests, NothingLeavesWithoutATargetAndTwelveFriendsSendTenCountedAsTen) {
   EXPECT_FALSE(RequestFarmData(AxIdType(), ""));
   EXPECT_FALSE(RequestFarmData(AxIdType(), nullptr));
   AxFarmStatusQueryer none;
@@ -111,7 +111,8 @@ TEST_F(FarmRequests, NothingLeavesWithoutATargetAndTwelveFriendsSendTheirCountAn
   const auto sent = net.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, 16651);
-  Bytes expected = Cat({Le(12, 4), Le(kMe, 8)});
+  // The count says how many ids follow: ten, not the twelve asked for.
+  Bytes expected = Cat({Le(10, 4), Le(kMe, 8)});
   for (uint32_t i = 1; i <= 10; ++i) expected = Cat({expected, Le(0x0001000000000000ull | i, 8)});
   EXPECT_EQ(Trimmed(sent[0].body, fw::kStatusReqSize), expected);
 
