@@ -36,12 +36,15 @@ run_suite "$ge_asan_dir" "${ge_asan_options[@]}"
 if [ "${GE_TEST_TSAN:-}" = 1 ]; then
   echo "== thread sanitizer client runs"
   log=$(mktemp)
+  # A runtime folder of its own: the single-instance lock lives there, so a client someone else
+  # runs on the machine does not end these runs.
+  tsan_xdg=$(mktemp -d)
   xvfb=""
-  trap 'rm -f "$log"; if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi' EXIT
+  trap 'rm -f "$log"; rm -rf "$tsan_xdg"; if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi' EXIT
   tsan_run() {
     local what=$1; shift
     echo "-- $what"
-    env "$@" GE_RUN_SANITIZED=thread "$root/scripts/run.sh" 2>&1 | tee "$log"
+    env "$@" XDG_RUNTIME_DIR="$tsan_xdg" GE_RUN_SANITIZED=thread "$root/scripts/run.sh" 2>&1 | tee "$log"
     # The sample server's reports count too (run.sh passes on the client's status only).
     if grep -q "WARNING: ThreadSanitizer" "$log"; then
       echo "test.sh: ThreadSanitizer reported a race in the run: $what" >&2
