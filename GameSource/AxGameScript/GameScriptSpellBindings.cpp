@@ -38,7 +38,7 @@ void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& m) {
       .Method<&AxBuffInfo::IsValid>("IsValid", "AxBuffInfo::IsValid(AxBuffInfo const *)")
       .Method<&AxBuffInfo::SetValid>("SetValid", "AxBuffInfo::SetValid(AxBuffInfo *,bool)")
       .Method<&AxBuffInfo::GetID>("GetID", "AxBuffInfo::GetID(AxBuffInfo const *)")
-      .Method<&BuffInstanceId>("GetInstanceID", "AxBuffInfo::GetInstanceID(AxBuffInfo const *)")
+      .Method<&BuffInstanceId>("GetInstanceID", "GetInstanceID(AxBuffInfo const *)")
       .Method<&AxBuffInfo::GetExpireLength>("GetExpireLength", "AxBuffInfo::GetExpireLength(AxBuffInfo const *)")
       .Method<&AxBuffInfo::GetCurrentExpire>("GetCurrentExpire", "AxBuffInfo::GetCurrentExpire(AxBuffInfo const *)")
       .Method<&BuffUpdate>("Update", "AxBuffInfo::Update(AxBuffInfo *,unsigned int)")

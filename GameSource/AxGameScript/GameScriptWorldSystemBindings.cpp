@@ -76,8 +76,8 @@ void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& m) {
                                                 "GameReplyingDrifter::SetContent(GameReplyingDrifter *,char const *)")
       .Method<&GameReplyingDrifter::GetContent>("GetContent", "GameReplyingDrifter::GetContent(GameReplyingDrifter const *)")
       .Method<&Thrower>("GetThrower", "GameReplyingDrifter::GetThrower(GameReplyingDrifter const *)")
-      .Method<&GameReplyingDrifter::SetThrower>(
-          "SetThrower", "GameReplyingDrifter::SetThrower(GameReplyingDrifter *,GameDrifterOperator const &)")
+      .Method<&GameReplyingDrifter::SetThrower>("SetThrower",
+                                                "SetThrower(GameReplyingDrifter *,GameDrifterOperator const &)")
       .Method<&GameReplyingDrifter::GetRewardItem>("GetRewardItem",
                                                    "GameReplyingDrifter::GetRewardItem(GameReplyingDrifter const *)")
       .Method<&GameReplyingDrifter::Reply>("Reply", "GameReplyingDrifter::Reply(GameReplyingDrifter const *,char const *)")

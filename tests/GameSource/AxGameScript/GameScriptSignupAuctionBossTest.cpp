@@ -103,18 +103,9 @@ const std::vector<std::vector<const char*>> kMembers = {
     {"AxBossInfo.pathListString", "pathListString(AxBossInfo *,std::string const &)"},
 };
 
-std::map<std::string, const ScriptBindEntry*> Members() {
-  std::map<std::string, const ScriptBindEntry*> members;
-  for (const auto& c : GameScriptModuleDecl().Classes()) {
-    for (const auto& [name, entry] : c.methods) members[c.luaName + "." + name] = entry;
-    for (const auto& a : c.attributes) members[c.luaName + "." + a.name] = a.setter;
-  }
-  return members;
-}
-
 TEST(GameScriptSignupAuctionBossList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
   bindingtest::ExpectListed(kFunctions, bindingtest::Registered(true));
-  bindingtest::ExpectListed(kMembers, Members());
+  bindingtest::ExpectListed(kMembers, bindingtest::RegisteredMembers());
 }
 
 struct Case {
