@@ -119,7 +119,10 @@ void WeekendTimeQuery(int activity) { AxWeekendActivityOnlineTimeQuery(activity)
 void WeekendComplete(int reward) { AxWeekendActivityCompleteReq(reward); }
 bool IsCompleted(const AxWeekendActivityCompleteMask* mask, int index) { return mask->IsCompleted(index); }
 
-BossInfoVector BossInfoByPage(const std::string& page) { return AxBossIndicatorSupport::Instance().GetBossInfoByPage(page); }
+// No page name, no bosses.
+BossInfoVector BossInfoByPage(const char* page) {
+  return page ? AxBossIndicatorSupport::Instance().GetBossInfoByPage(page) : BossInfoVector();
+}
 // No page name, no page.
 bool RefreshBossInfoByPage(const char* page) { return page && AxBossIndicatorSupport::Instance().RefreshBossInfoByPage(page); }
 BossRewardsVector BossRewards(int monster) { return AxBossIndicatorSupport::Instance().GetBossRewards(monster); }
@@ -262,7 +265,7 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       m, {"BossRewardsVector", "_p_std__vectorT_AxInstanceRewardInfo_t",
           "std::vector< AxInstanceRewardInfo > *", "std::vector< AxInstanceRewardInfo >",
           "std::vector<(AxInstanceRewardInfo)>", "AxInstanceRewardInfo"});
-  m.Function<&ab::BossInfoByPage>("AxGetBossInfoByPage", "AxGetBossInfoByPage(std::string const &)");
+  m.Function<&ab::BossInfoByPage>("AxGetBossInfoByPage", "AxGetBossInfoByPage(char const *)");
   m.Function<&ab::RefreshBossInfoByPage>("AxRefreshBossInfoByPage", "AxRefreshBossInfoByPage(char const *)");
   m.Function<&ab::BossRewards>("AxGetBossRewards", "AxGetBossRewards(int)");
 }

@@ -1,6 +1,7 @@
 // The unit functions of "GameScript" by 64-bit id: existence and kind, life, names, world and
 // screen positions, facing, moves, base animation, pick priority and visibility; the appearance
-// of a unit by its client id. AxIsActorExist is the existence test under its second name.
+// of a unit by its client id; the monsters around the main player. AxIsActorExist is the
+// existence test under its second name.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportUnit.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -26,5 +27,7 @@ void DeclareGameScriptActorExistBindings(ScriptBindModuleDecl& m) {
       ScriptBindFnAt(&AxSetUnitPickPriority, "AxSetUnitPickPriority(AxIdType,int)"),
       ScriptBindFnAt(&AxSetUnitVisible, "AxSetUnitVisible(AxIdType,bool,UnitMasks::UNIT_VISIBLE)"),
       ScriptBindFnAt(&AxGetUnitAppearId, "AxGetUnitAppearId(client_id_type)"),
+      // The monsters' ids within the radius of the main player, taken as it is.
+      ScriptBindFnAt(&AxGetMonsterListByRange, "AxGetMonsterListByRange(float)"),
   });
 }

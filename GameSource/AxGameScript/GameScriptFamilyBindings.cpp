@@ -79,7 +79,7 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
       .Method<&Fo::GetSignedFamily>("GetSignedFamily", "GetSignedFamily(FORT_INFO_STRUCT const *,int)");
   using I = LUA_FAMILY_MINI_INFO;
   m.Class<I>("LUA_FAMILY_MINI_INFO", "_p_LUA_FAMILY_MINI_INFO", "LUA_FAMILY_MINI_INFO *")
-      .Constructor<>("LUA_FAMILY_MINI_INFO()")
+      .Constructor<>("LUA_FAMILY_MINI_INFO::LUA_FAMILY_MINI_INFO()")
       .Attr<&I::ullFamily_rid>("ullFamily_rid", "unsigned long long")
       .Attr<&I::szFamily_name>("szFamily_name", "std::string")
       .Attr<&I::iLevel>("iLevel", "int")
@@ -110,10 +110,10 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
       .Attr<&I::dwScar_appear_time>("dwScar_appear_time", "unsigned int")
       .Attr<&I::dwChallenge_refuse_time>("dwChallenge_refuse_time", "unsigned int")
       .Attr<&I::iSkill_num>("iSkill_num", "int")
-      .Method<&I::GetInstanceInfo>("GetInstanceInfo", "LUA_FAMILY_MINI_INFO::GetInstanceInfo(LUA_FAMILY_MINI_INFO const *,int)")
+      .Method<&I::GetInstanceInfo>("GetInstanceInfo", "GetInstanceInfo(LUA_FAMILY_MINI_INFO *,int)")
       .Method<&I::GetFortInfo>("GetFortInfo", "LUA_FAMILY_MINI_INFO::GetFortInfo(LUA_FAMILY_MINI_INFO const *,int)")
       .Method<&I::GetCapitolInfo>("GetCapitolInfo", "LUA_FAMILY_MINI_INFO::GetCapitolInfo(LUA_FAMILY_MINI_INFO const *,int)")
-      .Method<&I::GetTotemInfo>("GetTotemInfo", "LUA_FAMILY_MINI_INFO::GetTotemInfo(LUA_FAMILY_MINI_INFO const *,int)")
+      .Method<&I::GetTotemInfo>("GetTotemInfo", "GetTotemInfo(LUA_FAMILY_MINI_INFO *,int)")
       .Method<&I::GetSkillInfo>("GetSkillInfo", "LUA_FAMILY_MINI_INFO::GetSkillInfo(LUA_FAMILY_MINI_INFO const *,int)");
 
   using S = FAMILY_SEARCH_STRUCT;

@@ -70,7 +70,7 @@ void DeclareGameScriptFamilyInviteBindings(ScriptBindModuleDecl& m) {
       .Attr<&C::iMember_count>("iMember_count", "int")
       .Attr<&C::szNotic>("szNotic", "std::string const &")
       .Attr<&C::astMember_list>("astMember_list", "FAMILY_CREATE_RESPONSE_MEMBER_INFO [100]")
-      .Method<&C::GetMemberInfo>("GetMemberInfo", "GetMemberInfo(FAMILY_CREATE_RESPONSE_INFO const *,int)");
+      .Method<&C::GetMemberInfo>("GetMemberInfo", "GetMemberInfo(FAMILY_CREATE_RESPONSE_INFO *,int)");
   DeclareScriptIdField<C, &C::ullFamily_rid>(m, "ullFamily_rid", "FAMILY_CREATE_RESPONSE_INFO *");
   DeclareScriptIdField<C, &C::ullShaikh_rid>(m, "ullShaikh_rid", "FAMILY_CREATE_RESPONSE_INFO *");
   using S = FAMILY_SELF_CREATE_INFO;

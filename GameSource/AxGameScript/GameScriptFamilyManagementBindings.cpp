@@ -2,6 +2,8 @@
 // leaving, level-up, donations, buildings, the family monster, unfreezing, invitations, renaming,
 // notices, totems, the council gallery, the legion family, mini info and the challenge timers;
 // and the records they hand out.
+#include <vector>
+
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
@@ -50,6 +52,8 @@ bool RequestLegionFamilyData(const LegionFamily* legion, AxIdType familyId, int3
 int32_t GetCurInfoType(const LegionFamily* legion) { return legion ? legion->GetCurInfoType() : 0; }
 AxIdType GetCurFamilyId(const LegionFamily* legion) { return AxIdType::FromValue(legion ? legion->GetCurFamilyId() : 0); }
 int32_t GetFamilyMemberCount(const LegionFamily* legion) { return legion ? int32_t(legion->GetFamilyMemberList().size()) : 0; }
+// A copy of the member list.
+std::vector<LegionFamilyMember> GetFamilyMemberList(LegionFamily* legion) { return legion->GetFamilyMemberList(); }
 // index counts from 0; a new member outside the list.
 LegionFamilyMember GetFamilyMember(const LegionFamily* legion, int32_t index) {
   if (!legion || index < 0 || size_t(index) >= legion->GetFamilyMemberList().size()) return LegionFamilyMember();
@@ -123,7 +127,8 @@ void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& m) {
       .Method<&RequestLegionFamilyData>("RequestLegionFamilyData",
                                         "LegionFamily::RequestLegionFamilyData(LegionFamily const *,AxIdType,int)")
       .Method<&GetFamilyMemberCount>("GetFamilyMemberCount", "LegionFamily::GetFamilyMemberCount(LegionFamily const *)")
-      .Method<&GetFamilyMember>("GetFamilyMember", "LegionFamily::GetFamilyMember(LegionFamily const *,int)");
+      .Method<&GetFamilyMember>("GetFamilyMember", "LegionFamily::GetFamilyMember(LegionFamily const *,int)")
+      .Method<&GetFamilyMemberList>("GetFamilyMemberList", "GetFamilyMemberList(LegionFamily *)");
 
   m.Function<&CreateFamily>("ZQFamilySystem_CreateFamily", "ZQFamilySystem::CreateFamily(char const *,char const *)");
   m.Function<&SendDisMissFamily>("ZQFamilySystem_SendDisMissFamily", "ZQFamilySystem::SendDisMissFamily()");

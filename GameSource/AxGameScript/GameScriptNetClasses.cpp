@@ -28,7 +28,8 @@ void DeclareGameScriptNetClasses(ScriptBindModuleDecl& m) {
   // Records handed to script events as Lua-owned copies (AxIdType: GameScriptValueBindings.cpp).
   m.Class<AxChatPlayerBriefInfo>("AxChatPlayerBriefInfo", "_p_AxChatPlayerBriefInfo", "AxChatPlayerBriefInfo *")
       .Constructor<>("AxChatPlayerBriefInfo::AxChatPlayerBriefInfo()")
-      .Attr<&AxChatPlayerBriefInfo::server>("server", "unsigned short");
+      .Attr<&AxChatPlayerBriefInfo::ullId>("ullId", "AxIdType const &")
+      .Attr<&AxChatPlayerBriefInfo::sServerId>("sServerId", "short");
   m.Class<AxChatSenderSrcInfo>("AxChatSenderSrcInfo", "_p_AxChatSenderSrcInfo", "AxChatSenderSrcInfo *")
       .Constructor<>("AxChatSenderSrcInfo::AxChatSenderSrcInfo()");
   m.Class<UNION_INFO_MSG>("UNION_INFO_MSG", "_p_UNION_INFO_MSG", "UNION_INFO_MSG *")

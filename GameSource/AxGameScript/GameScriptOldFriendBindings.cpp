@@ -41,7 +41,10 @@ void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& m) {
   m.Function<&FriendReturnInviteReq>("AxFriendReturnInviteReq(AxIdType)");
   m.Function<&FriendReturnInviteRewardReq>("AxFriendReturnInviteRewardReq(AxIdType,char const *,int)");
   // The thank list of "OnOldFriendReturnThankListRsp"; its two lists reach scripts with the
-  // container classes.
-  m.Class<SFriendRetunThankList>("SFriendRetunThankList", "_p_SFriendRetunThankList", kFriendReturnThankListTypeName)
-      .Constructor<>("SFriendRetunThankList::SFriendRetunThankList()");
+  // container classes, read as copies and written from copies.
+  using T = SFriendRetunThankList;
+  m.Class<T>("SFriendRetunThankList", "_p_SFriendRetunThankList", kFriendReturnThankListTypeName)
+      .Constructor<>("SFriendRetunThankList::SFriendRetunThankList()")
+      .Attr<&T::vecNames>("vecNames", "StringVector const &")
+      .Attr<&T::vecIds>("vecIds", "IdTypeVector const &");
 }

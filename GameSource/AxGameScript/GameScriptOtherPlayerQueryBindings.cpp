@@ -37,4 +37,6 @@ void DeclareGameScriptOtherPlayerQueryBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetActorFamilyId>("AxGetActorFamilyId(AxIdType)");
   m.Function<&AxGetActorForceId>("AxGetActorForceId(AxIdType)");
   m.Function<&AxGetActorTeamId>("AxGetActorTeamId(AxIdType)");
+  // The ids around the main player; a radius below 1 means 500.
+  m.Functions({ScriptBindFnAt(&AxGetPlayerListByRange, "AxGetPlayerListByRange(float)")});
 }

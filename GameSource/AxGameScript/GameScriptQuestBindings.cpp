@@ -1,6 +1,7 @@
 // The quest functions of "GameScript": statuses, texts, the trace, counters, needed goods, reward
 // groups (with the reward records), the quest decisions and requests, quest links and masks.
 #include <string>
+#include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportQuest.h"
@@ -17,6 +18,19 @@ int GroupRewardNum(const QuestRewardGroup* g) { return int(g->rewards.size()); }
 QuestReward GroupReward(const QuestRewardGroup* g, int index) {
   return index >= 0 && size_t(index) < g->rewards.size() ? g->rewards[size_t(index)] : QuestReward();
 }
+
+// A group from a name or from another group; the reward arms drop a reward whose first value is 0.
+ScriptBindOwned<QuestRewardGroup> NewGroupNamed(const std::string& name) {
+  auto* group = new QuestRewardGroup();
+  group->name = name;
+  return {group};
+}
+ScriptBindOwned<QuestRewardGroup> NewGroupCopy(const QuestRewardGroup& other) { return {new QuestRewardGroup(other)}; }
+void GroupAdd5(QuestRewardGroup* g, QuestRewardType type, int a1, int a2, int a3) { g->Add(type, a1, a2, a3); }
+void GroupAdd4(QuestRewardGroup* g, QuestRewardType type, int a1, int a2) { g->Add(type, a1, a2); }
+void GroupAdd3(QuestRewardGroup* g, QuestRewardType type, int a1) { g->Add(type, a1); }
+void GroupAddReward(QuestRewardGroup* g, const QuestReward& reward) { g->Add(reward); }
+std::vector<QuestReward> GroupRewards(QuestRewardGroup* g) { return g->rewards; }
 
 // Scripts pass the link window's handle as an int; the handle's bits are kept.
 void QuestLinkClick(int window) { AxQuestLinkClick(static_cast<unsigned int>(window)); }
@@ -67,8 +81,17 @@ void DeclareGameScriptQuestBindings(ScriptBindModuleDecl& m) {
       .Attr<&QuestReward::Arg1>("Arg1", "int")
       .Attr<&QuestReward::Arg2>("Arg2", "int")
       .Attr<&QuestReward::Arg3>("Arg3", "int");
+  // The reward list has no class: scripts hold its copies and pass them on.
+  m.PointerType<std::vector<QuestReward>>("_p_std__vectorT_QuestReward_std__allocatorT_QuestReward_t_t",
+                                          "QuestRewards *");
   m.Class<QuestRewardGroup>("QuestRewardGroup", "_p_QuestRewardGroup", "QuestRewardGroup *")
-      .Constructor<>("QuestRewardGroup::QuestRewardGroup()")
+      .Constructors({ScriptBindFn<&NewGroupNamed>("QuestRewardGroup(std::string const &)"),
+                     ScriptBindFn<&NewGroupCopy>("QuestRewardGroup(QuestRewardGroup const &)")})
+      .Overloads("Add", {ScriptBindMember<&GroupAdd5>("Add(QuestRewardGroup *,QuestRewardType,int,int,int)"),
+                         ScriptBindMember<&GroupAdd4>("Add(QuestRewardGroup *,QuestRewardType,int,int)"),
+                         ScriptBindMember<&GroupAdd3>("Add(QuestRewardGroup *,QuestRewardType,int)"),
+                         ScriptBindMember<&GroupAddReward>("Add(QuestRewardGroup *,QuestReward const &)")})
+      .Method<&GroupRewards>("GetRewards", "GetRewards(QuestRewardGroup *)")
       .Method<&GroupName>("GetName", "GetName(QuestRewardGroup const *)")
       .Method<&GroupShot>("GetShot", "GetShot(QuestRewardGroup const *)")
       .Method<&GroupSetShot>("SetShot", "SetShot(QuestRewardGroup *,int)")

@@ -20,6 +20,12 @@ int ArenaResultInfo_GetPlayer1Result(const ArenaResultInfo* r) { return int(r->G
 int ArenaResultInfo_GetPlayer2Result(const ArenaResultInfo* r) { return int(r->GetPlayer2Result()); }
 int ArenaRewardInfo_GetAccInfoNum(const ArenaRewardInfo* r) { return int(r->GetAccInfoNum()); }
 
+// Copies of the one default row of each list.
+ArenaResultItem ArenaResultItem_Default() { return ArenaResultItem::Default(); }
+ArenaSignedItem ArenaSignedItem_Default() { return ArenaSignedItem::Default(); }
+// The result kind is checked as the enumeration; the arena reads it as its number.
+ArenaRewardInfo ResultAwardInfo(int level, ArenaResultType kind) { return GetResultAwardInfo(level, int(kind)); }
+
 }  // namespace
 
 void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& m) {
@@ -193,5 +199,7 @@ void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& m) {
   m.Function<&ConfirmEnterArena>("ConfirmEnterArena()");
   m.Function<&CancelEnterArena>("CancelEnterArena()");
   m.Function<&RequestExitArena>("RequestExitArena()");
-  m.Function<&GetResultAwardInfo>("GetResultAwardInfo(int,int)");
+  m.Function("ArenaResultItem_Default", ScriptBindFnAt(&ArenaResultItem_Default, "ArenaResultItem::Default()"));
+  m.Function("ArenaSignedItem_Default", ScriptBindFnAt(&ArenaSignedItem_Default, "ArenaSignedItem::Default()"));
+  m.Function("GetResultAwardInfo", ScriptBindFnAt(&ResultAwardInfo, "GetResultAwardInfo(int,ArenaResultType)"));
 }

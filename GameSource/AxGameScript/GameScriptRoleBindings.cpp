@@ -152,6 +152,16 @@ void DeclareGameScriptRoleBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxIsTargetInvisibleForStalk>("AxIsTargetInvisibleForStalk(AxIdType)");
   m.Function<&AxGetManHorse>("AxGetManHorse(AxIdType)");
 
+  // Marriage: a copy of the player's record; an unknown id gives type -1.
+  using Mi = AxMarriageInfo;
+  m.Class<Mi>("AxMarriageInfo", "_p_AxMarriageInfo", "AxMarriageInfo *")
+      .Constructor<>("AxMarriageInfo::AxMarriageInfo()")
+      .Attr<&Mi::MarriageType>("MarriageType", "int")
+      .Attr<&Mi::MateName>("MateName", "std::string const &")
+      .Attr<&Mi::LastMarriageChangeTime>("LastMarriageChangeTime", "unsigned int")
+      .Attr<&Mi::LastMarriageDuelRegisterTime>("LastMarriageDuelRegisterTime", "unsigned int");
+  m.Functions({ScriptBindFnAt(&AxGetPlayerMarriageInfo, "AxGetPlayerMarriageInfo(AxIdType)")});
+
   // Hot relatives.
   m.Function<&AxSetHotRelative>("AxSetHotRelative(AxIdType,bool)");
   m.Function<&AxIsHotRelative>("AxIsHotRelative(AxIdType)");

@@ -2,7 +2,9 @@
 // doing the same checks, both driven by the same Lua loop: one million "v[i]" reads of an
 // IntVector ("vs_bare_cfunction", aim <= 3), and reads of the 200 records of a BidInstanceVector
 // (each a new owned copy of a record with two texts) against pushing the same copies through the
-// Lua API, a userdata each with a collector ("vs_bare_copies", aim <= 1.5).
+// Lua API, a userdata each with a collector ("vs_bare_copies", aim <= 1.5); and reads of the row
+// list "m_LineArray" of a 100-row list-view page (each a new owned copy of every row and cell)
+// against the same copy pushed through the Lua API ("vs_bare_copy", aim <= 2).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/items/AxAuction.h"
+#include "ui/hypertext/GuiLVData.h"
 #include "lauxlib.h"
 #include "lualib.h"
 
@@ -202,5 +205,79 @@ void BM_BidInstanceVectorReads(benchmark::State& state) {
   state.counters["bare_ns_per_read"] = reads > 0 ? bare * 1e9 / reads : 0.0;
 }
 BENCHMARK(BM_BidInstanceVectorReads)->Unit(benchmark::kMillisecond);
+
+using LineArray = GuiLVDataPage::GuiLVDataLines;
+constexpr int kPageRows = 100;
+constexpr int kPageReads = 200;
+
+int BareLinesCollect(lua_State* L) {
+  static_cast<LineArray*>(lua_touserdata(L, 1))->~LineArray();
+  return 0;
+}
+
+// The bare read of "m_LineArray": the key tested, a copy of the page's rows pushed in a userdata
+// of its own whose metatable (the upvalue) destroys it.
+int BarePageIndex(lua_State* L) {
+  const auto* page = *static_cast<GuiLVDataPage**>(lua_touserdata(L, 1));
+  if (lua_type(L, 2) != LUA_TSTRING || std::string(lua_tostring(L, 2)) != "m_LineArray") return 0;
+  new (lua_newuserdata(L, sizeof(LineArray))) LineArray(page->m_LineArray);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_setmetatable(L, -2);
+  return 1;
+}
+
+// Rows of four cells, the second with two properties, as a shop list fills them.
+class PageBenchState : public LoopPair {
+public:
+  PageBenchState() {
+    for (int r = 0; r < kPageRows; ++r) {
+      GuiLVDataLine row;
+      row.Data = uint32_t(r);
+      for (const char* text : {"icon", "goods of the sample", "12", "sold"}) row.AddCell(text);
+      row.AddCellProp(1, "Style", "V5_Glob_TextLabel_Gray_Left");
+      row.AddCellProp(1, "Visible", "true");
+      bare.AddLine(row);
+    }
+    auto** ud = static_cast<GuiLVDataPage**>(lua_newuserdata(L, sizeof(GuiLVDataPage*)));
+    *ud = &bare;
+    lua_newtable(L);
+    lua_newtable(L);  // the copies' metatable
+    lua_pushcfunction(L, BareLinesCollect);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcclosure(L, BarePageIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "bare");
+    const std::string fill = "local G = GameScript bound = G.GuiLVDataPage() for r = 0, " + std::to_string(kPageRows - 1) +
+                             " do local l = G.GuiLVDataLine() l.Data = r for _, t in ipairs({'icon', "
+                             "'goods of the sample', '12', 'sold'}) do l:AddCell(t) end "
+                             "l:AddCellProp(1, 'Style', 'V5_Glob_TextLabel_Gray_Left') l:AddCellProp(1, 'Visible', 'true') "
+                             "bound:AddLine(l) end";
+    if (luaL_dostring(L, fill.c_str()) != 0) std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+    bound_ = Compile("bound");
+    bare_ = Compile("bare");
+  }
+private:
+  int Compile(const char* name) {
+    return CompileLoop(L, std::string("local p, n = ") + name + ", 0 for i = 1, " + std::to_string(kPageReads) +
+                              " do if p.m_LineArray then n = n + 1 end end return n");
+  }
+  GuiLVDataPage bare;
+};
+
+void BM_ListViewLineArrayReads(benchmark::State& state) {
+  PageBenchState b;
+  if (!b.Ready()) {
+    state.SkipWithError("the loops do not load");
+    return;
+  }
+  double bound = 0.0, bare = 0.0;
+  TimeAgainstBare(state, b, bound, bare);
+  const double reads = double(kPageReads) * double(state.iterations());
+  state.counters["vs_bare_copy"] = bare > 0.0 ? bound / bare : 0.0;
+  state.counters["bound_us_per_read"] = reads > 0 ? bound * 1e6 / reads : 0.0;
+  state.counters["bare_us_per_read"] = reads > 0 ? bare * 1e6 / reads : 0.0;
+}
+BENCHMARK(BM_ListViewLineArrayReads)->Unit(benchmark::kMillisecond);
 
 }  // namespace vector_element_bench

@@ -33,6 +33,19 @@ local function OpenSampleLines()
   G.AxLvRefresh(list, true)
   G.AxLvAutoScrollToItem(list, G.AxLvGetLineCount(list) - 1, false, 100)
   Log_Log("Script", 100, "SampleLines added " .. tostring(G.AxLvGetLineCount(list)))
+  -- The first three hours as a data page, its last row read back through GetRow (a copy).
+  local page = G.GuiLVDataPage()
+  for i = 1, 3 do
+    local row = G.GuiLVDataLine()
+    row.Data = i
+    row:AddCell(hours[i])
+    row:AddCell(tostring(i))
+    page:AddLine(row)
+  end
+  page:ChangeData(2, 1, "Style", "V5_Glob_TextLabel_Gray_Left")
+  local last = page:GetRow(2)
+  Log_Log("Script", 100, string.format("SampleLines page %d row 2 data %d cells %d cell %s", page:GetCount(), last.Data,
+                                       last:GetColumnNum(), swig_type(page:GetCell(2, 1))))
 end
 
 -- The list's arrival and the touch box's click, by the window that posted them.

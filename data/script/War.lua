@@ -15,6 +15,12 @@ RegisterEvent("FortStarted", function()
   local mine = G.GetMyFortInfo()
   Log_Log("Script", 100, string.format("War forts %d mine %d (%d) capitols %d", G.GetFortInfoNum(),
                                        G.GetMyFortIndex(), mine.iFortId, G.GetCapitolInfoNum()))
+  -- The first fort's record is a copy: a change stays in the script until SetFortInfo stores it.
+  local first = G.GetFortInfo(0)
+  first.iFortId = 9
+  Log_Log("Script", 100, string.format("War first fort copy id %d map %d state %d signed %d attackers %d kept %d",
+                                       G.GetFortInfo(0).iFortId, first.iMapId, first.iState, first:GetSignFamilyCount(),
+                                       first:GetAttackFamilyCount(), first.iFortId))
 end)
 
 -- A family's sign-up: the text, then the first fort's sign-up count and first family.

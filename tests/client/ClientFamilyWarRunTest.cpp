@@ -74,6 +74,10 @@ TEST_F(ClientRunTest, TheFortWarPutsItsTitleShieldOverTheMate) {
   // The sample's war script reads the war lists through the module: no fort listed, none held; at
   // the family's sign-up that comes with the war it reads the first fort's sign-ups (none).
   EXPECT_NE(r.output.find("[Script] 100 War forts 0 mine -1 (0) capitols 0"), std::string::npos) << r.output;
+  // The first fort's record (the empty one: none is listed) is the script's copy.
+  EXPECT_NE(r.output.find("[Script] 100 War first fort copy id 0 map 0 state 0 signed 0 attackers 0 kept 9"),
+            std::string::npos)
+      << r.output;
   EXPECT_NE(r.output.find(U8(u8"[Script] 100 War FortSignUpEvent 有血盟报名了据点【墨川】: fort 0 signed 0 first []\n")),
             std::string::npos)
       << r.output;

@@ -644,8 +644,9 @@ TEST_F(ClientRunTest, ThePulldownSampleScrollsAndOpensABarOnItsCachedBars) {
   EXPECT_GE(closedSeen, 1);
 }
 
-// A second into the world the scripts load "SampleLines.fcf", add its twelve lines and scroll the
-// list smoothly to the last line's bottom, logging the arrival (1110) once; the run script then
+// A second into the world the scripts load "SampleLines.fcf", add its twelve lines, read the last
+// row of a three-row data page back and scroll the list smoothly to the last line's bottom,
+// logging the arrival (1110) once; the run script then
 // holds the left button down on the touch box a while and releases it, and the scripts log its
 // 103. A frame shows the last line's colour at the list's bottom with the line before it above;
 // one drawn while the button is held shows the box's pushed image.
@@ -691,6 +692,7 @@ TEST_F(ClientRunTest, TheSampleLineListScrollsToItsLastLineAndTheTouchBoxReports
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "AxLuaLoadForm SampleLines.fcf ", "SampleLines added 12",
+                                 "SampleLines page 3 row 2 data 3 cells 2 cell GuiLVDataCell *",
                                  "SampleLines_OnMsg 1110 SampleLinesList", "SampleLines_OnMsg 103 SampleLinesTouch"}))
       << r.output;
   EXPECT_EQ(r.output.find("AxLuaLoadForm SampleLines.fcf 0"), std::string::npos) << r.output;

@@ -2,30 +2,30 @@
 
 void GuiLVDataLine::AddCell(const std::string& text) {
   GuiLVDataCell cell;
-  cell.text = text;
-  m_kCells.push_back(std::move(cell));
+  cell.m_Text = text;
+  m_CellArray.push_back(std::move(cell));
 }
 
 void GuiLVDataLine::AddCellProp(uint32_t column, const std::string& name, const std::string& value) {
-  if (column < m_kCells.size()) m_kCells[column].props[name] = value;
+  if (column < m_CellArray.size()) m_CellArray[column].m_PropMap[name] = value;
 }
 
 void GuiLVDataLine::RemoveCellProp(uint32_t column, const std::string& name) {
-  if (column < m_kCells.size()) m_kCells[column].props.erase(name);
+  if (column < m_CellArray.size()) m_CellArray[column].m_PropMap.erase(name);
 }
 
 void GuiLVDataLine::Clear() {
-  m_kCells.clear();
-  m_bSelected = m_bHover = false;
+  m_CellArray.clear();
+  m_Selected = m_Hover = false;
   Data = WParam = LParam = 0;
 }
 
 bool GuiLVDataLine::ChangeData(const GuiLVDataLine& other) {
-  if (other.m_kCells.size() != m_kCells.size()) return false;
+  if (other.m_CellArray.size() != m_CellArray.size()) return false;
   Data = other.Data;
   WParam = other.WParam;
   LParam = other.LParam;
-  if (&other != this) m_kCells = other.m_kCells;
+  if (&other != this) m_CellArray = other.m_CellArray;
   return true;
 }
 

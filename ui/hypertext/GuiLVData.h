@@ -9,9 +9,9 @@
 #include <vector>
 
 struct GuiLVDataCell {
-  std::string text;
+  std::string m_Text;
   // Applied to the cell window in ascending name order.
-  std::map<std::string, std::string> props;
+  std::map<std::string, std::string> m_PropMap;
 };
 
 struct GuiUintSize {
@@ -26,25 +26,25 @@ public:
   uint32_t LParam = 0;
 
   void AddCell(const std::string& text);
-  void ReserveCells(size_t count) { m_kCells.reserve(count); }
+  void ReserveCells(size_t count) { m_CellArray.reserve(count); }
   // Nothing for a column past the last cell.
   void AddCellProp(uint32_t column, const std::string& name, const std::string& value);
   void RemoveCellProp(uint32_t column, const std::string& name);
-  uint32_t GetColumnNum() const { return uint32_t(m_kCells.size()); }
+  uint32_t GetColumnNum() const { return uint32_t(m_CellArray.size()); }
   void Clear();
   // Values and cells from a row of the same cell count; the marks stay. False otherwise.
   bool ChangeData(const GuiLVDataLine& other);
 
-  const std::vector<GuiLVDataCell>& Cells() const { return m_kCells; }
-  bool IsSelected() const { return m_bSelected; }
-  void SetSelectedMark(bool on) { m_bSelected = on; }
-  bool IsHovered() const { return m_bHover; }
-  void SetHoverMark(bool on) { m_bHover = on; }
+  const std::vector<GuiLVDataCell>& Cells() const { return m_CellArray; }
+  bool IsSelected() const { return m_Selected; }
+  void SetSelectedMark(bool on) { m_Selected = on; }
+  bool IsHovered() const { return m_Hover; }
+  void SetHoverMark(bool on) { m_Hover = on; }
 
 private:
-  std::vector<GuiLVDataCell> m_kCells;
-  bool m_bSelected = false;
-  bool m_bHover = false;
+  std::vector<GuiLVDataCell> m_CellArray;
+  bool m_Selected = false;
+  bool m_Hover = false;
 };
 
 class GuiLVDataPage {

@@ -298,9 +298,9 @@ void GuiListview::RefreshRows() {
         if (j >= cells.size()) continue;
         const GuiLVDataCell cell = cells[j];
         const GeWindowRef ref = windows[j]->GetRef();
-        windows[j]->SetText(cell.text.c_str());
+        windows[j]->SetText(cell.m_Text.c_str());
         if (!IsStillRegistered(this, self)) return;
-        for (const auto& [name, value] : cell.props) {
+        for (const auto& [name, value] : cell.m_PropMap) {
           if (!IsStillRegistered(windows[j], ref)) break;
           windows[j]->SetProperty(name.c_str(), value.c_str());
           if (!IsStillRegistered(this, self)) return;

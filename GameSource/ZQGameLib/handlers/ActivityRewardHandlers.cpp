@@ -171,7 +171,7 @@ bool ReadFriendReturnThankList(const void* body, int length, SFriendRetunThankLi
   out = SFriendRetunThankList();
   for (size_t i = 0; i < n; ++i) {
     const size_t at = kThankList + i * kThankEntry;
-    out.vecIds.push_back(in.U64(at + offsetof(INVITER_DATA, actor_rid)));
+    out.vecIds.push_back(AxIdType::FromValue(in.U64(at + offsetof(INVITER_DATA, actor_rid))));
     out.vecNames.push_back(in.Text(at + offsetof(INVITER_DATA, actor_name), kThankName));
   }
   return true;

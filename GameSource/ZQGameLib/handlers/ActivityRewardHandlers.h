@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+
 class NetSystem;
 
 // The thank list handed to the scripts: names and role ids in the same order.
 struct SFriendRetunThankList {
   std::vector<std::string> vecNames;
-  std::vector<uint64_t> vecIds;
+  std::vector<AxIdType> vecIds;
 };
 inline constexpr const char* kFriendReturnThankListTypeName = "SFriendRetunThankList *";
 

@@ -70,8 +70,8 @@ bool DealBodyHolds(const NetMsgBody& b, size_t size, const char* what) {
 
 AxChatPlayerBriefInfo Brief(const CHAT_ACTOR_INFO& actor) {
   AxChatPlayerBriefInfo brief;
-  brief.id = AxIdType::FromValue(actor.id);
-  brief.server = uint16_t(actor.server_id);
+  brief.ullId = AxIdType::FromValue(actor.id);
+  brief.sServerId = int16_t(actor.server_id);
   return brief;
 }
 

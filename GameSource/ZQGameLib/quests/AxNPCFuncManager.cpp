@@ -129,13 +129,13 @@ int32_t AppendNpcFuncRows(AxNPCFuncManager& functions, int32_t entryId, uint64_t
     const auto& cells = line.Cells();
     if (cells.size() < 4) continue;
     auto prop = [&](size_t cell, const char* name) {
-      const auto it = cells[cell].props.find(name);
-      return it == cells[cell].props.end() ? std::string() : it->second;
+      const auto it = cells[cell].m_PropMap.find(name);
+      return it == cells[cell].m_PropMap.end() ? std::string() : it->second;
     };
     NpcDialogRow row;
     row.kind = int32_t(line.WParam);
     row.funcId = int32_t(line.LParam);
-    row.name = cells[1].text;
+    row.name = cells[1].m_Text;
     row.image = prop(0, "Image");
     row.style = prop(1, "Style");
     row.flash = prop(3, "LoopPlay") == "true";

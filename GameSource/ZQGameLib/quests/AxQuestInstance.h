@@ -52,6 +52,13 @@ struct QuestRewardGroup {
   int32_t GetShot() const { return shot; }
   bool IsEmpty() const { return rewards.empty(); }
   void SetShot(int32_t value) { shot = value; }
+  // A reward with a first value of 0 is no reward: nothing is added.
+  void Add(int32_t type, int32_t arg1, int32_t arg2 = 0, int32_t arg3 = 0) {
+    if (arg1 != 0) rewards.push_back(QuestReward{type, arg1, arg2, arg3});
+  }
+  void Add(const QuestReward& reward) {
+    if (reward.Arg1 != 0) rewards.push_back(reward);
+  }
 };
 
 // One objective: the server's count, never above the required count.

@@ -16,6 +16,11 @@ public:
   ArenaSignedItem(uint32_t index, const char* name, uint32_t winTimes, uint32_t loseTimes, uint32_t score)
       : m_strName(name ? name : ""), m_uWinTimes(winTimes), m_uLoseTimes(loseTimes), m_nScore(int32_t(score)),
         m_uIndex(index) {}
+  // The one empty row: no name, all four numbers 0.
+  static const ArenaSignedItem& Default() {
+    static const ArenaSignedItem item;
+    return item;
+  }
   uint32_t GetIndex() const { return m_uIndex; }
   const std::string& GetName() const { return m_strName; }
   uint32_t GetWinTimes() const { return m_uWinTimes; }
@@ -38,6 +43,11 @@ public:
                   ArenaResultType ares2Result)
       : m_uFinishTime(finishTime), m_strAres1Name(ares1Name ? ares1Name : ""), m_eAres1Result(ares1Result),
         m_strAres2Name(ares2Name ? ares2Name : ""), m_eAres2Result(ares2Result) {}
+  // The one empty row: finish time 0, no names, both results a draw (3).
+  static const ArenaResultItem& Default() {
+    static const ArenaResultItem item;
+    return item;
+  }
   uint32_t GetFinishTime() const { return m_uFinishTime; }
   const std::string& GetAres1Name() const { return m_strAres1Name; }
   ArenaResultType GetAres1Result() const { return m_eAres1Result; }

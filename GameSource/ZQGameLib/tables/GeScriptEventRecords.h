@@ -8,8 +8,8 @@
 
 // A chat player: the role's 64-bit id and its server number.
 struct AxChatPlayerBriefInfo {
-  AxIdType id;
-  uint16_t server = 0;
+  AxIdType ullId;
+  int16_t sServerId = 0;
 };
 
 // The sender's two flag bytes of a chat line.

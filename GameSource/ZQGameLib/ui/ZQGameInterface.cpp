@@ -52,11 +52,11 @@ public:
       row.kind = int32_t(line.WParam);
       row.funcId = int32_t(line.LParam);
       const auto& cells = line.Cells();
-      if (cells.size() > 1) row.name = cells[1].text;
+      if (cells.size() > 1) row.name = cells[1].m_Text;
       const auto prop = [&](size_t cell, const char* name) {
         if (cell >= cells.size()) return std::string();
-        const auto it = cells[cell].props.find(name);
-        return it == cells[cell].props.end() ? std::string() : it->second;
+        const auto it = cells[cell].m_PropMap.find(name);
+        return it == cells[cell].m_PropMap.end() ? std::string() : it->second;
       };
       row.image = prop(0, "Image");
       row.style = prop(1, "Style");

@@ -453,7 +453,7 @@ TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
       "    if type(v) == 'userdata' then\n"
       "      local t = swig_type(v)\n"
       "      if t == 'AxIdType *' then t = t .. v:ToString() end\n"
-      "      if t == 'AxChatPlayerBriefInfo *' then t = t .. v.server end\n"
+      "      if t == 'AxChatPlayerBriefInfo *' then t = t .. v.sServerId end\n"
       "      if t == 'UNION_INFO_MSG *' then t = t .. v.used end\n"
       "      out[#out + 1] = t\n"
       "    else out[#out + 1] = tostring(v) end\n"
@@ -468,8 +468,8 @@ TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
   ASSERT_TRUE(Recorder().Clear());
   const AxIdType id(7, 9);
   AxChatPlayerBriefInfo brief;
-  brief.id = id;
-  brief.server = 12;
+  brief.ullId = id;
+  brief.sServerId = 12;
   AxChatSenderSrcInfo source;
   auto info = std::make_unique<UNION_INFO_MSG>();
   info->used = 33;

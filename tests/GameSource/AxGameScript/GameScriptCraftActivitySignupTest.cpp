@@ -92,7 +92,7 @@ const std::vector<std::vector<const char*>> kMembers = {
 
 TEST(GameScriptCraftActivitySignupList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
   bindingtest::ExpectListed(kFunctions, bindingtest::Registered(true));
-  bindingtest::ExpectListed(kMembers, bindingtest::Members());
+  bindingtest::ExpectListed(kMembers, bindingtest::RegisteredMembers());
   // The copies of these fields are types without a class, the configuration items' vector class
   // among them no more.
   const ScriptBindModuleDecl& decl = GameScriptModuleDecl();

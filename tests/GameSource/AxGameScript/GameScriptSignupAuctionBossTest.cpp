@@ -105,7 +105,7 @@ const std::vector<std::vector<const char*>> kMembers = {
 
 TEST(GameScriptSignupAuctionBossList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
   bindingtest::ExpectListed(kFunctions, bindingtest::Registered(true));
-  bindingtest::ExpectListed(kMembers, bindingtest::Members());
+  bindingtest::ExpectListed(kMembers, bindingtest::RegisteredMembers());
 }
 
 struct Case {

@@ -297,7 +297,7 @@ TEST_F(GameScriptUIRecords, ListViewPagesSizeSelectAndHoverTheirRows) {
   for (const GuiLVDataLine& row : page->m_LineArray) EXPECT_FALSE(row.IsHovered());
   ASSERT_EQ(s.Eval("p:SetHover(2) p:ClearHover()"), "ok:nil");
   for (const GuiLVDataLine& row : page->m_LineArray) EXPECT_FALSE(row.IsHovered());
-  EXPECT_EQ(page->GetCell(0, 1).props.at("Style"), "S");
+  EXPECT_EQ(page->GetCell(0, 1).m_PropMap.at("Style"), "S");
   s.Eval("p = nil size = nil");
 }
 

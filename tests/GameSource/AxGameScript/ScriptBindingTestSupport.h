@@ -31,7 +31,7 @@ inline std::map<std::string, const ScriptBindEntry*> Registered(bool withConstru
 }
 
 // The classes' methods and attribute setters as "Class.member".
-inline std::map<std::string, const ScriptBindEntry*> Members() {
+inline std::map<std::string, const ScriptBindEntry*> RegisteredMembers() {
   std::map<std::string, const ScriptBindEntry*> members;
   for (const auto& c : GameScriptModuleDecl().Classes()) {
     for (const auto& [name, entry] : c.methods) members[c.luaName + "." + name] = entry;

@@ -48,18 +48,18 @@ TEST(ListDataTest, PagesAndRows) {
   a.AddCellProp(1, "Alpha", "1");
   a.AddCellProp(2, "Style", "past the end");
   EXPECT_EQ(a.GetColumnNum(), 2u);
-  ASSERT_EQ(a.Cells()[1].props.size(), 2u);
-  EXPECT_EQ(a.Cells()[1].props.begin()->first, "Alpha") << "ascending by name";
+  ASSERT_EQ(a.Cells()[1].m_PropMap.size(), 2u);
+  EXPECT_EQ(a.Cells()[1].m_PropMap.begin()->first, "Alpha") << "ascending by name";
   a.RemoveCellProp(1, "Alpha");
   a.RemoveCellProp(9, "Style");
-  EXPECT_EQ(a.Cells()[1].props.size(), 1u);
+  EXPECT_EQ(a.Cells()[1].m_PropMap.size(), 1u);
 
   // ChangeData: only between rows of one cell count; the marks stay.
   a.SetSelectedMark(true);
   GuiLVDataLine b = Row(9, {"p", "q"});
   EXPECT_TRUE(a.ChangeData(b));
   EXPECT_EQ(a.Data, 9u);
-  EXPECT_EQ(a.Cells()[0].text, "p");
+  EXPECT_EQ(a.Cells()[0].m_Text, "p");
   EXPECT_TRUE(a.IsSelected());
   EXPECT_FALSE(a.ChangeData(Row(1, {"only"})));
   EXPECT_EQ(a.Data, 9u);
@@ -94,7 +94,7 @@ TEST(ListDataTest, PagesAndRows) {
   EXPECT_TRUE(target.ChangeData(Page(3, 2)));
   EXPECT_TRUE(target.ChangeData(1, 0, "Style", "S"));
   EXPECT_FALSE(target.ChangeData(3, 0, "Style", "S"));
-  EXPECT_EQ(target.GetCell(1, 0).props.at("Style"), "S");
+  EXPECT_EQ(target.GetCell(1, 0).m_PropMap.at("Style"), "S");
 
   // Marks: out-of-range indexes change nothing.
   struct {
@@ -124,8 +124,8 @@ TEST(ListDataTest, PagesAndRows) {
 
   // Reading outside the page: GetRow raises, GetCell gives an empty cell.
   EXPECT_THROW(target.GetRow(3), std::out_of_range);
-  EXPECT_TRUE(target.GetCell(3, 0).text.empty());
-  EXPECT_TRUE(target.GetCell(0, 5).text.empty());
+  EXPECT_TRUE(target.GetCell(3, 0).m_Text.empty());
+  EXPECT_TRUE(target.GetCell(0, 5).m_Text.empty());
 }
 
 class TemplateListTest : public ::testing::Test, public WidgetFixture {

@@ -96,7 +96,7 @@ TEST(ActorStateSync, ActivityPagesResourceTextAndThankList) {
   EXPECT_EQ(thanks[0].args[1].number, 2);
   SFriendRetunThankList list;
   ASSERT_TRUE(ReadFriendReturnThankList(two.Bytes().data(), int(two.Size()), list));
-  EXPECT_EQ(list.vecIds, (std::vector<uint64_t>{0x11, 0x22}));
+  EXPECT_EQ(list.vecIds, (std::vector<AxIdType>{AxIdType::FromValue(0x11), AxIdType::FromValue(0x22)}));
   EXPECT_EQ(list.vecNames[0], "甲");
   EXPECT_EQ(list.vecNames[1].size(), 32u) << "a full field: read to its width";
   // A cut body gives the whole entries it holds.

@@ -472,20 +472,20 @@ TEST_F(LoginPanelsTest, RowsShowTheRolesAndAPendingDeletionGreyWithItsTimeLeft) 
   auto cells = [&](uint32_t row) {
     Strings texts;
     const GuiLVDataLine line = page.GetRow(row);
-    for (const GuiLVDataCell& cell : line.Cells()) texts.push_back(cell.text);
+    for (const GuiLVDataCell& cell : line.Cells()) texts.push_back(cell.m_Text);
     return texts;
   };
   EXPECT_EQ(cells(0), (Strings{"", "", "war", "Lv", "19", "战士", "M7"}));
   EXPECT_EQ(cells(1), (Strings{"", "", "odd", "Lv", "7", "", "M7"})) << "a career outside 0..4 shows none";
   EXPECT_EQ(cells(2), (Strings{"", "", "del", "Lv", "30", "刺客", "6天23小时0分"}));
   EXPECT_EQ(page.GetRow(2).Data, 2u);
-  EXPECT_EQ(page.GetCell(2, 2).props.at("Style"), "V5_Glob_TextLabel_Gray_Left");
-  EXPECT_EQ(page.GetCell(2, 6).props.at("Style"), "V5_Glob_TextLabel_Gray_Left");
-  EXPECT_EQ(page.GetCell(0, 2).props.count("Style"), 0u);
+  EXPECT_EQ(page.GetCell(2, 2).m_PropMap.at("Style"), "V5_Glob_TextLabel_Gray_Left");
+  EXPECT_EQ(page.GetCell(2, 6).m_PropMap.at("Style"), "V5_Glob_TextLabel_Gray_Left");
+  EXPECT_EQ(page.GetCell(0, 2).m_PropMap.count("Style"), 0u);
   EXPECT_EQ(List()->GetRowWindow(2)->GetTooltipText(), "tip 6天23小时0分");
   // Row 0 chosen: its mask hidden, deleting allowed, the title moved by its scale.
   EXPECT_EQ(Panel().GetSelectedRow(), 0);
-  EXPECT_EQ(page.GetCell(0, 1).props.at("Visible"), "false");
+  EXPECT_EQ(page.GetCell(0, 1).m_PropMap.at("Visible"), "false");
   EXPECT_TRUE(Named("btnDeleteCha")->IsEnabled(false));
   EXPECT_EQ(Named("stCharacterName")->GetText(), "war");
   EXPECT_EQ(Named("CharacterTitle")->GetPosition().y, 30.0f + 10.0f * M()->GetScreenScale());
@@ -494,7 +494,7 @@ TEST_F(LoginPanelsTest, RowsShowTheRolesAndAPendingDeletionGreyWithItsTimeLeft) 
   EXPECT_EQ(Panel().GetSelectedRow(), 2);
   EXPECT_FALSE(Named("btnDeleteCha")->IsEnabled(false));
   EXPECT_TRUE(Named("btnEntryGame")->IsEnabled(false));
-  EXPECT_EQ(page.GetCell(0, 1).props.at("Visible"), "true");
+  EXPECT_EQ(page.GetCell(0, 1).m_PropMap.at("Visible"), "true");
 }
 
 TEST_F(LoginPanelsTest, EnteringSendsTheTwoRequestsByteForByte) {

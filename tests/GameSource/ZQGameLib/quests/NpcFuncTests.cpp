@@ -295,10 +295,10 @@ TEST_F(NpcFuncTest, FlashNeedsTable125AndVisibilityTheNpcsList) {
   EXPECT_EQ(row.WParam, 15u);
   EXPECT_EQ(row.LParam, 1u);
   ASSERT_EQ(row.GetColumnNum(), 4u);
-  EXPECT_EQ(row.Cells()[1].text, "x");
-  EXPECT_EQ(row.Cells()[1].props.at("Style"), GetStringTableText("E_STYLE_QUEST_BLUE"));
-  EXPECT_EQ(row.Cells()[3].props.at("LoopPlay"), "false");
-  EXPECT_EQ(row.Cells()[0].props.at("Image"), "");
+  EXPECT_EQ(row.Cells()[1].m_Text, "x");
+  EXPECT_EQ(row.Cells()[1].m_PropMap.at("Style"), GetStringTableText("E_STYLE_QUEST_BLUE"));
+  EXPECT_EQ(row.Cells()[3].m_PropMap.at("LoopPlay"), "false");
+  EXPECT_EQ(row.Cells()[0].m_PropMap.at("Image"), "");
 }
 
 TEST_F(NpcFuncTest, ConditionsAskTheScriptWithTheRecordsValues) {
@@ -362,8 +362,8 @@ TEST_F(NpcFuncTest, MenuRowsTakeTheStyleOfTheirExpandedNames) {
       {"raw", "style:E_STYLE_QUEST_GREEN"}};
   for (size_t i = 0; i < rows.size(); ++i) {
     const GuiLVDataLine row = page.GetRow(uint32_t(i));
-    EXPECT_EQ(row.Cells()[1].text, rows[i].first) << i;
-    EXPECT_EQ(row.Cells()[1].props.at("Style"), rows[i].second) << i;
+    EXPECT_EQ(row.Cells()[1].m_Text, rows[i].first) << i;
+    EXPECT_EQ(row.Cells()[1].m_PropMap.at("Style"), rows[i].second) << i;
   }
   lua_State* L = scripts->GetLuaState();
   lua_getglobal(L, "styleAsks");

@@ -216,10 +216,10 @@ TEST_F(QuestMarkupTest, ViewsAndRows) {
   EXPECT_EQ(row.WParam, 3u);
   EXPECT_EQ(row.LParam, 3u);
   ASSERT_EQ(row.GetColumnNum(), 4u);
-  EXPECT_EQ(row.Cells()[0].props.at("Image"), "S:E_IMAGE_QUEST_WENHAO");
-  EXPECT_EQ(row.Cells()[1].text, view->GetLevelText() + "过河");
-  EXPECT_EQ(row.Cells()[2].text, "S:E_QUEST_STATUS_FINISHED");
-  EXPECT_EQ(row.Cells()[3].props.at("LoopPlay"), "false");
+  EXPECT_EQ(row.Cells()[0].m_PropMap.at("Image"), "S:E_IMAGE_QUEST_WENHAO");
+  EXPECT_EQ(row.Cells()[1].m_Text, view->GetLevelText() + "过河");
+  EXPECT_EQ(row.Cells()[2].m_Text, "S:E_QUEST_STATUS_FINISHED");
+  EXPECT_EQ(row.Cells()[3].m_PropMap.at("LoopPlay"), "false");
 }
 
 }  // namespace
