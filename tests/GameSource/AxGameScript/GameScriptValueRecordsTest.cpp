@@ -87,18 +87,9 @@ const std::vector<std::vector<const char*>> kMembers = {
     {"AxAcceleratorDesc.GetAt", "GetAt(AxAcceleratorDesc const *,unsigned char)"},
 };
 
-std::map<std::string, const ScriptBindEntry*> Members() {
-  std::map<std::string, const ScriptBindEntry*> members;
-  for (const auto& c : GameScriptModuleDecl().Classes()) {
-    for (const auto& [name, entry] : c.methods) members[c.luaName + "." + name] = entry;
-    for (const auto& a : c.attributes) members[c.luaName + "." + a.name] = a.setter;
-  }
-  return members;
-}
-
 TEST(GameScriptValueRecordsList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
   bindingtest::ExpectListed(kFunctions, bindingtest::Registered(true));
-  bindingtest::ExpectListed(kMembers, Members());
+  bindingtest::ExpectListed(kMembers, bindingtest::Members());
   // The AI records with a target have only the constructor listed; the task handle, the draw box
   // and the hot-key record have none here.
   for (const auto& c : GameScriptModuleDecl().Classes()) {

@@ -29,6 +29,16 @@ inline std::map<std::string, const ScriptBindEntry*> Registered(bool withConstru
   return registered;
 }
 
+// The classes' methods and attribute setters as "Class.member".
+inline std::map<std::string, const ScriptBindEntry*> Members() {
+  std::map<std::string, const ScriptBindEntry*> members;
+  for (const auto& c : GameScriptModuleDecl().Classes()) {
+    for (const auto& [name, entry] : c.methods) members[c.luaName + "." + name] = entry;
+    for (const auto& a : c.attributes) members[c.luaName + "." + a.name] = a.setter;
+  }
+  return members;
+}
+
 // An entry's prototypes: a dispatcher's in the order of its failure message.
 inline std::vector<std::string> Prototypes(const ScriptBindEntry& entry) {
   if (entry.kind != ScriptBindEntryKind::Dispatcher) return {entry.proto};
