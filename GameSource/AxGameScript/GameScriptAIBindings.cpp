@@ -1,6 +1,9 @@
-// The AI actions of "GameScript": the records that describe them, the five functions that start,
-// stop, remove and name them, and the client-only characters they drive.
+// The AI actions of "GameScript": the records that describe them (those with a target built with
+// it and their fixed kind), the five functions that start, stop, remove and name them, and the
+// client-only characters they drive.
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportClientMan.h"
@@ -60,6 +63,42 @@ void DeleteClientMan(AxIdType man) {
   if (MainWorldState* world = MainWorldState::Instance()) world->RemoveClientMan(man.ToValue());
 }
 
+// The records that need a target, each of its fixed kind (a target's kind is its argument).
+ScriptBindOwned<AIDataTarget> NewDataTarget(AIType type, AxIdType target, AIOwnerType owner) {
+  return {new AIDataTarget(type, target.ToValue(), owner)};
+}
+// The speeds come minimum first.
+ScriptBindOwned<AIFollowTargetData> NewFollowTarget(float minDistance, float maxDistance, float minSpeed,
+                                                    float maxSpeed, float rotateSpeed, AxIdType target,
+                                                    AIOwnerType owner) {
+  return {new AIFollowTargetData(minDistance, maxDistance, minSpeed, maxSpeed, rotateSpeed, target.ToValue(), owner)};
+}
+ScriptBindOwned<AIDirData> NewDir(GePoint3 pos, AxIdType target, AIOwnerType owner, float angleOffset,
+                                  DirType direction) {
+  return {new AIDirData(pos, target.ToValue(), owner, angleOffset, direction)};
+}
+
+std::vector<uint64_t> IdValues(const std::vector<AxIdType>& ids) {
+  std::vector<uint64_t> values;
+  values.reserve(ids.size());
+  for (const AxIdType& id : ids) values.push_back(id.ToValue());
+  return values;
+}
+ScriptBindOwned<AISpellData> NewSpell(uint32_t spellId, AxIdType target, AIOwnerType owner,
+                                      const std::vector<AxIdType>& targets) {
+  return {new AISpellData(spellId, target.ToValue(), owner, IdValues(targets))};
+}
+// The spell's targets: read as a new list, written as a copy of the given one.
+std::vector<AxIdType> SpellTargets(AISpellData* self) {
+  std::vector<AxIdType> ids;
+  ids.reserve(self->m_kTargetVec.size());
+  for (uint64_t id : self->m_kTargetVec) ids.push_back(AxIdType::FromValue(id));
+  return ids;
+}
+void SetSpellTargets(AISpellData* self, const std::vector<AxIdType>& ids) {
+  if (self) self->m_kTargetVec = IdValues(ids);
+}
+
 }  // namespace
 
 void DeclareGameScriptAIBindings(ScriptBindModuleDecl& m) {
@@ -87,12 +126,12 @@ void DeclareGameScriptAIBindings(ScriptBindModuleDecl& m) {
       .Attr<&AIData::m_kType>("m_kType", "AIType");
   m.Class<AIDataTarget>("AIDataTarget", "_p_AIDataTarget", "AIDataTarget *")
       .Base<AIData>()
-      .Constructor<>("AIDataTarget()")
+      .ConstructorFn<&NewDataTarget>("AIDataTarget(AIType,AxIdType,AIOwnerType)")
       .Attr<&AIDataTarget::m_ullTargetID>("m_ullTargetID", "unsigned long long")
       .Attr<&AIDataTarget::m_kTargetType>("m_kTargetType", "AIOwnerType");
   m.Class<AIFollowTargetData>("AIFollowTargetData", "_p_AIFollowTargetData", "AIFollowTargetData *")
       .Base<AIDataTarget, AIData>()
-      .Constructor<>("AIFollowTargetData()")
+      .ConstructorFn<&NewFollowTarget>("AIFollowTargetData(float,float,float,float,float,AxIdType,AIOwnerType)")
       .Attr<&AIFollowTargetData::m_fMinDistance>("m_fMinDistance", "float")
       .Attr<&AIFollowTargetData::m_fMaxDistance>("m_fMaxDistance", "float")
       .Attr<&AIFollowTargetData::m_fMaxPosSpeed>("m_fMaxPosSpeed", "float")
@@ -125,7 +164,7 @@ void DeclareGameScriptAIBindings(ScriptBindModuleDecl& m) {
       .Attr<&AICMTData::m_sCMTName>("m_sCMTName", "std::string");
   m.Class<AIDirData>("AIDirData", "_p_AIDirData", "AIDirData *")
       .Base<AIDataTarget, AIData>()
-      .Constructor<>("AIDirData()")
+      .ConstructorFn<&NewDir>("AIDirData(GePoint3,AxIdType,AIOwnerType,float,DirType)")
       .Attr<&AIDirData::m_kPos>("m_kPos", "GePoint3 const &")
       .Attr<&AIDirData::m_kType>("m_kType", "DirType")
       .Attr<&AIDirData::m_fAngleOffset>("m_fAngleOffset", "float");
@@ -135,8 +174,10 @@ void DeclareGameScriptAIBindings(ScriptBindModuleDecl& m) {
       .Attr<&AIScaleData::m_fDuration>("m_fDuration", "float")
       .Attr<&AIScaleData::m_fScale>("m_fScale", "float");
   m.Class<AISpellData>("AISpellData", "_p_AISpellData", "AISpellData *")
-      .Base<AIData>()
-      .Constructor<>("AISpellData()")
-      .Attr<&AISpellData::m_uiSpellId>("m_uiSpellId", "unsigned int")
-      .Attr<&AISpellData::m_kTargetVec>("m_kTargetVec", "GePoint3 const &");
+      .Base<AIDataTarget, AIData>()
+      .ConstructorFn<&NewSpell>("AISpellData(unsigned int,AxIdType,AIOwnerType,AxIdTypeVec const &)")
+      .Attr<&AISpellData::m_uiSpellId>("m_uiSpellId", "unsigned int");
+  m.AddAttribute(m.Classes().size() - 1, "m_kTargetVec",
+                 ScriptBindMakeAt<kScriptBindSelf>(&SpellTargets, "m_kTargetVec(AISpellData *)"),
+                 ScriptBindMakeAt(&SetSpellTargets, "m_kTargetVec(AISpellData *,AxIdTypeVec const &)"));
 }

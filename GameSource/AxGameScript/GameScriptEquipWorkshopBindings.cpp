@@ -62,7 +62,11 @@ void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& m) {
       .Method<&SpanHours>("GetHours", "TimeSpan::GetHours(TimeSpan const *)")
       .Method<&SpanMinutes>("GetMinutes", "TimeSpan::GetMinutes(TimeSpan const *)")
       .Method<&SpanSeconds>("GetSeconds", "TimeSpan::GetSeconds(TimeSpan const *)")
-      .Method<&SpanTotalSeconds>("GetTotalSeconds", "TimeSpan::GetTotalSeconds(TimeSpan const *)");
+      .Method<&SpanTotalSeconds>("GetTotalSeconds", "TimeSpan::GetTotalSeconds(TimeSpan const *)")
+      .Method<&TimeSpan::Add>("Add", "Add(TimeSpan *,TimeSpan const &)")
+      .Method<&TimeSpan::Subtract>("Subtract", "Subtract(TimeSpan *,TimeSpan const &)")
+      .Method<&TimeSpan::Duration>("Duration", "Duration(TimeSpan *)")
+      .Method<&TimeSpan::Negate>("Negate", "Negate(TimeSpan *)");
   m.Function<&ItemIdByServerId>("GetItemIdByServerId", "GetItemIdByServerId(AxIdType)");
   m.Function<&GetEquipRemoldExpInfo>("GetEquipRemoldExpInfo()");
   m.Function<&GetEquipRemoldAdvanceConfig>("GetEquipRemoldAdvanceConfig(int,int)");

@@ -318,6 +318,7 @@ void DeclareGameScriptValueBindings(ScriptBindModuleDecl& m) {
       .Method<&MatrixSetCol>("SetCol", "SetCol(GeMatrix3 *,unsigned int,GePoint3 const &)")
       .Method<&MatrixGetCol>("GetCol", "GetCol(GeMatrix3 const *,unsigned int,GePoint3 &)");
   m.Class<GeTransform>("GeTransform", "_p_GeTransform", "GeTransform *")
+      .Constructor<>("GeTransform::GeTransform()")
       .Attr<&GeTransform::translate>("translate", "GePoint3 const &")
       .Attr<&GeTransform::rotation>("rotation", "GeMatrix3 const &")
       .Attr<&GeTransform::scale>("scale", "float");

@@ -42,7 +42,9 @@ void DeclareGameScriptWebBindings(ScriptBindModuleDecl& m) {
   m.Function<&ConsoleScriptReq>("AxConsoleScriptReq", "AxConsoleScriptReq(AxCONSOLE_SCRIPT_REQ)");
 
   using G = AxSC_GENERIC_CHANNEL_DATA;
-  m.Class<tagSC_GENERIC_CHANNEL>("tagSC_GENERIC_CHANNEL", "_p_tagSC_GENERIC_CHANNEL", "tagSC_GENERIC_CHANNEL *");
+  // The record GetData copies out has no members: its copy lives in its userdata, whose collector
+  // frees it.
+  m.PointerType<tagSC_GENERIC_CHANNEL>("_p_tagSC_GENERIC_CHANNEL", "tagSC_GENERIC_CHANNEL *");
   m.Class<tagCONSOLE_SCRIPT_REQ>("tagCONSOLE_SCRIPT_REQ", "_p_tagCONSOLE_SCRIPT_REQ", "tagCONSOLE_SCRIPT_REQ *");
   m.Class<G>("AxSC_GENERIC_CHANNEL_DATA", "_p_AxSC_GENERIC_CHANNEL_DATA", "AxSC_GENERIC_CHANNEL_DATA *")
       .Constructors({ScriptBindNew<G>("AxSC_GENERIC_CHANNEL_DATA()"),
@@ -68,7 +70,7 @@ void DeclareGameScriptWebBindings(ScriptBindModuleDecl& m) {
                                     "AxSC_GENERIC_CHANNEL_DATA::GetMsgCharLength(AxSC_GENERIC_CHANNEL_DATA *)")
       .Method<&G::SetMsgChar>("SetMsgChar",
                               "AxSC_GENERIC_CHANNEL_DATA::SetMsgChar(AxSC_GENERIC_CHANNEL_DATA *,unsigned int,char const *)")
-      .Method<&G::GetData>("GetData", "AxSC_GENERIC_CHANNEL_DATA::GetData(AxSC_GENERIC_CHANNEL_DATA *)");
+      .Method<&G::GetData>("GetData", "GetData(AxSC_GENERIC_CHANNEL_DATA *)");
   using C = AxCONSOLE_SCRIPT_REQ;
   m.Class<C>("AxCONSOLE_SCRIPT_REQ", "_p_AxCONSOLE_SCRIPT_REQ", "AxCONSOLE_SCRIPT_REQ *")
       .Constructor<>("AxCONSOLE_SCRIPT_REQ()")

@@ -185,3 +185,10 @@ function SampleQuestPage_OnMsg(msg)
   end
   return G.UMR_PASS
 end
+
+-- The daily to-do list is ready: how many of its items each category hands the scripts.
+RegisterEvent("ToDoListInit", function()
+  local G = GameScript
+  Log_Log("Script", 100, string.format("ToDoModels daily %d weal %d activity %d", G.AxGetToDoModels(G.TD_CAT_DAILY):size(),
+    G.AxGetToDoModels(G.TD_CAT_WEAL):size(), G.AxGetToDoModels(G.TD_CAT_ACTIVITY):size()))
+end)

@@ -27,10 +27,12 @@ RegisterEvent("AIActionEnd", function(action, name, owner)
   if name ~= "walk" then
     return
   end
-  local turn = GameScript.AIDirData()
-  turn.m_kPos = GameScript.GePoint3(SpawnPoint[1], SpawnPoint[2], 0)
-  turn.m_kType = GameScript.Dir_Pos
-  GameScript.SetAIActionName(GameScript.AddSubAction(owner, turn), "turn")
+  -- The turn towards its point, with the double as its target among the client men.
+  local G = GameScript
+  local turn = G.AIDirData(G.GePoint3(SpawnPoint[1], SpawnPoint[2], 0), owner, G.AI_Owner_ClientMan, 0, G.Dir_Pos)
+  G.SetAIActionName(G.AddSubAction(owner, turn), "turn")
+  Log_Log("Script", 100, "SampleDouble turns: dir " .. turn.m_kType .. " owner type " .. turn.m_kTargetType ..
+    " to " .. turn.m_kPos.x .. "," .. turn.m_kPos.y)
 end)
 
 -- The decorations' layout settings ("Entity" of the designers' macro table): the custom title's

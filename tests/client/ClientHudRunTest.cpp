@@ -1396,6 +1396,8 @@ TEST_F(ClientRunTest, TheToDoListReportsTheSampleQuestsCountAndTheMiniMapShowsTh
       << log;
   EXPECT_EQ(CountOf(log, reported), 1u) << log;
   EXPECT_EQ(CountOf(r.output, init), 1u) << r.output;
+  // The sample's one item of each of three categories, read by the script at the initialisation.
+  EXPECT_EQ(CountOf(r.output, "ToDoModels daily 1 weal 1 activity 1"), 1u) << r.output;
   EXPECT_FALSE(clock.empty()) << "no frame shows the to-do clock on the mini-map";
 }
 

@@ -724,6 +724,8 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
   EXPECT_EQ(CountOf(r.output, "FireEvent AIActionEnd"), 2u) << r.output;
   EXPECT_EQ(CountOf(r.output, "AIActionEnd walk of "), 1u) << r.output;
   EXPECT_EQ(CountOf(r.output, turned), 1u) << r.output;
+  // The turn's record of five arguments: its own kind the point's, its target a client man.
+  EXPECT_EQ(CountOf(r.output, "SampleDouble turns: dir 0 owner type 2 to 3328,3328"), 1u) << r.output;
   ASSERT_FALSE(list.empty());
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
   ASSERT_EQ(shot.width, 1024u);

@@ -246,10 +246,10 @@ float GetMapHeight(float x, float y) {
 }
 int AxGetScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
 int AxGetScreenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
-std::vector<int> AxGetSupportResolutions() {
-  std::vector<int> modes;
+std::vector<uint32_t> AxGetSupportResolutions() {
+  std::vector<uint32_t> modes;
   if (const auto* graphics = dynamic_cast<GeGraphicsModuleImpl*>(GetGeGraphicsModule()))
-    for (uint32_t mode : graphics->GetDisplayModes()) modes.push_back(static_cast<int>(mode));
+    for (uint32_t mode : graphics->GetDisplayModes()) modes.push_back(mode);
   return modes;
 }
 int AxGetResolutionWidth(unsigned int packed) { return static_cast<int>(packed >> 16); }

@@ -87,7 +87,7 @@ std::string GBK2UTF8(const std::string& text);
 float GetMapHeight(float x, float y);
 int AxGetScreenWidth();
 int AxGetScreenHeight();
-std::vector<int> AxGetSupportResolutions();
+std::vector<uint32_t> AxGetSupportResolutions();
 int AxGetResolutionWidth(unsigned int packed);
 int AxGetResolutionHeight(unsigned int packed);
 int AxGetGraphicLevel();

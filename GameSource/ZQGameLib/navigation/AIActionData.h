@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/GeTypes.h"
 
@@ -34,6 +36,8 @@ struct AIData {
 
 struct AIDataTarget : AIData {
   explicit AIDataTarget(int32_t type = AI_ACTION_NONE) : AIData(type) {}
+  AIDataTarget(int32_t type, uint64_t target, AIOwnerType owner)
+      : AIData(type), m_ullTargetID(target), m_kTargetType(owner) {}
   uint64_t m_ullTargetID = 0;
   int32_t m_kTargetType = AI_Owner_Man;
 };
@@ -113,9 +117,14 @@ struct AIScaleData : AIData {
   float m_fScale = 1.0f;
 };
 
-// Carried for scripts; no action is made of it.
-struct AISpellData : AIData {
-  AISpellData() : AIData(AI_ACTION_SPELL) {}
+// Carried for scripts; no action is made of it. The targets are 64-bit ids.
+struct AISpellData : AIDataTarget {
+  AISpellData() : AIDataTarget(AI_ACTION_SPELL) {}
+  AISpellData(uint32_t spellId, uint64_t target, AIOwnerType owner, std::vector<uint64_t> targets)
+      : AIDataTarget(AI_ACTION_SPELL), m_uiSpellId(spellId), m_kTargetVec(std::move(targets)) {
+    m_ullTargetID = target;
+    m_kTargetType = owner;
+  }
   uint32_t m_uiSpellId = 0;
-  GePoint3 m_kTargetVec{0.0f, 0.0f, 0.0f};
+  std::vector<uint64_t> m_kTargetVec;
 };

@@ -9,6 +9,7 @@
 #include "GameSource/ZQGameLib/navigation/MapLogicServices.h"
 #include "GameSource/ZQGameLib/session/AxServerTime.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
+#include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeLuaCall.h"
@@ -171,6 +172,7 @@ void AxToDoListMgr::ReleaseAll() {
   statisticsById.clear();
   drawsById.clear();
   genItemsById.clear();
+  boxesById.clear();
 }
 
 void AxToDoListMgr::Build() {
@@ -194,10 +196,12 @@ void AxToDoListMgr::Build() {
       draw->info.row = &row;
       if (boxes)
         for (const tagRES_TODOLIST_LOTTERY_BOX& box : *boxes)
-          if (box.drawId == row.id) draw->info.boxes.push_back(&box);
+          if (box.drawId == row.id) draw->info.boxes.push_back(ToDoDrawBoxInfo{box.id});
       drawsById[row.id] = draw;
     }
   }
+  if (const AxToDoDrawBoxTable* boxes = FindStoredTable<AxToDoDrawBoxTable>())
+    for (const tagRES_TODOLIST_LOTTERY_BOX& box : *boxes) boxesById.emplace(box.id, &box);
   if (const AxToDoGenerateItemTable* gens = FindStoredTable<AxToDoGenerateItemTable>())
     for (const tagRES_TODOLIST_LOTTERY_GENITEM& row : *gens) genItemsById.emplace(row.id, &row);
   levelObserver = new AxLevelChangeObserver(this);
@@ -208,6 +212,53 @@ void AxToDoListMgr::Build() {
 const tagRES_TODOLIST_LOTTERY_GENITEM* AxToDoListMgr::FindGenItem(int32_t id) const {
   const auto it = genItemsById.find(id);
   return it == genItemsById.end() ? nullptr : it->second;
+}
+
+const tagRES_TODOLIST_LOTTERY_BOX* AxToDoListMgr::FindBox(int32_t id) const {
+  const auto it = boxesById.find(id);
+  return it == boxesById.end() ? nullptr : it->second;
+}
+
+const tagRES_TODOLIST_LOTTERY_BOX* ToDoDrawBoxInfo::Row() const {
+  const AxToDoListMgr* todo = GetToDoListMgr();
+  return todo ? todo->FindBox(id) : nullptr;
+}
+int32_t ToDoDrawBoxInfo::GetBoxCondType() const {
+  const tagRES_TODOLIST_LOTTERY_BOX* row = Row();
+  return row ? row->conditionType : 0;
+}
+int32_t ToDoDrawBoxInfo::GetBoxCondParam() const {
+  const tagRES_TODOLIST_LOTTERY_BOX* row = Row();
+  return row ? row->conditionParam : -1;
+}
+int32_t ToDoDrawBoxInfo::GetItemGenId(bool useIndex, int32_t index) const {
+  const tagRES_TODOLIST_LOTTERY_BOX* row = Row();
+  if (!row) return -1;
+  if (useIndex && index >= 1 && index <= tagRES_TODOLIST_LOTTERY_BOX::kItemGens) return row->itemGenIds[index - 1];
+  return row->itemGenIds[0];
+}
+
+std::vector<int32_t> ToDoDrawInfo::GetItemGenIds() const {
+  std::vector<int32_t> ids;
+  if (!row) return ids;
+  for (const ToDoDrawBoxInfo& box : boxes) {
+    const tagRES_TODOLIST_LOTTERY_BOX* boxRow = box.Row();
+    if (!boxRow) {
+      ids.push_back(-1);
+      continue;
+    }
+    const int32_t id = box.GetItemGenId(m_bCanAccumulate, m_iAccDays);
+    if (id == 0) continue;
+    // Condition 1: the activity of the parameter is open.
+    if (boxRow->conditionType == 1 && GetActivityManager()->IsActivityOpened(boxRow->conditionParam) == 0) continue;
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+std::vector<ToDoDrawItemGenCond> ToDoDrawItemGenInfo::GetConds() const {
+  if (!Row()) return {};
+  return {ToDoDrawItemGenCond{id, 0}, ToDoDrawItemGenCond{id, 1}};
 }
 
 const tagRES_TODOLIST_LOTTERY_GENITEM* ToDoDrawItemGenInfo::Row() const {
@@ -326,6 +377,25 @@ std::vector<ToDoModel> AxToDoListMgr::GetModels(int32_t category) const {
   if (category == kHiddenCategory) return out;
   for (const NiPointer<ToDoListItem>& item : items)
     if (item->model.GetCategory() == category) out.push_back(item->model);
+  return out;
+}
+
+std::vector<ToDoModel> AxGetToDoModels(int32_t category) {
+  const AxToDoListMgr* todo = GetToDoListMgr();
+  return todo ? todo->GetModels(category) : std::vector<ToDoModel>();
+}
+
+std::vector<ToDoDrawInfo> AxGetToDoDrawInfos() {
+  std::vector<ToDoDrawInfo> out;
+  if (const AxToDoListMgr* todo = GetToDoListMgr())
+    for (const auto& [id, draw] : todo->GetDraws()) out.push_back(draw->info);
+  return out;
+}
+
+std::vector<ToDoDrawItemGenInfo> AxGetToDoDrawItemGenInfos() {
+  std::vector<ToDoDrawItemGenInfo> out;
+  if (const AxToDoGenerateItemTable* gens = FindStoredTable<AxToDoGenerateItemTable>())
+    for (const tagRES_TODOLIST_LOTTERY_GENITEM& row : *gens) out.push_back(ToDoDrawItemGenInfo{row.id});
   return out;
 }
 

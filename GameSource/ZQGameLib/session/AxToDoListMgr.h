@@ -75,6 +75,19 @@ public:
 
 enum ToDoDrawStateType : int32_t { kToDoDrawUnsatisfied = 0, kToDoDrawSatisfied = 1, kToDoDrawDrawn = 2 };
 
+// A box of a draw (225) as the scripts hold it: the row's id, looked up in the list of the current
+// stay in the world, so a copy kept past a logout reads as no row.
+struct ToDoDrawBoxInfo {
+  int32_t id = -1;
+  const tagRES_TODOLIST_LOTTERY_BOX* Row() const;
+  // The condition type, 0 without a row; its parameter, -1 without a row.
+  int32_t GetBoxCondType() const;
+  int32_t GetBoxCondParam() const;
+  // -1 without a row; the item generation id number index (1..7) when asked by index, else (and
+  // for an index outside 1..7) the first.
+  int32_t GetItemGenId(bool useIndex, int32_t index) const;
+};
+
 // A draw as the scripts see it.
 struct ToDoDrawInfo {
   ToDoDrawStateType State = kToDoDrawUnsatisfied;
@@ -82,9 +95,15 @@ struct ToDoDrawInfo {
   int32_t m_iAccDays = 0;
   uint32_t m_uiLastDrawTime = 0;
   const tagRES_TODOLIST_LOTTERY* row = nullptr;
-  std::vector<const tagRES_TODOLIST_LOTTERY_BOX*> boxes;
+  std::vector<ToDoDrawBoxInfo> boxes;
 
   int32_t GetId() const { return row ? row->id : -1; }
+  // Each box's item generation of the accumulated day (the day count while the draw accumulates
+  // and it lies in 1..7, else the box's first), in box order: a generation id of 0 is left out, as
+  // is a box whose condition (type 1: its activity open) fails; a box without a row gives -1.
+  // Empty for a draw without a row.
+  std::vector<int32_t> GetItemGenIds() const;
+  void AddToDoDrawBoxInfo(const ToDoDrawBoxInfo& box) { boxes.push_back(box); }
   // State 2 when drawn, else 1 when the value reaches the row's requirement, else 0. True when
   // it changed.
   bool SetDrawState(bool drawn, int32_t activeValue);
@@ -101,12 +120,15 @@ public:
 
 // An item generation of the draws (226) as the scripts hold it: the row's id, looked up in the
 // list of the current stay in the world, so a copy kept past a logout reads as no row.
+struct ToDoDrawItemGenCond;
 struct ToDoDrawItemGenInfo {
   int32_t id = -1;
   const tagRES_TODOLIST_LOTTERY_GENITEM* Row() const;
   // The row's texts; "" without a row.
   const char* GetIcon() const;
   const char* GetDesc() const;
+  // The row's two conditions in row order; empty without a row.
+  std::vector<ToDoDrawItemGenCond> GetConds() const;
 };
 
 // One of the two conditions of an item generation, held the same way.
@@ -154,6 +176,8 @@ public:
   ToDoDrawItem* FindDraw(int32_t id) const;
   // The item generation row of an id (table 226); null for an id the tables do not hold.
   const tagRES_TODOLIST_LOTTERY_GENITEM* FindGenItem(int32_t id) const;
+  // The box row of an id (table 225); null for an id the tables do not hold.
+  const tagRES_TODOLIST_LOTTERY_BOX* FindBox(int32_t id) const;
   const std::vector<NiPointer<ToDoListItem>>& GetItems() const { return items; }
   const std::map<int32_t, NiPointer<ToDoDrawItem>>& GetDraws() const { return drawsById; }
 
@@ -207,6 +231,7 @@ private:
   std::map<int32_t, NiPointer<ToDoStatistic>> statisticsById;
   std::map<int32_t, NiPointer<ToDoDrawItem>> drawsById;
   std::map<int32_t, const tagRES_TODOLIST_LOTTERY_GENITEM*> genItemsById;
+  std::map<int32_t, const tagRES_TODOLIST_LOTTERY_BOX*> boxesById;
   ToDoStatus status;
   int32_t activeValue = 0;
   NiPointer<AxIObserver> levelObserver;
@@ -218,3 +243,9 @@ private:
 
 // The main procedure's list, null outside the world.
 AxToDoListMgr* GetToDoListMgr();
+
+// The list's lists for the scripts, empty outside the world: the items of a category, the draws
+// by id, and one item generation per row of table 226 in table order (empty without the table).
+std::vector<ToDoModel> AxGetToDoModels(int32_t category);
+std::vector<ToDoDrawInfo> AxGetToDoDrawInfos();
+std::vector<ToDoDrawItemGenInfo> AxGetToDoDrawItemGenInfos();

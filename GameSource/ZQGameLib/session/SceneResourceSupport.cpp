@@ -91,7 +91,7 @@ void SceneResourceSupport::OnQueryAnswer(const void* body, size_t length) {
   SceneResourceStateSet set;
   if (!ParseQueryAnswer(body, length, set)) return;
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "SceneResourceStateQueried",
-                                GeLuaCopy<SceneResourceStateSet>{set, "Preload::SceneResourceStateSet *"});
+                                GeLuaCopy<SceneResourceStateSet>{set, "class Preload::SceneResourceStateSet *"});
 }
 
 void SceneResourceStateQuery::Query() const {

@@ -364,7 +364,7 @@ TEST_F(ExportDecoration, DeletingAClientManStopsItsActionsAndFailedMainDataClear
             "true");
   Run("GameScript.SetMainAction(" + man + ", GameScript.AIScaleData())");
   ASSERT_NE(GetAIManager()->GetMainAction(world->manId), nullptr);
-  Run("GameScript.SetMainAction(" + man + ", GameScript.AISpellData())");
+  Run("GameScript.SetMainAction(" + man + ", GameScript.AISpellData(1, " + man + ", 0, GameScript.IdTypeVector()))");
   EXPECT_FALSE(GetAIManager()->HasOwner(world->manId)) << "data that starts nothing clears the character's actions";
   Run("GameScript.AddSubAction(" + man + ", GameScript.AIScaleData())");
   ASSERT_TRUE(GetAIManager()->HasOwner(world->manId));

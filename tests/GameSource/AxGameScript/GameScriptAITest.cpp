@@ -28,16 +28,17 @@ TEST(GameScriptAI, RecordsKeepTheirFieldsAndTheFunctionsMakeOnlyWhatTheyTake) {
        "ok:3 2 4 false 5 6"},
       {"return GameScript.AIPosData(GameScript.GePoint3(1, 2, 3), 4, true, 5, 6).m_kType", "ok:5"},
       // A turn's own m_kType is its DirType; its kind stays the turn's.
-      {"local d = GameScript.AIDirData(); d.m_kType = GameScript.Dir_Target; d.m_fAngleOffset = 30\n"
+      {"local d = GameScript.AIDirData(GameScript.GePoint3(), man, 0, 30, GameScript.Dir_Target)\n"
        "local id = GameScript.AddSubAction(man, d)\n"
        "return d.m_kType .. ' ' .. (id:ToString() ~= '0' and 'made' or 'none')",
        "ok:1 made"},
-      {"local d = GameScript.AIFollowTargetData(); d.m_ullTargetID = 77; d.m_fMaxDistance = 300\n"
+      {"local d = GameScript.AIFollowTargetData(0, 300, 0, 0, 0, GameScript.AxIdType(0, 77), 0)\n"
        "return d.m_kType .. ' ' .. d.m_ullTargetID .. ' ' .. d.m_fMaxDistance",
        "ok:1 77 300"},
       {"local d = GameScript.AICMTData(); d.m_sCMTName = 'wave.cmt'; return d.m_kType .. ' ' .. d.m_sCMTName", "ok:4 wave.cmt"},
       {"return GameScript.AddSubAction(man, GameScript.AIScaleData()):ToString() ~= '0'", "ok:true"},
-      {"return GameScript.AddSubAction(man, GameScript.AISpellData()):ToString()", "ok:0"},
+      {"return GameScript.AddSubAction(man, GameScript.AISpellData(1, man, 0, GameScript.IdTypeVector())):ToString()",
+       "ok:0"},
       {"return GameScript.AddSubAction(man, GameScript.AIData(42)):ToString()", "ok:0"},
       {"return GameScript.AddSubAction(man, GameScript.AIData(GameScript.AI_ACTION_MOVE)):ToString()", "ok:0"},
       {"local d = GameScript.AILiveData(); d.m_fLive = -1; return GameScript.AddSubAction(man, d):ToString()", "ok:0"},

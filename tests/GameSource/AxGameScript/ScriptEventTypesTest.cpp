@@ -191,7 +191,6 @@ TEST(ScriptTypeNames, EveryTypeNameTheCodePassesFindsItsBindingType) {
       "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h: SFriendRetunThankList *",
       // records not bound yet
       "GameSource/ZQGameLib/handlers/ItemHandlers.cpp: struct tagITEM_PRO *",
-      "GameSource/ZQGameLib/session/SceneResourceSupport.cpp: Preload::SceneResourceStateSet *",
   };
   const std::set<std::string> names = SpelledTypeNames(source);
   ASSERT_GT(names.size(), 20u);
