@@ -22,6 +22,7 @@
 #include "ui/widgets/GeListview.h"
 #include "ui/widgets/GeTreeList.h"
 #include "ui/framework/GeUIModuleImpl.h"
+#include "ui/framework/GeFormHold.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeTooltip.h"
 #include "ui/hypertext/GeRichText.h"
@@ -34,10 +35,14 @@ void Say(const std::string& text) {
   std::fflush(stdout);
 }
 
+// Shown, and not in a form held back from the screen.
 GeWindow* VisibleWindow(const std::string& name) {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   GeWindow* w = ui ? ui->FindWindow(name.c_str(), "") : nullptr;
-  return w && w->IsVisible(true) ? w : nullptr;
+  if (!w || !w->IsVisible(true)) return nullptr;
+  for (GeWindow* p = w; p; p = p->GetParent())
+    if (GeIsFormHeld(p)) return nullptr;
+  return w;
 }
 
 HWND GameWindow() {
@@ -57,7 +62,7 @@ void LogTreeRows(const GeTreeList& tree, int32_t number, int depth, const std::s
 }
 
 void LogWindows(GeWindow* w, int depth) {
-  if (!w || !w->IsVisible(false)) return;
+  if (!w || !w->IsVisible(false) || GeIsFormHeld(w)) return;
   if (!w->GetName().empty()) {
     const GeRect& r = w->GetScreenRect();
     Say(std::string(size_t(depth) * 2, ' ') + w->GetName() + " \"" + w->GetText() + "\" [" + std::to_string(int(r.x)) +

@@ -324,12 +324,14 @@ end
 
 -- The pop-up menu's attributes the interface asks for (lists of combo boxes, menus): its order
 -- sets it in front of every form (theirs is 0, the console's 1), so a list opens above the form it
--- belongs to; the other attributes keep the interface's defaults.
+-- belongs to; its lines are 1.2 fonts high with a margin of 2 on the skin's panel, the chosen and
+-- the hovered line on the line stripe. (Every attribute is asked for: one left out reads 0.)
+local menuAttributes = {
+  Order = 500, DefaultLineHight = 16, LineSpace = 1.2, Margin = 2,
+  Background = "Frame.Panel", SelectImage = "Frame.LineSelect", HoverImage = "Frame.LineSelect",
+}
 function AxGetMenuAttrib(key)
-  if key == "Order" then
-    return 500
-  end
-  return nil
+  return menuAttributes[key]
 end
 
 -- The world interface: messages no form claims are not the scripts' (false lets Escape and Enter

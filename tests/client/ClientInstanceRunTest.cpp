@@ -258,11 +258,13 @@ TEST_F(ClientRunTest, TheEscortCarriageNamedByItsLoadIsCalledTheRoles) {
 
 // With --hdbz the treasure event's maps (5081 kind 1) open the field-boss inquiry, a script panel
 // whose two text windows list the maps holding demons and demon kings by the sample map's name
-// (table 19) and line. Its close button closes it.
+// (table 19) and line. It comes after the panel's own form (the boxes come one at a time), whose
+// "再见" closes it; its close button closes it.
 TEST_F(ClientRunTest, TheTreasureEventsMapsFillTheInquirysTwoLists) {
   pid_t pid = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--no-companion --hdbz",
                                             "wait-window MessageBox_BN_OK_01\nwait 1\nclick MessageBox_BN_OK_01\n"
+                                            "wait-window btnBossInquiryGoodbye\nwait 0.5\nclick btnBossInquiryGoodbye\n"
                                             "wait-window SampleInquiryClose\nwait 1\nshot inquiry-open\n"
                                             "click SampleInquiryClose\nwait-gone SampleInquiryForm\nwait 0.5\n"
                                             "shot inquiry-closed\n"));

@@ -132,12 +132,14 @@ TEST_F(ClientRunTest, TheFerrymansPlateShowsHisQuestMarkAndTheMatesTheTeamIcon) 
 // number reaches them on lane 1, and his trade is opened and cancelled: the cancellation's notice
 // goes to the board (kind 3, the red one of the lane of two), and the frame drawn once it is the
 // newest notice (one frame written, through the OpenGL backend) shows it there in red.
+// The boxes come one at a time: the welcome box is answered, then the tower's record and its
+// level's failure open the tower panel's dialog with the bosses' life and the seconds left (the run
+// challenges the level again, it fails again, and the run gives up), then the new leader's follow
+// question (9371) is asked in the request panel with its 60 seconds; the run script agrees, and
+// the server hears answer 0 (9382).
 // Then T opens the team window ("winTeam.fcf"): it lists the role and the mate in rows 1 and 2 with
 // their careers and levels, and the mate's model stands in "TeammateAvatar2" (frames asked for
-// through the OpenGL backend); T again closes it. The tower's record and its level's start open the
-// tower panel's start dialog with the level, the seconds left and today's entries. The new
-// leader's follow question (9371) is asked in the request panel with its 60 seconds; the run
-// script agrees, and the server hears answer 0 (9382). Then the run clicks the sample team form's
+// through the OpenGL backend); T again closes it. Then the run clicks the sample team form's
 // "btnTeamInvite": the server logs the invitation's 40 bytes, the form's text shows the sent text
 // and the answer's, and a frame through the OpenGL backend shows the form's colour. With the team
 // the mate's voice chat invitation shows its bubble on the form; the run clicks it and the server
@@ -154,17 +156,18 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   // Without the summoned companions: the role's would stand where the video mode hides her.
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("2", pid, "0", "--team --no-companion --tower-retry-fails",
                                             "wait-notice 对方取消交易！\nshot notice\n"
-                                            "key 84\nclick btnTeamList\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
-                                            "wait-window TTTChallengeFailForm\nlog-windows\n"
-                                            "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
-                                            "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
-                                            "wait-window HWTalkBubble\nwait 1\nshot voice\nclick HWTalkBubble\n"
-                                            "wait 8\nkey 86\nwait 6\nkey 85\nwait 1\nshot video\nlog-footprints\nkey 85\nwait 1\nclick TTTChallengeFailReChallenge\nkey 80\nwait 2\nshot grey\nkey 80\n"
-                                            "key 82\nwait 2\nshot small\nlog-windows\n"
-                                            "wait-window TTTChallengeFailForm\nwait 0.5\nlog-windows\nclick MessageBox_BN_OK_01\nwait 1\nclick TTTChallengeFailCancel\n"
+                                            "wait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
+                                            "wait-window TTTChallengeFailForm\nlog-windows\nclick TTTChallengeFailReChallenge\nwait 1\n"
+                                            "wait-window TTTChallengeFailForm\nwait 0.5\nlog-windows\nclick TTTChallengeFailCancel\n"
                                             "wait-window MessageBox_BN_Cancel_02\nwait 0.5\nclick MessageBox_BN_Cancel_02\nwait 1\n"
                                             "click TTTChallengeFailCancel\nwait-window MessageBox_BN_OK_02\nwait 0.5\n"
                                             "click MessageBox_BN_OK_02\nwait 1\nlog-windows\n"
+                                            "wait-window TeamMsgForm\nlog-windows\nclick TeamMsg_BN_OK\n"
+                                            "key 84\nclick btnTeamList\nwait 2\nlog-windows\nshot team1\nwait 1\nshot team2\nkey 84\n"
+                                            "wait-window btnTeamInvite\nclick btnTeamInvite\nwait 1\nshot invite\n"
+                                            "wait-window HWTalkBubble\nwait 1\nshot voice\nclick HWTalkBubble\n"
+                                            "wait 8\nkey 86\nwait 6\nkey 85\nwait 1\nshot video\nlog-footprints\nkey 85\nwait 1\nkey 80\nwait 2\nshot grey\nkey 80\n"
+                                            "key 82\nwait 2\nshot small\nlog-windows\n"
                                             "wait-window FollowStatusText\nkey 123\nwait-gone FollowStatusText\n"));
   const fs::path shots = root_ / "shots";
   env_ = "GE_D3D9_DRAW=gl GE_SCREENSHOT_DIR='" + shots.string() + "' GE_SCREENSHOT_FRAMES=asked ";
@@ -241,7 +244,7 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
   }
   // The tower's failure dialog: the boss's HP left now and before, a countdown to the end of the
   // level's minute (the server's timeout in the client's seconds), retry on without a cost; the run
-  // clicks it once the video-mode frame is taken and the server hears the choice (14601, operation 3).
+  // clicks it and the server hears the choice (14601, operation 3).
   const std::string towerSent = "sample_server: the tower record and its level's failure are sent (timeout ";
   const size_t sentAt = log.find(towerSent);
   ASSERT_NE(sentAt, std::string::npos) << log;
@@ -258,8 +261,8 @@ TEST_F(ClientRunTest, TheRoleFollowsItsTeamLeader) {
       << seconds << " s left to " << timeout << " at the client's second " << tower.seconds << ", logged at "
       << tower.logged << ", shown at " << tower.shown << " after " << tower.before;
   EXPECT_TRUE(InOrder(log, {towerSent, "sample_server: tower choice 14601 operation 3 (challenge again)"})) << log;
-  // The retried level fails again (two of three): with the welcome box closed (the boxes share
-  // their buttons' names), Cancel asks whether to give up; No keeps the dialog and sends nothing,
+  // The retried level fails again (two of three): Cancel asks whether to give up (a box the dialog
+  // asks for shows at once beside it); No keeps the dialog and sends nothing,
   // the second Cancel asks again and Yes gives up (operation 4) once, closing the dialog.
   const auto count = [](const std::string& text, const std::string& what) {
     size_t n = 0;

@@ -122,13 +122,15 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
 // A person plays the road in the window without a run script, through xdotool: a new account's
 // creation picks the mage by a click on her figure and takes a name typed with every hot key letter of the sample scripts and the digits (the
 // box keeps its 15 characters, and no hot key acts while it has the keyboard), "左转" held turns the
-// model, the role enters the world, the welcome box is answered where it stands, the ground is
-// clicked and the role walks; Enter opens the
+// model, the role enters the world; 7 opens the capitol invitation that came with the entry while the
+// welcome box shows: it waits, unseen, until the welcome box is answered where it stands, then shows
+// and is refused; the ground is clicked and the role walks; Enter opens the
 // chat's input line, the same letters typed there are sent by Enter; Ctrl+Tab slides the console
 // in, the letters typed there go to the scripts on Enter, and Ctrl+Tab hides it; each form of the
-// sample's keys opens on its key, closes on it, opens again and closes on Escape; the hint closes
-// on Escape and on its close button; K remoulds the bracer, and once N twice has walked to the
-// ferryman F9 and F5 open his warehouse and shop,
+// sample's keys opens on its key, closes on it, opens again and closes on Escape (the mouse resting
+// on a goods place of the bag shows its tip; the sample widgets' combo opens its list and folds it
+// again); the hint closes on Escape and on its close button; K remoulds the bracer, and once N twice
+// has walked to the ferryman F9, F5 and 8 open his warehouse, shop and stable,
 // which Escape closes; the mini-map's north button shows its tip under the resting
 // mouse; the next Escape asks whether to leave and
 // Escape in that box answers no; closing the window ends the client. Each step waits for its line
@@ -143,7 +145,10 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
   std::string why;
   ASSERT_TRUE(x.Start(why)) << why;
   pid_t server = -1;
-  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", server, "0", "--no-roles --no-companion"));
+  // A capitol invitation comes with the entry: a second box while the welcome box shows. The role
+  // has a mount, so the ferryman keeps a stable.
+  ServerStep("capitol-invitation");
+  ASSERT_NO_FATAL_FAILURE(StartSampleServer("600", server, "0", ("--no-roles --no-companion --mount " + HeldSteps()).c_str()));
   ASSERT_GT(server, 0);
   const fs::path shots = root_ / "shots", kept = root_ / "steps";
   fs::create_directories(kept, ec_);
@@ -186,6 +191,15 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
     if (at == std::string::npos || std::sscanf(seen.c_str() + at + mark.size(), "%d %d", &bx, &by) != 2) return std::nullopt;
     return std::make_pair(bx, by);
   };
+  // Whether the frame shows the skin's panel inside a box's four corners (below the close button at
+  // its top right).
+  const auto ShowsBoxAt = [](const Picture& p, int bx, int by, int bw, int bh) {
+    if (p.width != 1024 || p.height != 768) return false;
+    for (const auto& [px, py] : {std::pair{bx + 4, by + 4}, std::pair{bx + bw - 5, by + 28}, std::pair{bx + 4, by + bh - 5},
+                                 std::pair{bx + bw - 5, by + bh - 5}})
+      if (!ShowsPanel(p.At(px, py))) return false;
+    return true;
+  };
   std::string window;
   const auto click = [&](int px, int py) {
     return [&, px, py] { x.Run("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click 1"); };
@@ -209,6 +223,8 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
     std::function<bool(const Picture&)> shows = nullptr;
   };
   size_t stepFrom = 0;  // where the running step's output begins
+  // The frames written from the entry's first box to the second's answer.
+  size_t framesAtEntry = 0, framesAtRefusal = 0;
   std::vector<Step> steps = {
       {"creation", [] {}, "ProcedureChanged 2", false},
       // The mage: a click on her figure, the fourth of the career choice's row.
@@ -225,10 +241,24 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
       {"turn let go", [&] { x.Run("xdotool mouseup 1"); }, "", false, false},
       {"created", click(958, 660), "ProcedureChanged 1", true},
       {"entered", click(836, 546), "ProcedureChanged 3", true},
+      // Once the welcome box shows, 7 opens the capitol invitation (the scripts' bubble): it waits.
+      {"invitation waits", [&] {
+         if (!framesAtEntry) framesAtEntry = NumberedFrames(shots).size();
+         if (BoxPlace("MessageBoxForm")) keys("7")();
+       }, "box CheckInviteJoinCapitolForm waits", true},
       // The welcome box's OK button, where the box stands (the interface logs its place).
       {"welcome", [&] {
          if (const auto box = BoxPlace("MessageBoxForm")) click(box->first + 160, box->second + 128)();
        }, "SampleWelcome 1", true},
+      // Then the invitation shows, alone; its "拒绝" refuses it.
+      {"invitation shown", [] {}, "", false, true, [&](const Picture& p) {
+         const auto box = BoxPlace("CheckInviteJoinCapitolForm");
+         return box && ShowsBoxAt(p, box->first, box->second, warpanelslayout::kInvitation.w, warpanelslayout::kInvitation.h);
+       }},
+      {"invitation refused", [&] {
+         framesAtRefusal = NumberedFrames(shots).size();
+         if (const auto box = BoxPlace("CheckInviteJoinCapitolForm")) click(box->first + 244, box->second + 114)();
+       }, "sample_server: capitol invitation answer 14002", true, false},
       {"walk", click(700, 560), "MainPlayerMove", true},
       {"chat line", keys("Return"), "ChatInput opened", false},
       {"chat sent", typeAndEnter(typed), "ChatInput sent '" + typed + "'", false},
@@ -248,9 +278,70 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
       {"t", "bgTeamForm"}, {"i", "AxAchievementMain"}, {"m", "WorldMapForm"},     {"j", "SampleHudForm"},
       {"0", "MailInboxForm"}, {"F7", "SampleVerifyForm"},
   };
+  // Where a goods icon of the bag shows in the frame, top row first: none while none is drawn. (The
+  // bag's rows never start above those of its full height.)
+  const auto goodsInBag = [](const Picture& p) -> std::optional<std::pair<int, int>> {
+    if (p.width != 1024 || p.height != 768) return std::nullopt;
+    for (int y = baglayout::kFirstSlotY; y < 768; ++y)
+      for (int x = baglayout::kFirstSlotX; x < baglayout::kFirstSlotX + baglayout::kSlotsPerRow * baglayout::kSlotSize; ++x)
+        if (NearColour(p.At(x, y), sampleicons::kGoods.colour, 12)) return std::make_pair(x + 6, y + 6);
+    return std::nullopt;
+  };
+  // Where the frame shows the skin's tooltip frame (its border's colour in a run along a row) within
+  // the reach of a tip beside the point: the run's row and first column.
+  const auto tipRuns = [](const Picture& p, int px, int py) {
+    std::vector<std::pair<int, int>> runs;
+    if (p.width != 1024 || p.height != 768) return runs;
+    for (int y = std::max(py - 160, 0); y < std::min(py + 200, 768); ++y)
+      for (int x1 = std::max(px - 320, 0), run = 0; x1 < std::min(px + 320, 1024); ++x1) {
+        run = NearColour(p.At(x1, y), sampleframe::kTooltipBorder, 3) ? run + 1 : 0;
+        if (run == 24) runs.emplace_back(y, x1 - 23);
+      }
+    return runs;
+  };
+  const auto tipNear = [tipRuns](const Picture& p, int px, int py) { return !tipRuns(p, px, py).empty(); };
+  // The bag's hovered place and the frame before the mouse came to rest there.
+  std::pair<int, int> hovered{-1, -1};
+  Picture beforeHover;
   for (const auto& [key, form] : forms) {
     const std::string show = std::string("FireEvent FormShow ") + form, close = std::string("FireEvent FormClose ") + form;
     steps.push_back({form, keys(key), show, false});
+    // The mouse rests on a goods place of the bag: its tip shows beside it.
+    if (std::string(form) == "GoodsForm")
+      steps.push_back({"bag tip", [&, goodsInBag] {
+                         const auto written = NumberedFrames(shots);
+                         if (written.size() < 2) return;
+                         if (hovered.first >= 0) return;
+                         Picture before = ReadPng(written[written.size() - 2].second);
+                         if (const auto at = goodsInBag(before)) {
+                           hovered = *at;
+                           beforeHover = std::move(before);
+                           x.Run("xdotool mousemove --window " + window + " " + std::to_string(at->first) + " " +
+                                 std::to_string(at->second));
+                         }
+                       }, "", true, true, [&, tipRuns](const Picture& p) {
+                         // A tip frame that was not there before the mouse rested.
+                         if (hovered.first < 0) return false;
+                         const auto was = tipRuns(beforeHover, hovered.first, hovered.second);
+                         for (const auto& run : tipRuns(p, hovered.first, hovered.second))
+                           if (std::find(was.begin(), was.end(), run) == was.end()) return true;
+                         return false;
+                       }});
+    // The sample widgets' combo opens its list on its button at its right end: below the box, in
+    // front of its own form (the skin's panel over the form's progress bar, right of the items'
+    // short texts); a second click folds it and the bar shows again.
+    if (std::string(form) == "SampleHudForm") {
+      namespace sw = samplewidgetslayout;
+      const int comboX = sw::kFormRect.x + sw::kComboRect.x + sw::kComboRect.w - sw::kComboRect.h / 2,
+                comboY = sw::kFormRect.y + sw::kComboRect.y + sw::kComboRect.h / 2;
+      const int overBarX = sw::kFormRect.x + sw::kComboRect.x + sw::kComboRect.w - 20, overBarY = sw::kFormRect.y + sw::kBarRect.y + 2;
+      steps.push_back({"combo list", click(comboX, comboY), "", false, true, [overBarX, overBarY](const Picture& p) {
+                         return p.width == 1024 && ShowsPanel(p.At(overBarX, overBarY));
+                       }});
+      steps.push_back({"combo folded", click(comboX, comboY), "", false, false, [overBarX, overBarY](const Picture& p) {
+                         return p.width == 1024 && !ShowsPanel(p.At(overBarX, overBarY));
+                       }});
+    }
     steps.push_back({std::string(form) + " closed by its key", keys(key), close, false, false});
     steps.push_back({std::string(form) + " again", keys(key), show, false, false});
     // Again while it shows: an Escape that untargeted first closed nothing.
@@ -267,7 +358,7 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
   // N twice walks to the ferryman and his dialogue opens, F9 takes his warehouse row, Escape closes
   // it; so the shop's on F5.
   steps.push_back({"remoulded", keys("k"), "EquipRemoldAck true", false, false});
-  for (const auto& [key, form] : {std::pair{"F9", "StoreForm"}, std::pair{"F5", "NPCShopForm"}}) {
+  for (const auto& [key, form] : {std::pair{"F9", "StoreForm"}, std::pair{"F5", "NPCShopForm"}, std::pair{"8", "HorseDepotForm"}}) {
     steps.push_back({std::string("ferryman for ") + form, [&] {
                        if (!shown("NpcListForm")) keys("n")();
                        keys("n")();
@@ -297,15 +388,7 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
             zoomY = mm::kFormRect.y + mm::kFoldRect.y + mm::kViewRect.y + 2 * mm::kButtonStep + mm::kButtonSide / 2;
   steps.push_back({"mini-map tip", [&, zoomX, zoomY] {
                      x.Run("xdotool mousemove --window " + window + " " + std::to_string(zoomX) + " " + std::to_string(zoomY));
-                   }, "", false, true, [zoomX, zoomY](const Picture& p) {
-                     if (p.width != 1024 || p.height != 768) return false;
-                     for (int y = std::max(zoomY - 160, 0); y < std::min(zoomY + 160, 768); ++y)
-                       for (int x0 = std::max(zoomX - 320, 0), run = 0, x1 = x0; x1 < 1024; ++x1) {
-                         run = NearColour(p.At(x1, y), sampleframe::kTooltipBorder, 3) ? run + 1 : 0;
-                         if (run >= 24) return true;
-                       }
-                     return false;
-                   }});
+                   }, "", false, true, [zoomX, zoomY, tipNear](const Picture& p) { return tipNear(p, zoomX, zoomY); }});
   // Again while unasked: a tip still open takes an Escape first.
   steps.push_back({"leave asked", [&] {
                      if (!has("SampleLeave asked", stepFrom)) keys("Escape")();
@@ -340,11 +423,12 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
         if (step.again && t % 20 == 0) step.act();
       }
       if (!step.keep) continue;
-      // The first frame written after the line, as the step's picture.
+      // The first frame written after the line, as the step's picture, once the next one has begun
+      // (so that it is whole).
       const size_t written = NumberedFrames(shots).size();
-      while (NumberedFrames(shots).size() <= written && !ended) usleep(50000);
+      while (NumberedFrames(shots).size() <= written + 1 && !ended) usleep(50000);
       const auto frames = NumberedFrames(shots);
-      if (!frames.empty()) fs::copy_file(frames.back().second, kept / (step.name + ".png"), fs::copy_options::overwrite_existing, ec_);
+      if (frames.size() > written) fs::copy_file(frames[written].second, kept / (step.name + ".png"), fs::copy_options::overwrite_existing, ec_);
     }
     x.Run("xdotool windowclose " + window);
   });
@@ -379,6 +463,40 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
     for (const char* action : {"DebugKeys", "HotKey", "Steering ", "SampleHint", "SampleForms", "Resolution_Changed",
                                "AxFireNPCEntryFunc", "AxCheckGMCommand", "FireEvent FormShow"})
       EXPECT_EQ(part.find(action), std::string::npos) << action << " between " << a << " and " << b << "\n" << part;
+  }
+  // The boxes came one at a time: the invitation asked while the welcome box showed waited, held
+  // back from the screen (the frame kept then shows the welcome box and nothing of the invitation
+  // where its layout puts it), and stood only once the welcome box was answered.
+  const std::string invitationWaits = "box CheckInviteJoinCapitolForm waits", invitationStands = "box CheckInviteJoinCapitolForm stands at";
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "box MessageBoxForm stands at", invitationWaits, "SampleWelcome 1",
+                                 invitationStands}))
+      << r.output;
+  EXPECT_EQ(r.output.rfind(invitationStands, r.output.find("SampleWelcome 1")), std::string::npos) << r.output;
+  {
+    const Picture waiting = ReadPng(kept / "invitation waits.png");
+    const size_t placed = r.output.rfind("box MessageBoxForm stands at ", r.output.find(invitationWaits));
+    int bx = 0, by = 0;
+    ASSERT_NE(placed, std::string::npos);
+    ASSERT_EQ(std::sscanf(r.output.c_str() + placed + 29, "%d %d", &bx, &by), 2);
+    const worldlayouts::Layout& invitation = warpanelslayout::kInvitation;
+    // The message box's layout is 320 x 160 ("Messagebox.fcf").
+    EXPECT_TRUE(ShowsBoxAt(waiting, bx, by, 320, 160)) << "the welcome box at " << bx << "," << by;
+    EXPECT_FALSE(ShowsBoxAt(waiting, invitation.x, invitation.y, invitation.w, invitation.h)) << "the waiting invitation drawn";
+    // No frame written from the entry to the invitation's answer shows both boxes.
+    const size_t stood = r.output.find(invitationStands);
+    int ix = 0, iy = 0;
+    ASSERT_NE(stood, std::string::npos);
+    ASSERT_EQ(std::sscanf(r.output.c_str() + stood + invitationStands.size(), "%d %d", &ix, &iy), 2);
+    const auto frames = NumberedFrames(shots);
+    size_t looked = 0;
+    for (size_t i = framesAtEntry; i < std::min(framesAtRefusal, frames.size()); ++i) {
+      const Picture p = ReadPng(frames[i].second);
+      if (p.width != 1024) continue;
+      ++looked;
+      EXPECT_FALSE(ShowsBoxAt(p, bx, by, 320, 160) && ShowsBoxAt(p, ix, iy, invitation.w, invitation.h))
+          << "both boxes in " << frames[i].second.filename().string();
+    }
+    EXPECT_GT(looked, 0u);
   }
   // The Escapes before closed the forms; only the one with nothing open asked.
   EXPECT_EQ(CountOf(r.output, "SampleLeave asked"), 1u) << r.output;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/modules/GeLuaCall.h"
 #include "engine/screen/GeCanvas.h"
 #include "engine/screen/GeScreenModule.h"
 #include "engine/util/GeValueText.h"
+#include "ui/framework/GeFormHold.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
@@ -56,7 +58,39 @@ void GeForm::SetVisible(bool visible) {
 
 bool GeForm::IsVisible(bool) { return m_bVisible; }
 
+// ---- held forms
+
+namespace {
+
+std::vector<GeWindowRef>& HeldForms() {
+  static std::vector<GeWindowRef> held;
+  return held;
+}
+
+}  // namespace
+
+void GeHoldForm(GeWindow* form, bool held) {
+  std::vector<GeWindowRef>& list = HeldForms();
+  // Forms gone meanwhile are forgotten.
+  list.erase(std::remove_if(list.begin(), list.end(), [](const GeWindowRef& r) { return !GeWindow::Resolve(r); }), list.end());
+  if (!form || !form->GetHandle()) return;
+  const GeWindowRef ref = form->GetRef();
+  const auto at = std::find_if(list.begin(), list.end(), [&](const GeWindowRef& r) { return r.handle == ref.handle && r.serial == ref.serial; });
+  if (held && at == list.end()) list.push_back(ref);
+  if (!held && at != list.end()) list.erase(at);
+}
+
+bool GeIsFormHeld(const GeWindow* form) {
+  if (!form) return false;
+  const std::vector<GeWindowRef>& list = HeldForms();
+  return std::any_of(list.begin(), list.end(), [&](const GeWindowRef& r) {
+    return r.handle == form->GetHandle() && r.serial == form->GetSerial();
+  });
+}
+
 bool GeForm::IsInCurrentSpace() {
+  // A held form takes no part on the screen.
+  if (GeIsFormHeld(this)) return false;
   if (m_iSpace != 1 && m_iSpace != 2) return true;
   GeUIModuleImpl* module = GeUIModuleImpl::Peek();
   GeRootWindow* root = module ? module->GetRootWindow() : nullptr;

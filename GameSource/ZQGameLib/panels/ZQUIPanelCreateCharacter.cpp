@@ -150,6 +150,8 @@ void ZQUIPanelCreateCharacter::ShowTurnButtons(bool on) {
   GeWindow* left = Live(m_turnLeft);
   GeWindow* right = Live(m_turnRight);
   if (!left || !right) return;
+  // The camera's arrival at the overview after a step back shows none: they turn a chosen career.
+  on = on && ValidCareer(m_sceneCareer);
   left->SetVisible(on);
   right->SetVisible(on);
 }

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "engine/util/GeFormat.h"
 #include "engine/util/GeLog.h"
 #include "ui/framework/GeForm.h"
+#include "ui/framework/GeFormHold.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeUIModuleImpl.h"
 
@@ -27,7 +29,40 @@ bool BoxOnScreen(const GeRect& r, const GeSize& screen) {
   return r.x >= 0.0f && r.y >= 0.0f && r.x + r.w <= screen.w && r.y + r.h <= screen.h;
 }
 
+// Shown as its own code and the root's spaces have it (spaces 1 and 2 while the root shows them),
+// held back or not.
+bool FormUp(GeWindow* w, const GeRootWindow& root) {
+  const auto* form = dynamic_cast<const GeForm*>(w);
+  if (!form || !w->IsVisible(true)) return false;
+  const int32_t space = form->GetSpace();
+  return (space != 1 && space != 2) || root.IsSpaceVisible(space);
+}
+
+// Whether the keyboard is in the form.
+bool HasFocus(GeUIModuleImpl& ui, GeWindow* form) {
+  GeWindow* focus = ui.GetWindow(ui.GetFocusHandle());
+  return focus && (focus == form || focus->GetFormHandle() == form->GetHandle());
+}
+
 }  // namespace
+
+void ZQBoxPlacer::Clear() {
+  for (const Box& box : m_boxes)
+    if (box.waiting) GeHoldForm(GeWindow::Resolve(box.form), false);
+  m_boxes.clear();
+  m_lastFocus = GeWindowRef{};
+}
+
+bool ZQBoxPlacer::AskedByShownBox(const GeWindow* form) const {
+  for (const ZQUIPanelMsgBox* msgBox : ZQUIPanelMsgBox::LiveBoxes()) {
+    if (msgBox->GetBoxHandle() != form->GetHandle() || msgBox->GetRequester() == 0) continue;
+    const uint32_t asker = msgBox->GetRequester();
+    return std::any_of(m_boxes.begin(), m_boxes.end(), [&](const Box& b) {
+      return b.form.handle == asker && b.shown && !b.waiting && GeWindow::Resolve(b.form);
+    });
+  }
+  return false;
+}
 
 bool ZQBoxPlacer::IsBox(GeWindow* form) { return form && form->GetUserPropertyValue("PopupBox") == "1"; }
 
@@ -62,7 +97,7 @@ GePoint ZQBoxPlacer::FreePlace(const GePoint& home, float w, float h, const GeSi
 
 void ZQBoxPlacer::Update() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
-  GeWindow* root = ui ? ui->GetRootWindow() : nullptr;
+  GeRootWindow* root = ui ? ui->GetRootWindow() : nullptr;
   if (!root) return;
   const GeRect rootRect = root->GetRect();
   const GeSize screen{rootRect.w, rootRect.h};
@@ -76,7 +111,7 @@ void ZQBoxPlacer::Update() {
   std::vector<std::pair<const GeWindow*, int>> boxAt;
   for (int i = 0; i < root->GetDrawListCount(); ++i) {
     GeWindow* w = root->GetDrawListChild(i);
-    if (!w || !GeWindowIsOfType(&GeForm::ms_kClass, w) || !w->IsVisible(true) || !w->IsInCurrentSpace()) continue;
+    if (!w || !GeWindowIsOfType(&GeForm::ms_kClass, w) || !FormUp(w, *root)) continue;
     const GeRect r = w->GetRect();
     if (IsBox(w)) {
       boxAt.emplace_back(w, i);
@@ -98,7 +133,10 @@ void ZQBoxPlacer::Update() {
     return std::any_of(layers.begin(), layers.end(), [&](const auto& l) { return l.first > at && !BoxesApart(r, l.second, 0.0f); });
   };
   for (GeWindow* w : fresh) m_boxes.push_back(Box{w->GetRef(), w->GetPosition(), GePoint{-1.0f, -1.0f}, false});
-  // Oldest first: each box keeps clear of the HUD and of the boxes before it.
+
+  // The queue. Gone boxes are forgotten, hidden ones leave it; the slot is taken while a box that
+  // showed before still shows.
+  bool slotTaken = false;
   for (auto it = m_boxes.begin(); it != m_boxes.end();) {
     GeWindow* w = GeWindow::Resolve(it->form);
     if (!w) {
@@ -106,12 +144,52 @@ void ZQBoxPlacer::Update() {
       continue;
     }
     Box& box = *it++;
-    if (!w->IsVisible(true) || !w->IsInCurrentSpace()) {
-      box.shown = false;
+    if (!FormUp(w, *root)) {
+      if (box.waiting) GeHoldForm(w, false);
+      box.waiting = box.shown = false;
+    } else if (box.shown && !box.waiting) {
+      slotTaken = true;
+    }
+  }
+  // A box that comes while the slot is taken waits (a message box the showing box asked for
+  // excepted); the keyboard it took goes back to where the last update left it.
+  for (Box& box : m_boxes) {
+    GeWindow* w = GeWindow::Resolve(box.form);
+    if (!w || box.shown || box.waiting || !FormUp(w, *root)) continue;
+    if (!slotTaken || AskedByShownBox(w)) {
+      slotTaken = true;
       continue;
     }
+    box.waiting = true;
+    box.ticket = ++m_tickets;
+    box.tookFocus = HasFocus(*ui, w);
+    GeHoldForm(w, true);
+    g_logUI.Write(100, GeFormat("box %s waits", w->GetName().c_str()).c_str());
+    if (box.tookFocus) {
+      GeWindow* before = GeWindow::Resolve(m_lastFocus);
+      ui->SetFocusWindow(before && before != w && before->GetFormHandle() != w->GetHandle() ? before->GetHandle() : 0);
+    }
+  }
+  // The slot free: the box that has waited longest shows.
+  const GeWindow* released = nullptr;
+  if (!slotTaken) {
+    Box* next = nullptr;
+    for (Box& box : m_boxes)
+      if (box.waiting && (!next || box.ticket < next->ticket)) next = &box;
+    if (GeWindow* w = next ? GeWindow::Resolve(next->form) : nullptr) {
+      next->waiting = false;
+      GeHoldForm(w, false);
+      released = w;
+      if (next->tookFocus) ui->SetFocusWindow(w->GetHandle());
+    }
+  }
+
+  // Oldest first: each box keeps clear of the HUD and of the boxes before it.
+  for (Box& box : m_boxes) {
+    GeWindow* w = GeWindow::Resolve(box.form);
+    if (!w || box.waiting || !FormUp(w, *root)) continue;
     GeRect r = w->GetRect();
-    const bool again = !box.shown;
+    const bool again = !box.shown, waited = w == released;
     box.shown = true;
     // Shown again somewhere its own code chose: that is its place now.
     if (again && (r.x != box.placed.x || r.y != box.placed.y)) box.home = GePoint{r.x, r.y};
@@ -135,7 +213,9 @@ void ZQBoxPlacer::Update() {
     const GeWindowRef ref = w->GetRef();
     if (place.x != r.x || place.y != r.y) w->SetPosition(place);
     // Where it cannot stand apart it stands in front of what it covers, so its answer can be given;
-    // so it does over a layer.
-    if ((w = GeWindow::Resolve(ref)) != nullptr && (!apart || underLayer(w, at))) w->BringToFront();
+    // so it does over a layer, and a box that waited over what opened meanwhile.
+    if ((w = GeWindow::Resolve(ref)) != nullptr && (!apart || underLayer(w, at) || waited)) w->BringToFront();
   }
+  GeWindow* focus = ui->GetWindow(ui->GetFocusHandle());
+  m_lastFocus = focus ? focus->GetRef() : GeWindowRef{};
 }

@@ -80,8 +80,9 @@
 // logged with its key, inviter and refusal.
 // Runs until SIGTERM/SIGINT.
 // With --team, four seconds into the world a third player applies to the role's team (9291) and
-// his detail request is answered; two seconds later the mate becomes the leader (9071) and asks
-// the role to follow (9371, its answer 9382 is logged). Once she agrees, team follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
+// his detail request is answered; two seconds later, and two seconds after the tower's failure
+// dialog (below) is answered for good, the mate becomes the leader (9071) and asks the role to
+// follow (9371, its answer 9382 is logged). Once she agrees, team follow starts for the role (9441) and the leader's position 400 units east of the spawn point is
 // broadcast (9411), every second for 40 seconds: the role walks there (move requests log their last point).
 // A refusal starts no follow; her stop (9412) is told back (9431) and ends it.
 // Once the role looks at the mate's stall he stops leading (9361) and she walks on her own.
@@ -545,6 +546,7 @@ constexpr double kFortWarDelay = 2.0, kFortWarLength = 10.0;  // from entering t
 // The sample fort's war state (13141 FORT_SYNC_WAR_INFO, type 2: the state and its seconds).
 serverpkt::Bytes FortWarStateBody(int32_t state, int32_t seconds);
 constexpr double kFollowDelay = 6.0;  // to the leader change and team follow
+constexpr double kFollowAfterTower = 2.0;  // and this after the tower's dialog is answered
 constexpr uint64_t kVoiceChatKey = 0x0005000000000001ull;  // the mate's voice chat conversation
 constexpr int32_t kVoiceChatSeconds = 60;                    // to answer it
 
@@ -1670,6 +1672,8 @@ int main(int argc, char** argv) {
   std::atomic<double> towerEnteredAt{-1.0};
   // When the player chose to challenge the failed level again (-1: not yet); it fails once more.
   std::atomic<double> towerRetriedAt{-1.0};
+  // When the failure's dialog was answered for good (-1: not yet); the follow question waits for it.
+  std::atomic<double> towerAnsweredAt{-1.0};
   server.SetPacketScript([&](const serverpkt::ClientPacket& p) -> std::vector<serverpkt::Bytes> {
     if (p.rc != 0) {
       std::printf("sample_server: a packet that does not unpack (%d)\n", p.rc);
@@ -2083,6 +2087,8 @@ int main(int argc, char** argv) {
     }
     if (int32_t op = 0; sampletower::IsChoiceRequest(p, &op)) {
       if (op == 3 && towerRetryFails && towerRetriedAt < 0.0) towerRetriedAt = Now();
+      // The dialog is answered for good: given up, or challenged again where that does not fail.
+      if ((op == 4 || (op == 3 && !towerRetryFails)) && towerAnsweredAt < 0.0) towerAnsweredAt = Now();
       return {};
     }
     if (sampletower::IsEnterRequest(p)) {
@@ -2850,7 +2856,10 @@ int main(int argc, char** argv) {
       std::printf("sample_server: %s\n", sent ? "a third player applies to the team" : "no client for the application");
       std::fflush(stdout);
     }
-    if (team && entered && !followAsked && Now() - enteredAt >= kFollowDelay) {
+    // The follow question comes once the tower's dialog is answered, so that the boxes come in one
+    // order and the question's seconds run while it shows.
+    if (team && entered && !followAsked && Now() - enteredAt >= kFollowDelay && towerAnsweredAt >= 0.0 &&
+        Now() - towerAnsweredAt >= kFollowAfterTower) {
       followAsked = true;
       const bool sent = server.SendData(serverpkt::Merged(FollowQuestion()));
       std::printf("sample_server: %s\n", sent ? "the mate leads and asks the role to follow him" : "no client for the follow question");

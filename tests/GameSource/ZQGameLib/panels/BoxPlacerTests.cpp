@@ -1,13 +1,15 @@
-// The boxes that open on their own stand clear of the other forms and of each other: the free place
-// nearest a box's own, and the placer moving shown boxes as forms, other boxes and the screen's
-// size come and go.
+// The boxes that open on their own stand clear of the other forms and come one at a time: the free
+// place nearest a box's own, the placer moving shown boxes as forms, other boxes and the screen's
+// size come and go, and the queue of the boxes that come while one shows.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "GameSource/ZQGameLib/panels/ZQUIPanelMsgBox.h"
 #include "GameSource/ZQGameLib/ui/ZQBoxPlacer.h"
 #include "tests/GameSource/ZQGameLib/panels/PanelLayerSupport.h"
+#include "ui/framework/GeFormHold.h"
 #include "ui/framework/GeRootWindow.h"
 
 namespace paneltest {
@@ -78,21 +80,18 @@ TEST_F(BoxPlacerTest, ShownBoxesKeepClearOfTheFormsOfOlderBoxesAndOfTheScreensEd
   W(head)->SetVisible(true);
   placer.Update();
   EXPECT_EQ(At(first).y, 88.0f);
-  // A second box stands clear of the frame and the first box (below the first: 232 down is nearer
-  // than 328 across).
+  // A second box waits while the first shows, where its layout put it.
   W(second)->SetVisible(true);
   placer.Update();
   EXPECT_EQ(At(first).y, 88.0f) << "the older box keeps its place";
-  EXPECT_EQ(At(second).x, 352.0f);
-  EXPECT_EQ(At(second).y, 256.0f);
-  const GeRect a = W(first)->GetRect(), b = W(second)->GetRect();
-  EXPECT_FALSE(GeRect::Overlaps(a, b)) << a.x << "," << a.y << " and " << b.x << "," << b.y;
-  EXPECT_FALSE(GeRect::Overlaps(b, W(head)->GetRect()));
+  EXPECT_TRUE(GeIsFormHeld(W(second)));
+  EXPECT_EQ(At(second).y, 24.0f);
   // Hidden and shown again without the frame: back at its own place.
   W(second)->SetVisible(false);
   W(head)->SetVisible(false);
   W(first)->SetVisible(false);
   placer.Update();
+  EXPECT_FALSE(GeIsFormHeld(W(second))) << "hidden by its code, it left the queue";
   W(first)->SetVisible(true);
   placer.Update();
   EXPECT_EQ(At(first).x, 352.0f);
@@ -141,6 +140,85 @@ TEST_F(BoxPlacerTest, ABoxDestroyedLeavesNothingForTheBoxThatTakesItsHandle) {
   placer.Update();
   EXPECT_EQ(At(again).x, 600.0f);
   EXPECT_EQ(At(again).y, 400.0f);
+}
+
+// Boxes asked while one shows wait, held back from the screen and the mouse but shown for their own
+// code, and come in the order they came as the slot frees: when the showing box is hidden, when it is
+// destroyed; a waiting box destroyed or hidden by its code leaves the queue and never comes back on
+// its own. A box that took the keyboard gives it back while it waits and takes it when it shows. A
+// message box the showing box asks for (its requester is that box) shows at once, beside it.
+TEST_F(BoxPlacerTest, BoxesAskedWhileOneShowsComeOneAtATimeInTheirOrder) {
+  const std::string hidden = "\tProperty Visible = false\n", box = "\tUserProperty PopupBox = 1\n";
+  const uint32_t a = Load("A.fcf", FormText("A", "x:352 y:24 w:320 h:160", box));
+  const uint32_t b = Load("B.fcf", FormText("B", "x:352 y:300 w:320 h:160", hidden + box));
+  const uint32_t c = Load("C.fcf", FormText("C", "x:100 y:400 w:200 h:100", hidden + box));
+  const uint32_t d = Load("D.fcf", FormText("D", "x:600 y:500 w:200 h:100", hidden + box));
+  ASSERT_TRUE(a && b && c && d);
+  GeRootWindow* root = M()->GetRootWindow();
+  const auto waiting = [&](uint32_t form) { return GeIsFormHeld(W(form)) && !W(form)->IsInCurrentSpace(); };
+  M()->SetFocusWindow(a);
+  placer.Update();
+  ASSERT_FALSE(waiting(a));
+  // Two asked at once, the second taking the keyboard as a message box does: both wait.
+  W(b)->SetVisible(true);
+  W(c)->SetVisible(true);
+  M()->SetFocusWindow(b);
+  placer.Update();
+  EXPECT_TRUE(waiting(b));
+  EXPECT_TRUE(waiting(c));
+  EXPECT_TRUE(W(b)->IsVisible(true)) << "shown for its own code";
+  EXPECT_EQ(M()->GetFocusHandle(), a) << "the keyboard back where it was";
+  // Waiting, it is not under the mouse: a press in its middle (clear of the first box) finds none
+  // of it.
+  EXPECT_EQ(root->BuildHitPath(W(b), GePoint{512.0f, 380.0f}), 0);
+  // The first hidden: the box that came first shows, with the keyboard it took; the other waits.
+  W(a)->SetVisible(false);
+  placer.Update();
+  EXPECT_FALSE(waiting(b));
+  EXPECT_TRUE(W(b)->IsInCurrentSpace());
+  EXPECT_EQ(M()->GetFocusHandle(), b);
+  EXPECT_TRUE(waiting(c));
+  EXPECT_EQ(root->GetDrawListChild(root->GetDrawListCount() - 1), W(b)) << "in front of what opened while it waited";
+  // Shown again while the second shows, the first waits behind the third.
+  W(a)->SetVisible(true);
+  placer.Update();
+  EXPECT_TRUE(waiting(a));
+  // The showing box destroyed: its slot passes on to the third.
+  M()->DestroyWindow(W(b));
+  placer.Update();
+  EXPECT_FALSE(waiting(c));
+  EXPECT_TRUE(waiting(a));
+  // A waiting box hidden by its code leaves the queue: it stays hidden when the slot frees.
+  W(d)->SetVisible(true);
+  placer.Update();
+  ASSERT_TRUE(waiting(d));
+  W(d)->SetVisible(false);
+  placer.Update();
+  EXPECT_FALSE(GeIsFormHeld(W(d)));
+  // A waiting box destroyed leaves it too: with the third hidden, no box is left to show.
+  M()->DestroyWindow(W(a));
+  W(c)->SetVisible(false);
+  placer.Update();
+  EXPECT_FALSE(W(d)->IsVisible(true));
+  for (uint32_t form : {c, d}) EXPECT_FALSE(GeIsFormHeld(W(form)));
+
+  // Message boxes: one asked by the showing box shows at once beside it; one asked by nobody waits.
+  PutLayout("Messagebox.fcf", FormText("MessageBoxForm", "x:352 y:24 w:320 h:160", box));
+  W(c)->SetVisible(true);
+  placer.Update();
+  ASSERT_FALSE(waiting(c));
+  Layer();
+  auto* own = new ZQUIPanelMsgBox();
+  Layer().AddPanel(own);
+  const uint32_t question = own->Setup("?", MBT_YESNO, c, "");
+  auto* other = new ZQUIPanelMsgBox();
+  Layer().AddPanel(other);
+  const uint32_t notice = other->Setup("!", MBT_YES, 0, "");
+  if (!question || !notice) GTEST_SKIP() << "the box layout did not load";
+  placer.Update();
+  EXPECT_FALSE(waiting(question));
+  EXPECT_TRUE(waiting(notice));
+  EXPECT_FALSE(GeRect::Overlaps(W(question)->GetRect(), W(c)->GetRect()));
 }
 
 }  // namespace

@@ -843,6 +843,10 @@ TEST_F(CreationPanelTest, TheFramesSlideAtSixHundredAndEscapeStepsBack) {
   EXPECT_EQ(panel->GetSceneCareer(), -1);
   EXPECT_FALSE(Named("btnCreateFinish")->IsVisible(false));
   EXPECT_FALSE(Named("btnCreateChaTurnLeft")->IsVisible(false));
+  // The camera arrives back at the overview: the turn buttons stay hidden in the career choice.
+  panel->ShowTurnButtons(true);
+  EXPECT_FALSE(Named("btnCreateChaTurnLeft")->IsVisible(false));
+  EXPECT_FALSE(Named("btnCreateChaTurnRight")->IsVisible(false));
   for (int i = 0; i < 20; ++i) panel->Update(0.1f);
   EXPECT_EQ(job->GetPosition().y, -400.0f);
   EXPECT_EQ(look->GetPosition().y, -360.0f);
