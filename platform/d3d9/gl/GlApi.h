@@ -34,7 +34,7 @@ namespace platform::d3d9::gl {
   X(ClipControl) X(GenSamplers) X(DeleteSamplers) X(BindSampler) X(SamplerParameteri) X(SamplerParameterf)  \
   X(SamplerParameterfv) X(MapBufferRange) X(UnmapBuffer) X(Finish) X(PointSize) X(ColorMaski) X(BindBufferBase) X(Uniform2f) X(GetUniformBlockIndex) X(GetActiveUniformBlockiv) \
   X(GenQueries) X(DeleteQueries) X(BeginQuery) X(EndQuery) X(GetQueryObjectui64v) X(ProgramParameteri)       \
-  X(GetProgramBinary) X(ProgramBinary) X(GenerateMipmap)
+  X(GetProgramBinary) X(ProgramBinary) X(GenerateMipmap) X(Flush)
 
 struct Api {
 #define GE_EGL_MEMBER(name) decltype(&::egl##name) egl##name = nullptr;

@@ -39,6 +39,7 @@ constexpr int kAttributeSlots = 16;
 constexpr int kVertexSamplerUnit = 17;  // vertex samplers 0-3 sit at device slots 17-20
 constexpr int kScratchUnit = 31;        // texture uploads and attachments bind here, never sampled
 constexpr GLsizeiptr kRegisterBytes = 16;
+constexpr unsigned kFlushDraws = 32;  // draws in each part of a frame handed to the rasteriser
 
 enum class Upload { kNone, kDirect, kFloat, kCompressed, kDepth };
 
@@ -589,6 +590,7 @@ class GlBackend final : public DrawBackend {
   // GE_D3D9_DRAW_ONLY=<text> (or DrawOnly): only draws whose kind (as in the cost table) holds
   // the text are drawn, to measure a frame of one pass alone.
   std::string drawOnly_;
+  unsigned drawsUnflushed_ = 0;  // draws sent since the rasteriser was last handed the frame
   std::string DrawKind(const BackendDraw& draw) const;
   void WriteCosts();
   void DrawNow(const BackendDraw& draw);
@@ -1072,6 +1074,7 @@ void GlBackend::Present() {
   gl_.DeleteFramebuffers(1, &fbo);
   for (Attachment& at : attached_) at = Attachment{};  // the draw frame buffer is bound afresh
   presented_ = true;
+  drawsUnflushed_ = 0;
   opaqueFront_ = back->Desc().Format != D3DFMT_A8R8G8B8;
   if (costDrawn_ && ++costFrames_ % 100 == 0) WriteCosts();
   costDrawn_ = false;
@@ -2022,6 +2025,9 @@ void GlBackend::DrawNow(const BackendDraw& draw) {
     gl_.DrawArrays(mode, draw.userVertices ? 0 : GLint(draw.startVertex), GLsizei(draw.vertexCount));
   }
   MarkTargetsDrawn();
+  // The rasteriser gets the frame in parts, so that its threads fill while this thread still
+  // sends draws instead of all of it at the swap.
+  if (++drawsUnflushed_ >= kFlushDraws) gl_.Flush(), drawsUnflushed_ = 0;
 }
 
 }  // namespace
