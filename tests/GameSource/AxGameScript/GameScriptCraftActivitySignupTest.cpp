@@ -113,12 +113,9 @@ TEST(GameScriptCraftActivitySignupList, TheRegisteredTableHoldsTheCommittedNames
   for (const auto& c : decl.Classes()) EXPECT_NE(c.luaName, "AxActivityConfigItems");
 }
 
-struct Case {
-  std::string code;
-  std::string expected;
-};
+using Case = bindingtest::LuaCase;
 
-class GameScriptByValue : public ::testing::Test {
+class GameScriptByValue : public ::testing::Test, protected bindingtest::HostCalls {
 protected:
   void SetUp() override {
     GetSignupSystem()->OnLeaveWorld();
@@ -130,17 +127,6 @@ protected:
   void TearDown() override {
     lua_gc(L(), LUA_GCCOLLECT, 0);
     GetSignupSystem()->OnLeaveWorld();
-  }
-  lua_State* L() { return GeScriptModuleLuaImpl::Peek()->GetLuaState(); }
-  void Run(const std::string& code) { ASSERT_EQ(LuaEvalOn(L(), code + "\nreturn true"), "ok:true") << code; }
-  void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(LuaEvalOn(L(), c.code), c.expected) << c.code;
-  }
-  // A record handed to Lua as a global, borrowed: the test keeps it.
-  template <class T>
-  void Give(const char* name, T& record) {
-    ScriptBindPushPointer(L(), &record, *ScriptBindSlot<T>(), 0);
-    lua_setglobal(L(), name);
   }
   // The native object of a global's handle.
   template <class T>

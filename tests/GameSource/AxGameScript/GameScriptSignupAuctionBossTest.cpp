@@ -108,12 +108,9 @@ TEST(GameScriptSignupAuctionBossList, TheRegisteredTableHoldsTheCommittedNamesAn
   bindingtest::ExpectListed(kMembers, bindingtest::RegisteredMembers());
 }
 
-struct Case {
-  std::string code;
-  std::string expected;
-};
+using Case = bindingtest::LuaCase;
 
-class GameScriptRecords : public ::testing::Test {
+class GameScriptRecords : public ::testing::Test, protected bindingtest::HostCalls {
 protected:
   void SetUp() override {
     Reset();
@@ -129,17 +126,6 @@ protected:
     AxAuctionSupport::Instance().Reset();
     AxAuctionConfig::ResetRules();
     AxBossIndicatorSupport::Instance().Reset();
-  }
-  lua_State* L() { return GeScriptModuleLuaImpl::Peek()->GetLuaState(); }
-  void Run(const std::string& code) { ASSERT_EQ(LuaEvalOn(L(), code + "\nreturn true"), "ok:true") << code; }
-  void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(LuaEvalOn(L(), c.code), c.expected) << c.code;
-  }
-  // A record without a script class handed to Lua as a global, borrowed: the test keeps it.
-  template <class T>
-  void Give(const char* name, T& record) {
-    ScriptBindPushPointer(L(), &record, *ScriptBindSlot<T>(), 0);
-    lua_setglobal(L(), name);
   }
   // The one message sent since the last Clear: its id and its first n bytes.
   std::pair<int, Bytes> Sent(size_t n) {

@@ -99,13 +99,10 @@ TEST(GameScriptValueRecordsList, TheRegisteredTableHoldsTheCommittedNamesAndProt
   }
 }
 
-struct Case {
-  std::string code;
-  std::string expected;
-};
+using Case = bindingtest::LuaCase;
 
 // The world of the test host with "GameScript" open on its script state.
-class GameScriptValueRecords : public ::testing::Test {
+class GameScriptValueRecords : public ::testing::Test, protected bindingtest::HostCalls {
 protected:
   void SetUp() override {
     AxScriptsManager::Instance();
@@ -119,17 +116,6 @@ protected:
         "return '[' .. table.concat(s, ',') .. ']' end");
   }
   void TearDown() override { lua_gc(L(), LUA_GCCOLLECT, 0); }
-  lua_State* L() { return GeScriptModuleLuaImpl::Peek()->GetLuaState(); }
-  void Run(const std::string& code) { ASSERT_EQ(LuaEvalOn(L(), code + "\nreturn true"), "ok:true") << code; }
-  void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(LuaEvalOn(L(), c.code), c.expected) << c.code;
-  }
-  // A record handed to Lua as a global, borrowed: the test keeps it.
-  template <class T>
-  void Give(const char* name, T& record) {
-    ScriptBindPushPointer(L(), &record, *ScriptBindSlot<T>(), 0);
-    lua_setglobal(L(), name);
-  }
   // The native record a global holds, null when it is not of T (or nil).
   template <class T>
   T* Held(const char* name) {

@@ -10,10 +10,36 @@
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "engine/modules/GeScriptModule.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+#include "engine/scriptbind/ScriptBinder.h"
+#include "engine/scriptbind/ScriptBindRuntime.h"
+#include "tests/support/LuaEval.h"
 #include "tests/support/RecordingNetSystem.h"
 
 namespace bindingtest {
+
+// A snippet and what LuaEvalOn shows for it.
+struct LuaCase {
+  std::string code;
+  std::string expected;
+};
+
+// Calls on the script module's state, for fixtures whose world opened "GameScript" on it.
+class HostCalls {
+protected:
+  lua_State* L() { return GeScriptModuleLuaImpl::Peek()->GetLuaState(); }
+  void Run(const std::string& code) { ASSERT_EQ(LuaEvalOn(L(), code + "\nreturn true"), "ok:true") << code; }
+  void Check(const std::vector<LuaCase>& cases) {
+    for (const LuaCase& c : cases) EXPECT_EQ(LuaEvalOn(L(), c.code), c.expected) << c.code;
+  }
+  // A record handed to Lua as a global, borrowed: the test keeps it.
+  template <class T>
+  void Give(const char* name, T& record) {
+    ScriptBindPushPointer(L(), &record, *ScriptBindSlot<T>(), 0);
+    lua_setglobal(L(), name);
+  }
+};
 
 using Bytes = std::vector<uint8_t>;
 
