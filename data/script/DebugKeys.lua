@@ -55,11 +55,11 @@ end)
 -- On a screen smaller than the layouts' 1024 x 768 the HUD is packed tighter and the forms keep
 -- clear of it: the companion's frame stands left of the mini-map, in the top row, so that the right
 -- column below the quest trace is left to the boxes and forms (the route description's place there
--- is where the open world map's side column stands empty; the sample pull-down list, whose place for
--- 1024 x 768 would cover the trace there, stands below it); the chat shows three lines; the cast bar
--- and the new-spell strip stand over the skill bar's upper rows, whose empty slots show only while
--- a spell is dragged. Laid when the size changes and when the world's forms have come on a small
--- screen (the sample forms as they load).
+-- is where the open world map's side column stands empty; the sample pull-down list, whose place
+-- for 1024 x 768 would stand nearer the middle there, stands below it); the chat shows three lines;
+-- the cast bar and the new-spell strip stand over the skill bar's upper rows, whose empty slots show
+-- only while a spell is dragged. Laid when the size changes and when the world's forms have come on
+-- a small screen (the sample forms as they load).
 local function SmallScreenMove(name, x, y)
   local G = GameScript
   local form = G.AxGetWindow(name)
