@@ -2,9 +2,10 @@
 // 1: the message boxes, the team's questions, the tower's dialogs and the other boxes that wait for
 // an answer) clear of each other and of the other shown forms (the HUD's, the open
 // panels'; not the layers over most of the screen): a box that shows is moved to the free place
-// nearest its layout's place, and moved again when a form or an older box comes over it or the
-// screen shrinks under it. Where no place is free it stays where its layout puts it, in front of
-// the forms it covers; a layer that comes over it leaves it in front as well.
+// nearest its layout's place, moved again when a form or an older box comes over it or the
+// screen shrinks under it, and back to its layout's place once that is free again. Where no place
+// is free it stays where its layout puts it, in front of the forms it covers; a layer that comes
+// over it leaves it in front as well.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -88,6 +88,13 @@ TEST_F(BoxPlacerTest, ShownBoxesKeepClearOfTheFormsOfOlderBoxesAndOfTheScreensEd
   const GeRect a = W(first)->GetRect(), b = W(second)->GetRect();
   EXPECT_FALSE(GeRect::Overlaps(a, b)) << a.x << "," << a.y << " and " << b.x << "," << b.y;
   EXPECT_FALSE(GeRect::Overlaps(b, W(head)->GetRect()));
+  // The frame hides again: the first box goes back to its own place, which is free now; the
+  // second keeps its place below it (its own is the first's).
+  W(head)->SetVisible(false);
+  placer.Update();
+  EXPECT_EQ(At(first).x, 352.0f);
+  EXPECT_EQ(At(first).y, 24.0f);
+  EXPECT_EQ(At(second).y, 256.0f);
   // Hidden and shown again without the frame: back at its own place.
   W(second)->SetVisible(false);
   W(head)->SetVisible(false);
