@@ -68,7 +68,7 @@ void DeclareGameScriptCinematicBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSetIntByte>("AxSetIntByte(int,int,int)");
   m.Function<&AxGetIntBit>("AxGetIntBit(int,int)");
   m.Function<&AxSetIntBit>("AxSetIntBit(int,int,bool)");
-  m.Function<&GBK2UTF8>("GBK2UTF8(char const *)");
+  m.Function<&GBK2UTF8>("GBK2UTF8(std::string const &)");
   m.Function<&GetMapHeight>("GetMapHeight(float,float)");
   m.Function<&AxGetScreenWidth>("AxGetScreenWidth()");
   m.Function<&AxGetScreenHeight>("AxGetScreenHeight()");
@@ -77,8 +77,9 @@ void DeclareGameScriptCinematicBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetResolutionHeight>("AxGetResolutionHeight(unsigned int)");
   m.Function<&AxGetGraphicLevel>("AxGetGraphicLevel()");
   m.Function<&AxOpenWeb>("AxOpenWeb(char const *)");
-  m.Function<&GetSystemCookies>("GetSystemCookies(char const *)");
-  m.Function<&GeneratePathEffect>("GeneratePathEffect(GePoint3 const &,GePoint3 const &)");
+  m.Function<&AxDebugMsgBox>("AxDebugMsgBox(char const *)");
+  m.Function<&GetSystemCookies>("GetSystemCookies(std::string const &)");
+  m.Function<&GeneratePathEffect>("GeneratePathEffect(GePoint3,GePoint3)");
   m.Function<&ClearPathEffect>("ClearPathEffect()");
   m.Function<&StartBossKeyHide>("StartBossKeyHide(AxCombineKey const &,AxCombineKey const &)");
   m.Function<&SetUpdateManagerActive>("SetUpdateManagerActive(bool)");

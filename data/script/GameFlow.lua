@@ -611,7 +611,7 @@ end
 
 -- The welcome, one second into the world: the role's name is stored as the argument of the game
 -- text "WELCOME_TO_MOCHUAN", which shows on its channels and once as a screen notice of kind 0;
--- the sample NPC (the ferryman) says it in a bubble.
+-- the sample NPC (the ferryman) says it in a bubble, worded through the hint of the same key.
 local welcomeAt, welcomeNotice
 RegisterEvent("ProcedureChanged", function(index)
   welcomeAt = index == 3 and GetEventSystemTime() + 1 or nil
@@ -636,7 +636,9 @@ function EventSystemTick(now)
     welcomeNotice = true
     G.LuaAxShowGameInfo(0, "WELCOME_TO_MOCHUAN", 1)
     welcomeNotice = nil
-    local text = G.LuaAxGetGameInfo(0, "WELCOME_TO_MOCHUAN", 1)
+    local args = G.AxHintArgs()
+    args:AddArg(G.AxGetRoleName())
+    local text = G.AxGetHintByKey("WELCOME_TO_MOCHUAN", args)
     G.AxAddBubble(text, G.AxIdType(0x00020000, 0x00000777), "\180\172\183\242")
     Log_Log("Script", 100, "NpcBubble " .. tostring(text))
   end

@@ -123,6 +123,15 @@ void UseSystemMemoryStatus();
 void SetInternetCookie(const std::string& url, const std::string& cookie);
 void ClearInternetCookies();
 
+// ---- shell execute: every call (verb, target, show command) in order.
+struct ShellExecuteRecord {
+  std::string verb;
+  std::string target;
+  int show;
+};
+std::vector<ShellExecuteRecord> ShellExecutions();
+void ClearShellExecutions();
+
 // ---- GDI font resources: the registered names (sorted) and the calls in order
 // ("AddFontResourceA(name)", "RemoveFontResourceA(name)"); ResetGdiFonts empties both.
 std::vector<std::string> GdiFontResources();

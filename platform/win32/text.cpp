@@ -241,8 +241,18 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR mb, int count, LPWSTR wide,
     return 0;
   }
   size_t n = count == -1 ? std::strlen(mb) + 1 : static_cast<size_t>(count);
-  BoundedOut<char16_t> out{wide, static_cast<size_t>(wideCount)};
   auto* bytes = reinterpret_cast<const unsigned char*>(mb);
+  // Both code pages give at most one unit a byte: with that much room nothing needs checking.
+  if (static_cast<size_t>(wideCount) >= n && (IsGbkPage(codePage) || codePage == CP_UTF8)) {
+    char16_t* at = wide;
+    const auto put = [&at](char16_t c) { *at++ = c; };
+    if (IsGbkPage(codePage))
+      DecodeGbk(bytes, n, put);
+    else
+      DecodeUtf8(bytes, n, put);
+    return static_cast<int>(at - wide);
+  }
+  BoundedOut<char16_t> out{wide, static_cast<size_t>(wideCount)};
   if (IsGbkPage(codePage))
     DecodeGbk(bytes, n, out);
   else if (codePage == CP_UTF8)
@@ -270,6 +280,13 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int count, LPSTR mb,
     ++n;
   } else {
     n = static_cast<size_t>(count);
+  }
+  // UTF-8 takes at most three bytes a unit: with that much room nothing needs checking.
+  if (codePage == CP_UTF8 && !defaultChar && !usedDefault && n <= 0x7FFFFFFF / 3 &&
+      static_cast<size_t>(mbCount) >= 3 * n) {
+    char* at = mb;
+    EncodeUtf8(wide, n, [&at](char c) { *at++ = c; });
+    return static_cast<int>(at - mb);
   }
   BoundedOut<char> out{mb, static_cast<size_t>(mbCount)};
   bool lossy = false;

@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
+#include "base/GeGbk.h"
 #include "engine/app/GeApplication.h"
 #include "engine/entity/GeEntity.h"
 #include "engine/entity/GeUpdateThrottle.h"
@@ -27,6 +28,7 @@
 #include "engine/util/GeCodePage.h"
 #include "engine/util/GeLog.h"
 #include "net/GeHttpMgr.h"
+#include "platform/win32/shellapi.h"
 #include "platform/win32/winuser.h"
 
 namespace {
@@ -237,7 +239,7 @@ int AxSetIntBit(int value, int bit, bool on) {
   const uint32_t v = static_cast<uint32_t>(value);
   return static_cast<int>(on ? v | mask : v & ~mask);
 }
-std::string GBK2UTF8(const char* text) { return text ? CodePageToUtf8(text, GE_CP_GBK) : std::string(); }
+std::string GBK2UTF8(const std::string& text) { return CodePageToUtf8(text, GE_CP_GBK); }
 float GetMapHeight(float x, float y) {
   float height = 0.0f;
   return GetGroundHeight(x, y, height) ? height : 0.0f;
@@ -253,13 +255,17 @@ std::vector<int> AxGetSupportResolutions() {
 int AxGetResolutionWidth(unsigned int packed) { return static_cast<int>(packed >> 16); }
 int AxGetResolutionHeight(unsigned int packed) { return static_cast<int>(packed & 0xFFFFu); }
 int AxGetGraphicLevel() { return GetAdapterGraphicLevel() != 0 ? 1 : 0; }
+// Only web addresses reach the shell: a script can never open a file or start a program.
 bool AxOpenWeb(const char* address) {
-  const std::string line = std::string("AxOpenWeb ") + (address ? address : "");
-  g_logApp.Write(100, line.c_str());
-  return false;
+  if (!address) return false;
+  const std::string_view text(address);
+  const auto scheme = [text](std::string_view prefix) { return GbkEqualNoCase(text.substr(0, prefix.size()), prefix); };
+  if (!scheme("http://") && !scheme("https://")) return false;
+  return reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
-std::string GetSystemCookies(const char* address) { return GeHttpMgr::GetBrowserCookie(address ? address : ""); }
-void GeneratePathEffect(const GePoint3& from, const GePoint3& to) {
+void AxDebugMsgBox(const char*) {}
+std::string GetSystemCookies(const std::string& address) { return GeHttpMgr::GetBrowserCookie(address.c_str()); }
+void GeneratePathEffect(GePoint3 from, GePoint3 to) {
   if (PathEffectManager* paths = PathEffectManager::Get()) paths->Add(from.x, from.y, to.x, to.y);
 }
 void ClearPathEffect() {

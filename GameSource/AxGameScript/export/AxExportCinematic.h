@@ -83,7 +83,7 @@ int AxGetIntByte(int value, int index);
 int AxSetIntByte(int value, int index, int byte);
 bool AxGetIntBit(int value, int bit);
 int AxSetIntBit(int value, int bit, bool on);
-std::string GBK2UTF8(const char* text);
+std::string GBK2UTF8(const std::string& text);
 float GetMapHeight(float x, float y);
 int AxGetScreenWidth();
 int AxGetScreenHeight();
@@ -91,10 +91,13 @@ std::vector<int> AxGetSupportResolutions();
 int AxGetResolutionWidth(unsigned int packed);
 int AxGetResolutionHeight(unsigned int packed);
 int AxGetGraphicLevel();
-// Logs the address; nothing is opened on this platform (false).
+// Opens an http or https address with the shell's "open"; true when the shell accepted it. Any
+// other text (a file, a program) is refused without reaching the shell.
 bool AxOpenWeb(const char* address);
-std::string GetSystemCookies(const char* address);
-void GeneratePathEffect(const GePoint3& from, const GePoint3& to);
+// Does nothing: message boxes of debug builds are not shown.
+void AxDebugMsgBox(const char* text);
+std::string GetSystemCookies(const std::string& address);
+void GeneratePathEffect(GePoint3 from, GePoint3 to);
 void ClearPathEffect();
 // The application's boss key: the first combination hides the window, the second restores it;
 // false without the application or when it refuses.

@@ -41,6 +41,8 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
+#include "platform/win32/PlatformTest.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/MemoryFileSource.h"
 #include "tests/support/NifEngineFixture.h"
@@ -216,7 +218,7 @@ TEST_F(ExportCameraCinematic, UtilitiesAnswerByTheirRanges) {
       {"return GameScript.AxGetResolutionWidth(1024 * 65536 + 768)", "ok:1024"},
       {"return GameScript.AxGetResolutionHeight(1024 * 65536 + 768)", "ok:768"},
       {"return GameScript.GBK2UTF8('\xC4\xAB\xBF\xCD')", "ok:\xE5\xA2\xA8\xE5\xAE\xA2"},
-      {"return GameScript.AxOpenWeb('http://example.invalid/')", "ok:false"},
+      {"return GameScript.AxOpenWeb('http://example.invalid/')", "ok:true"},
       {"return GameScript.AxGetSupportResolutions():size()", "ok:0"},
       {"return GameScript.GetMapHeight(1, 2)", "ok:0"},
       {"return GameScript.PlayCMT(GameScript.AxIdType(0, 5), 3, 'cmt', 0)", "ok:0"},
@@ -240,6 +242,94 @@ TEST_F(ExportCameraCinematic, UtilitiesAnswerByTheirRanges) {
   EXPECT_TRUE(OnAnimationEnd(AxIdType::FromValue(5), 3, 0, 1));
   EXPECT_NE(Eval("return GameScript.PlayCMT(GameScript.AxIdType(0, 5), 0)").find("Wrong arguments for overloaded function 'PlayCMT'"),
             std::string::npos);
+}
+
+// The helpers' declared argument texts, the edges of the byte and bit helpers, text conversion
+// with zero bytes, and the shell reached only for web addresses.
+TEST_F(ExportCameraCinematic, ScreenWebTextAndBitHelpersAnswerAsDeclared) {
+  bindingtest::ExpectListed(
+      {
+          {"AxGetScreenWidth", "AxGetScreenWidth()"},
+          {"AxGetScreenHeight", "AxGetScreenHeight()"},
+          {"AxGetGraphicLevel", "AxGetGraphicLevel()"},
+          {"AxEnumDir", "AxEnumDir()"},
+          {"ClearPathEffect", "ClearPathEffect()"},
+          {"AxBeginEnumDir", "AxBeginEnumDir(char const *)"},
+          {"AxOpenWeb", "AxOpenWeb(char const *)"},
+          {"AxDebugMsgBox", "AxDebugMsgBox(char const *)"},
+          {"AxSetCullActorEffect", "AxSetCullActorEffect(bool)"},
+          {"AxGetResolutionWidth", "AxGetResolutionWidth(unsigned int)"},
+          {"AxGetResolutionHeight", "AxGetResolutionHeight(unsigned int)"},
+          {"AxGetIntByte", "AxGetIntByte(int,int)"},
+          {"AxSetIntByte", "AxSetIntByte(int,int,int)"},
+          {"AxGetIntBit", "AxGetIntBit(int,int)"},
+          {"AxSetIntBit", "AxSetIntBit(int,int,bool)"},
+          {"GetMapHeight", "GetMapHeight(float,float)"},
+          {"GeneratePathEffect", "GeneratePathEffect(GePoint3,GePoint3)"},
+          {"GBK2UTF8", "GBK2UTF8(std::string const &)"},
+          {"GetSystemCookies", "GetSystemCookies(std::string const &)"},
+      },
+      bindingtest::Registered());
+
+  platform::test::SetInternetCookie("http://mochuan.invalid/", "sid=7");
+  platform::test::ClearShellExecutions();
+  struct {
+    const char* snippet;
+    const char* result;
+  } const cases[] = {
+      {"return GameScript.AxGetIntByte(200, 0)", "ok:-56"},
+      {"return GameScript.AxGetIntByte(300, 1)", "ok:1"},
+      {"return GameScript.AxGetIntByte(300, 4)", "ok:-1"},
+      {"return GameScript.AxGetIntByte(-1, 0)", "ok:-1"},
+      {"return GameScript.AxSetIntByte(15, 0, 240)", "ok:255"},
+      {"return GameScript.AxSetIntByte(5, 4, 1)", "ok:5"},
+      {"return GameScript.AxSetIntBit(0, 31, true)", "ok:-2147483648"},
+      {"return GameScript.AxGetIntBit(-1, 32)", "ok:false"},
+      {"return GameScript.AxSetIntBit(7, -1, false)", "ok:7"},
+      {"return GameScript.AxGetResolutionWidth(1024 * 65536 + 768)", "ok:1024"},
+      {"return GameScript.AxGetResolutionHeight(1024 * 65536 + 768)", "ok:768"},
+      {"return GameScript.GBK2UTF8('\xD6\xD0')", "ok:\xE4\xB8\xAD"},
+      {"local s = GameScript.GBK2UTF8('a\\0\xD6\xD0') return #s .. ' ' .. s:byte(2)", "ok:5 0"},
+      {"return GameScript.GBK2UTF8('') == ''", "ok:true"},
+      {"return GameScript.GetSystemCookies('http://mochuan.invalid/')", "ok:sid=7"},
+      {"return GameScript.GetSystemCookies('http://other.invalid/') == ''", "ok:true"},
+      {"return GameScript.AxDebugMsgBox(5)", "ok:nil"},
+      {"return GameScript.AxOpenWeb('https://mochuan.invalid/news')", "ok:true"},
+      {"return GameScript.AxOpenWeb('HTTP://MOCHUAN.INVALID/')", "ok:true"},
+      {"return GameScript.AxOpenWeb('notepad.exe')", "ok:false"},
+      {"return GameScript.AxOpenWeb('file:///etc/passwd')", "ok:false"},
+      {"return GameScript.AxOpenWeb('')", "ok:false"},
+      {"GameScript.GeneratePathEffect(GameScript.GePoint3(1, 2, 3), GameScript.GePoint3(4, 5, 6)) return 1", "ok:1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.snippet), c.result) << c.snippet;
+
+  // Only the two web addresses reached the shell, each as "open" in a normal window.
+  const auto calls = platform::test::ShellExecutions();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].target, "https://mochuan.invalid/news");
+  EXPECT_EQ(calls[1].target, "HTTP://MOCHUAN.INVALID/");
+  for (const auto& call : calls) {
+    EXPECT_EQ(call.verb, "open");
+    EXPECT_EQ(call.show, SW_SHOWNORMAL);
+  }
+  platform::test::ClearShellExecutions();
+  platform::test::ClearInternetCookies();
+
+  const struct {
+    const char* snippet;
+    const char* message;
+  } errors[] = {
+      {"GameScript.GBK2UTF8(nil)", "Error in GBK2UTF8 (arg 1), expected 'std::string const &' got 'nil'"},
+      {"GameScript.GetSystemCookies(nil)", "Error in GetSystemCookies (arg 1), expected 'std::string const &' got 'nil'"},
+      {"GameScript.AxDebugMsgBox({})", "Error in AxDebugMsgBox (arg 1), expected 'char const *' got 'table'"},
+      {"GameScript.AxGetResolutionWidth(-1)", "number must not be negative"},
+      {"GameScript.GeneratePathEffect(GameScript.GePoint3(1, 2, 3), nil)",
+       "Error in GeneratePathEffect (arg 2), expected 'GePoint3' got 'nil'"},
+  };
+  for (const auto& e : errors) {
+    const std::string got = Eval(e.snippet);
+    EXPECT_NE(got.find(e.message), std::string::npos) << e.snippet << " -> " << got;
+  }
 }
 
 TEST_F(ExportCameraCinematic, FoldersStayUnderTheGameFolder) {
@@ -294,6 +384,7 @@ TEST_F(ExportCameraCinematic, FoldersStayUnderTheGameFolder) {
   EXPECT_EQ(Eval("return GameScript.AxScriptDir(nil):FindNextFile()"), "ok:nil") << "no search yet";
   EXPECT_EQ(Eval("return tostring(GameScript.AxBeginEnumDir([[a\\b\\*.txt]])) .. tostring(GameScript.AxEnumDir())"),
             "ok:one.txtnil");
+  EXPECT_EQ(Eval("return tostring(GameScript.AxEnumDir())"), "ok:nil") << "the search has ended";
   EXPECT_EQ(Eval("return tostring(GameScript.AxBeginEnumDir([[..\\game\\*]]))"), "ok:nil");
   EXPECT_EQ(Eval("return tostring(GameScript.AxBeginEnumDir('/tmp/*'))"), "ok:nil");
 

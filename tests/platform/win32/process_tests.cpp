@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/win32/PlatformTest.h"
+#include "platform/win32/shellapi.h"
 #include "tests/support/PlatformTempDir.h"
 
 namespace {
@@ -299,6 +300,42 @@ TEST(PlatformMachineFacts, AdaptersMemoryAndVersion) {
   OSVERSIONINFOA plain{};
   plain.dwOSVersionInfoSize = sizeof plain - 1;
   EXPECT_FALSE(GetVersionExA(&plain));
+}
+
+}  // namespace
+
+namespace {
+
+// The shell's "open": web addresses answer above 32, anything else an error code; every call is
+// recorded and none starts a process.
+TEST(PlatformShell, OpenAcceptsWebAddressesOnlyAndRecordsEveryCall) {
+  pt::ClearShellExecutions();
+  const struct {
+    const char* verb;
+    const char* target;
+    bool accepted;
+  } cases[] = {
+      {"open", "http://mochuan.invalid/", true},  {"open", "HTTPS://mochuan.invalid/a", true},
+      {nullptr, "https://mochuan.invalid/", true}, {"open", "notepad.exe", false},
+      {"open", "file:///etc/passwd", false},        {"open", "httpx://mochuan.invalid/", false},
+      {"print", "http://mochuan.invalid/", false},  {"open", "", false},
+  };
+  for (const auto& c : cases) {
+    const auto code = reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, c.verb, c.target, nullptr, nullptr, SW_SHOWNORMAL));
+    EXPECT_EQ(code > 32, c.accepted) << c.target;
+  }
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", nullptr, nullptr, nullptr, SW_HIDE)),
+            uintptr_t{SE_ERR_FNF});
+  const auto calls = pt::ShellExecutions();
+  ASSERT_EQ(calls.size(), std::size(cases) + 1);
+  EXPECT_EQ(calls[0].verb, "open");
+  EXPECT_EQ(calls[0].target, "http://mochuan.invalid/");
+  EXPECT_EQ(calls[0].show, SW_SHOWNORMAL);
+  EXPECT_EQ(calls[2].verb, "");
+  EXPECT_EQ(calls.back().target, "");
+  EXPECT_EQ(calls.back().show, SW_HIDE);
+  pt::ClearShellExecutions();
+  EXPECT_TRUE(pt::ShellExecutions().empty());
 }
 
 }  // namespace
