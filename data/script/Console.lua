@@ -1,13 +1,16 @@
 -- The script console (Ctrl+Tab, enabled once the scripts are loaded): a line typed on the client target is answered in the console,
 -- Tab completes the sample's console words, Up and Down walk the lines typed before. F10
 -- (virtual key 121) in the world fires the ferryman's double-experience row (his NPC function 7).
+-- "ferry" asks for the way to the other shore (the neighbour map's landing): the route
+-- description shows it.
 
 local KeyF10 = 121
 -- F1 (virtual key 112) in the world asks, as a game master, for the sample role's warehouses.
 local KeyF1 = 112
 local kSeeStoreLine = "/gm seestore \196\171\191\205"
 local kDoubleExpFunc = 7
-local kWords = { "where", "help", "hello" }
+local kWords = { "where", "help", "hello", "ferry" }
+local kOtherShore = { map = 1002, x = 1200, y = 1200 }
 local typed = {}
 local back = 0
 
@@ -19,7 +22,9 @@ function OnChatMessage(text)
   if text == "where" then
     GameScript.PrintToConsole("Ä«´¨¶É¿Ú")
   elseif text == "help" then
-    GameScript.PrintToConsole("where help hello")
+    GameScript.PrintToConsole("where help hello ferry")
+  elseif text == "ferry" then
+    GameScript.AxMoveToPos(kOtherShore.map, kOtherShore.x, kOtherShore.y)
   end
 end
 

@@ -55,11 +55,11 @@ end)
 -- On a screen smaller than the layouts' 1024 x 768 the HUD is packed tighter and the forms keep
 -- clear of it: the companion's frame stands left of the mini-map, in the top row, so that the right
 -- column below the quest trace is left to the boxes and forms (the route description's place there
--- is where the open world map's side column stands empty; the sample pull-down list, whose place for
--- 1024 x 768 would cover the trace there, stands below it); the chat shows three lines; the cast bar
--- and the new-spell strip stand over the skill bar's upper rows, whose empty slots show only while
--- a spell is dragged. Laid when the size changes and when the world's forms have come on a small
--- screen (the sample forms as they load).
+-- is where the open world map's side column stands empty; the sample pull-down list and layout
+-- sample, whose places for 1024 x 768 would stand nearer the middle there, stand below it); the
+-- chat shows three lines; the cast bar and the new-spell strip stand over the skill bar's upper
+-- rows, whose empty slots show only while a spell is dragged. Laid when the size changes and when
+-- the world's forms have come on a small screen (the sample forms as they load).
 local function SmallScreenMove(name, x, y)
   local G = GameScript
   local form = G.AxGetWindow(name)
@@ -83,9 +83,13 @@ function LaySmallScreen()
   if minimap and companion then
     SmallScreenMove("SKGMMain", minimap.x - 4 - companion.w, minimap.y)
   end
-  local trace, pulldown = rect("QuestTraceForm"), rect("SamplePulldownForm")
-  if trace and pulldown then
-    SmallScreenMove("SamplePulldownForm", trace.x + trace.w - pulldown.w, trace.y + trace.h + 4)
+  -- (They take different turns.)
+  local trace = rect("QuestTraceForm")
+  for _, name in ipairs({ "SamplePulldownForm", "SampleLayoutForm" }) do
+    local form = rect(name)
+    if trace and form then
+      SmallScreenMove(name, trace.x + trace.w - form.w, trace.y + trace.h + 4)
+    end
   end
   -- The chat three lines high, its bottom edge kept.
   local chat = G.AxGetWindow("ChatForm")

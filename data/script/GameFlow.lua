@@ -464,7 +464,8 @@ function GetStringTableString(key)
 end
 
 -- The notice board's server list: each server and its state.
-local loginServers = { { "电信一区·墨川", "畅通" }, { "电信二区·青山", "繁忙" }, { "网通一区·渡口", "维护" } }
+local loginServers = { { "电信一区·墨川", "畅通" }, { "电信二区·青山", "繁忙" }, { "网通一区·渡口", "维护" },
+                       { "网通二区·石桥", "畅通" }, { "双线一区·青石", "繁忙" }, { "双线二区·烟雨", "新服" } }
 function FillLoginServerList()
   local G = GameScript
   local list = G.AxGetWindow("Ranking", "Showcase")

@@ -1,5 +1,5 @@
 -- X (virtual key 88) in the world plays the sword sparks on the role: the cinematic
--- "SwordSparks.cmt" holds "SwordSparks.nif", a blade spraying small cubes, at her side for 3 s.
+-- "SwordSparks.cmt" holds "SwordSparks.nif", a blade spraying glowing sparks, at her side for 3 s.
 
 local KeyX = 88
 

@@ -787,10 +787,10 @@ TEST_F(ClientRunTest, ASecondGlRunTakesItsProgramsFromTheCache) {
 }
 
 // The showcase's model window at the login screen's top right ("Showcase.fcf": the form at
-// (720, 24), "Spinner" at (180, 8), 88 x 66) plays the checker quad through the standard material:
-// its centre, where the four middle squares meet whatever the turn, shows the written texture's
-// colours (an emissive, unlit quad: the texels themselves, or their blend along a square's edge),
-// and no object falls back to the error shader.
+// (720, 24), "Spinner" at (180, 8), 88 x 66) plays the seal quad through the standard material:
+// its centre, whatever the turn, shows the written texture's two colours (an emissive, unlit quad:
+// the texels themselves, or their blend along a stroke's edge), and no object falls back to the
+// error shader.
 TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMaterial) {
   RunResult r;
   const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 15, 1, r);
@@ -806,13 +806,12 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
   ASSERT_EQ(shot.width, 1024u) << r.output;
   ASSERT_EQ(shot.height, 768u);
 
-  // The texture's two colours as the writer makes them: the first square light, the next dark.
-  uint8_t light[4], dark[4];
-  ShowcaseTexel(0, 0, light);
-  ShowcaseTexel(8, 0, dark);
+  // The texture's two colours as the writer makes them.
+  const uint8_t* light = kShowcasePaper;
+  const uint8_t* dark = kShowcaseVermilion;
   ASSERT_NE(std::memcmp(light, dark, 3), 0);
   // A pixel is the texture's when it lies on the line between the two colours (filtering blends
-  // them only along a square's edge), within rounding.
+  // them only along a stroke's edge), within rounding.
   auto onTexture = [&](uint32_t rgb) {
     const float p[3] = {float(rgb >> 16 & 0xFF), float(rgb >> 8 & 0xFF), float(rgb & 0xFF)};
     float along = 0.0f, length = 0.0f;
@@ -1025,13 +1024,13 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
     const layoutmanifest::Rect view = minimaplayout::ViewOnScreen();
     return p.width == 1024 && ShareOf(p, view.x - 4, view.y + view.h, view.x + 16, view.y + view.h + 3, ShowsPanel) > 0.9;
   };
-  // The NPC list form ("winNpcList.fcf"): a strip below its tabs and search line, clear of its
-  // children, in the world frame's colour, and its three rows (32 below its top, 20 high) in the
+  // The NPC list form ("winNpcList.fcf"): a strip below its tabs and search line, above its walk
+  // button, clear of its children, in the world frame's colour, and its three rows (32 below its top, 20 high) in the
   // skin's list lines at their right end (the NPC's greeting dialog has neither).
   const worldlayouts::Layout& npcs = worldlayouts::kNpcList;
   const int rowEnd = npcs.x + worldlayouts::kNpcListView.x + worldlayouts::kNpcListView.w - 10;
   const auto listShown = [&](const Picture& p) {
-    if (p.width != 1024 || ShareOf(p, npcs.x + 8, npcs.y + 265, npcs.x + npcs.w - 8, npcs.y + 310, ShowsPanel) <= 0.95)
+    if (p.width != 1024 || ShareOf(p, npcs.x + 8, npcs.y + 162, npcs.x + npcs.w - 8, npcs.y + npcs.h - 48, ShowsPanel) <= 0.95)
       return false;
     for (int row = 0; row < 3; ++row) {
       const uint32_t pixel = p.At(rowEnd, npcs.y + 32 + 20 * row + 10);

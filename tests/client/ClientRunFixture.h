@@ -33,6 +33,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <png.h>
@@ -1005,6 +1006,9 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   // And once the warehouse has stored and split, before it closes.
   const std::string closeStore = "click CloseStoreForm\n";
   if (const size_t at = road.find(closeStore); at != std::string::npos) road.insert(at, "log-windows\nshot warehouse\n");
+  // And once the NPC list N opened first shows.
+  const std::string listShown = "wait-window NpcListView\n";
+  if (const size_t at = road.find(listShown); at != std::string::npos) road.insert(at + listShown.size(), "log-windows\n");
   // The windows are listed at each step's start in the world too (a step begins with its comment)
   // and at the end: the script's line numbers of these listings.
   std::vector<std::string> stepListings;
@@ -1089,15 +1093,20 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   const size_t answered = r.output.find("click TTTChallengeFailReChallenge");
   ASSERT_NE(answered, std::string::npos);
   size_t checked = 0;
+  double worst = 0.0;
+  std::string worstStep;
   for (const std::string& step : stepListings) {
     const size_t at = r.output.find(": " + step + "\n");
     ASSERT_NE(at, std::string::npos) << step;
     if (at < answered) continue;
     ++checked;
     const std::vector<FormRect> forms = LoggedForms(r.output, step, int(width), int(height));
-    EXPECT_LT(CoveredShare(forms, int(width), int(height)), 0.5) << "the forms at " << step << ": " << ::testing::PrintToString(forms);
+    const double share = CoveredShare(forms, int(width), int(height));
+    EXPECT_LT(share, 0.5) << "the forms at " << step << ": " << ::testing::PrintToString(forms);
+    if (share > worst) worst = share, worstStep = step;
   }
   EXPECT_GE(checked, 8u);
+  std::printf("the forms cover at most %.3f of the %u x %u screen (at %s)\n", worst, width, height, worstStep.c_str());
   // J opened all the sample forms at 1024 x 768, their first turn of three at 800 x 600.
   EXPECT_EQ(r.output.find("SampleForms turn 1 of 3") != std::string::npos, width != 1024) << r.output;
   // The server's close notice counts down and is called off before its end.
@@ -1138,23 +1147,24 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
       EXPECT_FALSE(f.x < o.x + o.w && o.x < f.x + f.w && f.y < o.y + o.h && o.y < f.y + f.h) << f << "over " << o;
     placed.push_back(f);
   }
-  // On the smaller screen the sample forms J opened stand clear of those HUD forms. (At 1024 x 768
-  // the pull-down still stands over the companion's frame.)
-  if (width != 1024) {
-    const size_t opened = r.output.find(": key 74\n");
+  // The sample forms J opened and the NPC list N opened stand clear of those HUD forms (at either
+  // size; each listed with the first listing after its key).
+  for (const auto& [key, prefix, least] : {std::tuple{": key 74\n", "Sample", 2u}, std::tuple{": key 78\n", "NpcListForm", 1u}}) {
+    SCOPED_TRACE(prefix);
+    const size_t opened = r.output.find(key);
     ASSERT_NE(opened, std::string::npos);
     const size_t listing = r.output.find(": log-windows\n", opened);
     ASSERT_NE(listing, std::string::npos);
     const size_t line = r.output.rfind("line ", listing);
     const std::vector<FormRect> shown = LoggedForms(r.output, r.output.substr(line, listing + 13 - line), int(width), int(height));
-    size_t samples = 0;
+    size_t count = 0;
     for (const FormRect& f : shown) {
-      if (f.name.rfind("Sample", 0) != 0) continue;
-      ++samples;
+      if (f.name.rfind(prefix, 0) != 0) continue;
+      ++count;
       for (const FormRect& o : placed)
         EXPECT_FALSE(f.x < o.x + o.w && o.x < f.x + f.w && f.y < o.y + o.h && o.y < f.y + f.h) << f.name << " " << f << "over " << o;
     }
-    EXPECT_GE(samples, 2u) << "the sample forms J opened";
+    EXPECT_GE(count, least) << "the forms the key opened";
   }
   // In the world the created role keeps her name, sex and portrait (the world's state messages carry
   // her look): the scripts read a female head icon ("Head1<face>") for "墨文".

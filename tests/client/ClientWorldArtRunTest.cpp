@@ -1182,7 +1182,7 @@ TEST_F(ClientRunTest, TheRoleWearsItsArmourPartsAndTheBreastplatesGlow) {
 // X plays the sword sparks on the role: the glowing sprites its blade sprays show their cores'
 // colour inside the box about her and nowhere else, and no fountain particle falls through the
 // fountain's ground.
-TEST_F(ClientRunTest, TheSwordSparksSprayCubesAboutTheRoleAndTheFountainStaysOnItsGround) {
+TEST_F(ClientRunTest, TheSwordSparksGlowAboutTheRoleAndTheFountainStaysOnItsGround) {
   const float px = mapgen::kSampleSpawn[0], py = mapgen::kSampleSpawn[1];
   const float ground = mapgen::SampleWorldHeight(px, py);
   struct Box {

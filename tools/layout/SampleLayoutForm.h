@@ -3,8 +3,8 @@
 // list lines, each with its caption at its top (the kind, the goods' name and its price; the first
 // customized, 40 wide, with margins of 4), and a grip at the form's lower left corner
 // that widens the form leftwards. Every window but the grip follows the form's size by its anchor
-// flags. It stands in the lower right corner, clear of the ferryman and the other sample forms;
-// the scripts load it a second into the world.
+// flags. It stands in the lower right corner left of the pull-down sample, clear of the ferryman,
+// the skill bar and the other sample forms; the scripts load it a second into the world.
 #pragma once
 #include <string>
 
@@ -15,7 +15,7 @@ namespace samplelayoutform {
 inline constexpr const char* kFile = "SampleLayout.fcf";
 inline constexpr const char* kForm = "SampleLayoutForm";
 inline constexpr const char* kGrip = "SampleLayoutGrip";
-inline constexpr layoutmanifest::Rect kFormRect = {832, 560, 176, 96};
+inline constexpr layoutmanifest::Rect kFormRect = {652, 472, 176, 96};
 inline constexpr int kInset = 8;  // the canvas window's distance to the form's edges
 inline constexpr int kGripSize = 16;
 inline constexpr int kMaxWidth = 260;

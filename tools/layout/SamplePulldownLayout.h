@@ -1,7 +1,7 @@
 // The pull-down list sample "SamplePulldown.fcf": on the skin's framed panel ("Frame.Panel"), the
 // list "SamplePulldownList" ("CacheCount" 8) that the client's sample hook fills with 300 entries.
-// It stands above the layout sample, in the right column between the scripts' form and the layout
-// sample; the scripts load and open it with the layout sample. Its bars are 48 high (the sample
+// It stands in the right column below the companion's frame, the layout sample left of it, clear of
+// the ferryman; the scripts load and open it with the layout sample. Its bars are 48 high (the sample
 // scripts' "GetPulldownPosotion" rectangle 0), so no more than eight of them reach into the list.
 #pragma once
 #include <string>
@@ -13,7 +13,7 @@ namespace samplepulldownlayout {
 inline constexpr const char* kFile = "SamplePulldown.fcf";
 inline constexpr const char* kForm = "SamplePulldownForm";
 inline constexpr const char* kList = "SamplePulldownList";
-inline constexpr layoutmanifest::Rect kFormRect = {832, 298, 176, 256};
+inline constexpr layoutmanifest::Rect kFormRect = {832, 472, 176, 256};
 inline constexpr int kInset = 8;
 inline constexpr layoutmanifest::Rect kListRect = {kInset, kInset, 160, 240};  // in the form
 inline constexpr int kCache = 8;

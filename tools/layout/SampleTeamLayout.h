@@ -13,7 +13,7 @@ inline constexpr const char* kFile = "SampleTeam.fcf";
 inline constexpr const char* kForm = "SampleTeamForm";
 inline constexpr const char* kButton = "btnTeamInvite";
 inline constexpr const char* kStatus = "txtTeamStatus";
-inline constexpr layoutmanifest::Rect kFormRect = {16, 310, 180, 96};
+inline constexpr layoutmanifest::Rect kFormRect = {16, 298, 180, 96};
 // In the form: the status text on top, the button bottom left; the bottom right shows the panel.
 inline constexpr layoutmanifest::Rect kStatusRect = {8, 8, 164, 40};
 inline constexpr layoutmanifest::Rect kButtonRect = {8, 58, 80, 28};

@@ -399,10 +399,11 @@ inline layoutmanifest::Manifest HelpTipManifest() {
 }
 
 // The NPC list ("winNpcList.fcf"), hidden: the column headers, the list of three rows, the six
-// tabs, the search input with its button and its drop-down (the suggestion list inside a framed
-// image), the walk button; and the route-description form with its text, close and switch buttons.
-// At the left under the mate's head, narrow enough that the world map opens beside it.
-inline constexpr Layout kNpcList = {"winNpcList.fcf", "NpcListForm", 16, 172, 272, 360, false};
+// tabs, the search input with its button, the walk button and, over it, the search's drop-down (the
+// suggestion list inside a framed image); and the route-description form with its text, close and
+// switch buttons. At the left under the mate's head, narrow enough that the world map opens beside
+// it, and short enough that on the smaller screen it ends above the chat.
+inline constexpr Layout kNpcList = {"winNpcList.fcf", "NpcListForm", 16, 172, 272, 272, false};
 // The route description, a box (it opens on its own as a walk starts): its own place is where the
 // world map's side column stands empty, at the right edge below the quest trace (kept at the same
 // edges as the map, so on any screen the open map leaves it that place).
@@ -435,11 +436,12 @@ inline layoutmanifest::Manifest NpcListManifest() {
     m.push_back(Control{"GeRadioButton", kNpcListTabs[i], list, {12 + 42 * i, 100, 40, 24}, {text(kNpcListTabTexts[i])}});
   m.push_back(Control{"GeUIRichEditbox", "edtFindInput", list, {12, 132, inner - 80, 24}, {{"ShowBG", "true"}}});
   m.push_back(Control{"CommonButton", "FindBtn", list, {kNpcList.w - 84, 132, 72, 24}, {text("查找")}});
+  m.push_back(Control{"CommonButton", "AutoMove", list, {kNpcList.w - 100, kNpcList.h - 40, 88, 28}, {text("自动寻路")}});
+  // (After the walk button, so the open drop-down is drawn over it.)
   m.push_back(Control{"GeStaticImage", "ResultListImage", list, {12, 158, inner, 102},
                       {{"Image", "Frame.Panel"}, {"Visible", "false"}}});
   m.push_back(Control{"GeListview", "ResultView", "ResultListImage", {2, 2, inner - 4, 98},
                       columns(std::to_string((inner - 4) / 2) + "|Left|" + std::to_string(inner - 4 - (inner - 4) / 2) + "|Left", 19)});
-  m.push_back(Control{"CommonButton", "AutoMove", list, {kNpcList.w - 100, 320, 88, 28}, {text("自动寻路")}});
   const char* path = kNpcListPath.form;
   layoutmanifest::Manifest route = FormManifest(kNpcListPath, "NormalPanel", "Panel");
   route.front().properties.push_back({"@PopupBox", "1"});

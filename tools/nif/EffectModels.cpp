@@ -185,7 +185,7 @@ NiPointer<NiNode> BuildShowcaseModel() {
   material->SetSpecularColor(NiColor{0, 0, 0});
   material->SetEmittance(NiColor{1, 1, 1});
   quad->AddProperty(material);
-  // The checker, carried in the file.
+  // The seal, carried in the file.
   constexpr uint32_t kSide = kShowcaseTextureSide;
   NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
   uint8_t* p = pixels->GetPixels();

@@ -1,6 +1,6 @@
 // The sample data's effect models, built in code and written by the NIF writer: the blob shadow
 // ("Shadow.nif" in the "Effect" folder), the water spray ("Spray.nif" in "Effect\Marks\"), the
-// showcase's spinning quad ("Showcase.nif" in "Effect"), the models that spell flights follow
+// showcase's spinning seal ("Showcase.nif" in "Effect"), the models that spell flights follow
 // (a line, a keyframed marker), the click-to-move mark, the spell glow and the sample sword.
 #pragma once
 #include <algorithm>
@@ -34,18 +34,26 @@ inline uint8_t ShadowTexelAlpha(uint32_t x, uint32_t y) {
 // A small pale splash: three crossed upright quads, 20 wide and 15 high, blended.
 NiPointer<NiNode> BuildSprayModel();
 // The login showcase's model window scene: a camera "Camera01 Camera" looking along +x at a
-// textured quad "Quad" (a checker of warm colours carried in the file) that a looping controller
-// turns about the view axis once every 4 seconds.
+// textured quad "Quad" (a vermilion seal carried in the file) that a looping controller turns
+// about the view axis once every 4 seconds.
 NiPointer<NiNode> BuildShowcaseModel();
-// The showcase quad's texture: a side x side checker of orange and cream squares of 8 texels.
+// The showcase quad's texture, side x side texels (x right, y down): a seal cut in vermilion whose
+// paper shows in a ring two texels in from its edge and in the three strokes of "川" (each four
+// texels wide; the first bends left below its middle). Only the two colours, so that any filtered
+// texel lies between them.
 constexpr uint32_t kShowcaseTextureSide = 32;
+constexpr uint8_t kShowcaseVermilion[3] = {190, 40, 30}, kShowcasePaper[3] = {245, 232, 205};
+inline bool ShowcasePaperAt(uint32_t x, uint32_t y) {
+  const uint32_t edge = std::min(std::min(x, y), std::min(kShowcaseTextureSide - 1 - x, kShowcaseTextureSide - 1 - y));
+  if (edge == 2 || edge == 3) return true;
+  const uint32_t first = y > 18 ? 7 : 8;
+  return (y >= 8 && y <= 24 && x >= first && x < first + 4) || (y >= 9 && y <= 22 && x >= 14 && x <= 17) ||
+         (y >= 6 && y <= 25 && x >= 20 && x <= 23);
+}
 // The RGBA bytes of the texel at (x, y), as the showcase's texture carries them.
 inline void ShowcaseTexel(uint32_t x, uint32_t y, uint8_t rgba[4]) {
-  const bool light = ((x / 8) + (y / 8)) % 2 == 0;
-  rgba[0] = light ? 250 : 230;
-  rgba[1] = light ? 235 : 120;
-  rgba[2] = light ? 200 : 30;
-  rgba[3] = 255;
+  const uint8_t* c = ShowcasePaperAt(x, y) ? kShowcasePaper : kShowcaseVermilion;
+  rgba[0] = c[0], rgba[1] = c[1], rgba[2] = c[2], rgba[3] = 255;
 }
 // A spell's flight line: "Scene Root" > "Path" > an NiLines "Line" through the points in order
 // (at most 65535).

@@ -193,9 +193,13 @@ void ZQBoxPlacer::Update() {
     box.shown = true;
     // Shown again somewhere its own code chose: that is its place now.
     if (again && (r.x != box.placed.x || r.y != box.placed.y)) box.home = GePoint{r.x, r.y};
-    // Where it stands is free, or nothing has changed since no place was.
+    // Where it stands is free, or nothing has changed since no place was; unless its own place,
+    // left for another, is free again.
     const bool stays = !again && r.x == box.placed.x && r.y == box.placed.y;
-    if (stays && ((BoxOnScreen(r, screen) && PlaceIsFree(r, taken, kGap)) || (box.covered && box.coveredBy == taken))) {
+    const GeRect own{std::floor(box.home.x), std::floor(box.home.y), r.w, r.h};
+    const bool backHome = (own.x != r.x || own.y != r.y) && BoxOnScreen(own, screen) && PlaceIsFree(own, taken, kGap);
+    if (stays && !backHome &&
+        ((BoxOnScreen(r, screen) && PlaceIsFree(r, taken, kGap)) || (box.covered && box.coveredBy == taken))) {
       taken.push_back(r);
       // A layer opened over it (a form of most of the screen) leaves it in front, to be read.
       if (underLayer(w, r)) w->BringToFront();

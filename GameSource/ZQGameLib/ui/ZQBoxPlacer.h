@@ -6,9 +6,9 @@
 // it shown; the screen and the mouse do not) and shows when no other box does, the one that came
 // first first; a message box asked by the showing box (its own question) shows at once. A box that
 // shows is moved to the free place nearest its layout's place, and moved again when a form or an
-// older box comes over it or the screen shrinks under it. Where no place is free it stays where
-// its layout puts it, in front of the forms it covers; a layer that comes over it leaves it in
-// front as well.
+// older box comes over it or the screen shrinks under it, and back to its layout's place once that
+// is free again. Where no place is free it stays where its layout puts it, in front of the forms
+// it covers; a layer that comes over it leaves it in front as well.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "engine/loader/GeFactoryModule.h"
 #include "scenegraph/core/geometry/NiTriShapeData.h"
@@ -156,7 +157,7 @@ TEST_F(UINifDrawTest, AnEmissiveQuadFillsTheWindowAndFadesWithIt) {
   EXPECT_TRUE(widgetdraw::Near(shot.At(int(r.x + r.w / 2), int(r.y + r.h / 2)), 0xFF000000u));
 }
 
-TEST_F(UINifDrawTest, TheSampleShowcaseSceneShowsItsChecker) {
+TEST_F(UINifDrawTest, TheSampleShowcaseSceneShowsItsSeal) {
   // Written as nifgen does, before any renderer exists (a renderer takes the pixels at once).
   MemoryFileSource::Mounted()->Put("UI\\Effect\\Showcase.nif", niftest::NifBytes(BuildShowcaseModel()));
   ASSERT_TRUE(Init(640, 480));
@@ -179,15 +180,24 @@ TEST_F(UINifDrawTest, TheSampleShowcaseSceneShowsItsChecker) {
   ScreenShot shot;
   ASSERT_TRUE(Shoot(nif, shot));
   EXPECT_TRUE(pt::D3D9BackendLog().empty()) << testing::PrintToString(pt::D3D9BackendLog());
-  // Unturned, the quad covers 100 of the view's 160 x 120 units at its distance: the middle of
-  // its top-left square is light, the next one to the right dark.
+  // Unturned, the quad covers 100 of the view's 160 x 120 units at its distance, the texture's
+  // top left at its top left: left of the seal's first stroke its vermilion shows, inside its
+  // third stroke its paper.
   const GeRect& r = nif->GetScreenRect();
   const float left = r.x + r.w * (0.5f - 50.0f / 160.0f), top = r.y + r.h * (0.5f - 50.0f / 120.0f);
-  const float square = 100.0f / 4.0f;
-  const int sx = int(left + r.w * square / 2 / 160.0f), sy = int(top + r.h * square / 2 / 120.0f);
-  EXPECT_TRUE(widgetdraw::Near(shot.At(sx, sy), 0xFFFAEBC8u)) << int(shot.At(sx, sy)[2]) << "," << int(shot.At(sx, sy)[1]) << "," << int(shot.At(sx, sy)[0]);
-  const int dx = int(sx + r.w * square / 160.0f);
-  EXPECT_TRUE(widgetdraw::Near(shot.At(dx, sy), 0xFFE6781Eu)) << int(shot.At(dx, sy)[2]) << "," << int(shot.At(dx, sy)[1]) << "," << int(shot.At(dx, sy)[0]);
+  const float texel = 100.0f / float(kShowcaseTextureSide);
+  const auto at = [&](float tx, float ty) {
+    return std::pair<int, int>{int(left + r.w * tx * texel / 160.0f), int(top + r.h * ty * texel / 120.0f)};
+  };
+  const auto argb = [](const uint8_t (&c)[3]) { return 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]; };
+  const auto [vx, vy] = at(6.0f, 12.0f);
+  const auto [sx, sy] = at(22.0f, 12.0f);
+  ASSERT_FALSE(ShowcasePaperAt(5, 12) || ShowcasePaperAt(6, 12) || !ShowcasePaperAt(21, 12) || !ShowcasePaperAt(22, 12));
+  const auto rgb = [&](int x, int y) {
+    return std::to_string(shot.At(x, y)[2]) + "," + std::to_string(shot.At(x, y)[1]) + "," + std::to_string(shot.At(x, y)[0]);
+  };
+  EXPECT_TRUE(widgetdraw::Near(shot.At(vx, vy), argb(kShowcaseVermilion))) << rgb(vx, vy);
+  EXPECT_TRUE(widgetdraw::Near(shot.At(sx, sy), argb(kShowcasePaper))) << rgb(sx, sy);
   EXPECT_TRUE(widgetdraw::Near(shot.At(int(r.x + 3), int(r.y + 3)), 0xFF000000u)) << "beyond the quad";
   if (const char* dir = std::getenv("GE_TEST_FRAME_DIR")) {
     std::ofstream out(std::string(dir) + "/showcase.bgra", std::ios::binary);
@@ -197,7 +207,7 @@ TEST_F(UINifDrawTest, TheSampleShowcaseSceneShowsItsChecker) {
   nif->Update(1.0f);
   EXPECT_NEAR(nif->player.time, 1.0f, 1e-6f);
   ASSERT_TRUE(Shoot(nif, shot));
-  EXPECT_FALSE(widgetdraw::Near(shot.At(sx, sy), 0xFFFAEBC8u)) << "the corner has moved away";
+  EXPECT_FALSE(widgetdraw::Near(shot.At(sx, sy), argb(kShowcasePaper))) << "the stroke has moved away";
 }
 
 }  // namespace

@@ -86,6 +86,13 @@ TEST_F(BoxPlacerTest, ShownBoxesKeepClearOfTheFormsOfOlderBoxesAndOfTheScreensEd
   EXPECT_EQ(At(first).y, 88.0f) << "the older box keeps its place";
   EXPECT_TRUE(GeIsFormHeld(W(second)));
   EXPECT_EQ(At(second).y, 24.0f);
+  // The frame hides again: the first box goes back to its own place, which is free now; the
+  // second still waits.
+  W(head)->SetVisible(false);
+  placer.Update();
+  EXPECT_EQ(At(first).x, 352.0f);
+  EXPECT_EQ(At(first).y, 24.0f);
+  EXPECT_TRUE(GeIsFormHeld(W(second)));
   // Hidden and shown again without the frame: back at its own place.
   W(second)->SetVisible(false);
   W(head)->SetVisible(false);
