@@ -117,6 +117,7 @@ using Case = bindingtest::LuaCase;
 
 class GameScriptByValue : public ::testing::Test, protected bindingtest::HostCalls {
 protected:
+  using bindingtest::HostCalls::Run;  // not the test's own Run
   void SetUp() override {
     GetSignupSystem()->OnLeaveWorld();
     AxScriptsManager::Instance();

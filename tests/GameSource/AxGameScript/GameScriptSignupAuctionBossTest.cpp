@@ -112,6 +112,7 @@ using Case = bindingtest::LuaCase;
 
 class GameScriptRecords : public ::testing::Test, protected bindingtest::HostCalls {
 protected:
+  using bindingtest::HostCalls::Run;  // not the test's own Run
   void SetUp() override {
     Reset();
     AxScriptsManager::Instance();

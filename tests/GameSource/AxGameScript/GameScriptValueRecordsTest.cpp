@@ -104,6 +104,7 @@ using Case = bindingtest::LuaCase;
 // The world of the test host with "GameScript" open on its script state.
 class GameScriptValueRecords : public ::testing::Test, protected bindingtest::HostCalls {
 protected:
+  using bindingtest::HostCalls::Run;  // not the test's own Run
   void SetUp() override {
     AxScriptsManager::Instance();
     luaopen_GameScript(L());
