@@ -62,48 +62,6 @@ LegionFamilyMember GetFamilyMember(const LegionFamily* legion, int32_t index) {
 }  // namespace
 
 void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& m) {
-  using T = LUA_FAMILY_TOTEM_INFO;
-  m.Class<T>("LUA_FAMILY_TOTEM_INFO", "_p_LUA_FAMILY_TOTEM_INFO", "LUA_FAMILY_TOTEM_INFO *")
-      .Constructor<>("LUA_FAMILY_TOTEM_INFO()")
-      .Attr<&T::iMap_id>("iMap_id", "int")
-      .Attr<&T::iMap_index>("iMap_index", "int")
-      .Attr<&T::ullInstance_rid>("ullInstance_rid", "unsigned long long")
-      .Attr<&T::iPos_x>("iPos_x", "int")
-      .Attr<&T::iPos_y>("iPos_y", "int")
-      .Attr<&T::dwCd_time>("dwCd_time", "unsigned int")
-      .Attr<&T::dwReset_time>("dwReset_time", "unsigned int")
-      .Attr<&T::dwCreate_time>("dwCreate_time", "unsigned int")
-      .Attr<&T::iLearned>("iLearned", "int");
-  using In = LUA_FAMILY_INSTANCE_INFO;
-  m.Class<In>("LUA_FAMILY_INSTANCE_INFO", "_p_LUA_FAMILY_INSTANCE_INFO", "LUA_FAMILY_INSTANCE_INFO *")
-      .Constructor<>("LUA_FAMILY_INSTANCE_INFO()")
-      .Attr<&In::ullRid>("ullRid", "unsigned long long")
-      .Attr<&In::dwMap_id>("dwMap_id", "unsigned int")
-      .Attr<&In::iState>("iState", "int")
-      .Attr<&In::iBuilding_count>("iBuilding_count", "int");
-  using F = LUA_FAMILY_FORT_INFO;
-  m.Class<F>("LUA_FAMILY_FORT_INFO", "_p_LUA_FAMILY_FORT_INFO", "LUA_FAMILY_FORT_INFO *")
-      .Constructor<>("LUA_FAMILY_FORT_INFO()")
-      .Attr<&F::dwFort_id>("dwFort_id", "unsigned int")
-      .Attr<&F::dwMap_id>("dwMap_id", "unsigned int")
-      .Attr<&F::iOccupied_time>("iOccupied_time", "int")
-      .Attr<&F::iNext_war_time>("iNext_war_time", "int")
-      .Attr<&F::iWar_lasting>("iWar_lasting", "int")
-      .Attr<&F::iIncome>("iIncome", "int")
-      .Attr<&F::iCoalman_count>("iCoalman_count", "int");
-  using C = LUA_FAMILY_CAPITOL_INFO;
-  m.Class<C>("LUA_FAMILY_CAPITOL_INFO", "_p_LUA_FAMILY_CAPITOL_INFO", "LUA_FAMILY_CAPITOL_INFO *")
-      .Constructor<>("LUA_FAMILY_CAPITOL_INFO()")
-      .Attr<&C::dwCapitol_tid>("dwCapitol_tid", "unsigned int")
-      .Attr<&C::dwMap_id>("dwMap_id", "unsigned int")
-      .Attr<&C::iOccupied_time>("iOccupied_time", "int")
-      .Attr<&C::iNext_war_time>("iNext_war_time", "int")
-      .Attr<&C::iWar_lasting>("iWar_lasting", "int");
-  using K = LUA_FAMILY_SKILL_INFO;
-  m.Class<K>("LUA_FAMILY_SKILL_INFO", "_p_LUA_FAMILY_SKILL_INFO", "LUA_FAMILY_SKILL_INFO *")
-      .Constructor<>("LUA_FAMILY_SKILL_INFO()")
-      .Attr<&K::dwSkill_type>("dwSkill_type", "unsigned int")
-      .Attr<&K::dwSkill_level>("dwSkill_level", "unsigned int");
   using M = LegionFamilyMember;
   m.Class<M>("LegionFamilyMember", "_p_LegionFamilyMember", "LegionFamilyMember *")
       .Constructor<>("LegionFamilyMember()")

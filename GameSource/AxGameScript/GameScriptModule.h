@@ -139,6 +139,13 @@ void DeclareGameScriptFamilyInviteBindings(ScriptBindModuleDecl& module);
 // The family's management, totems, council, legion, mini info and challenge timers
 // (GameScriptFamilyManagementBindings.cpp).
 void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& module);
+// The family's defence answer and its instance, fort and capitol records
+// (GameScriptFamilyFortRecordBindings.cpp).
+void DeclareGameScriptFamilyFortRecordBindings(ScriptBindModuleDecl& module);
+// The family summary with its totem and skill records (GameScriptFamilyMiniInfoBindings.cpp).
+void DeclareGameScriptFamilyMiniInfoBindings(ScriptBindModuleDecl& module);
+// The family message reader (GameScriptFamilyMessageReaderBindings.cpp).
+void DeclareGameScriptFamilyMessageReaderBindings(ScriptBindModuleDecl& module);
 // The family facade's record, member, totem, permission and legion reads (export/AxExportFamilyBindings.cpp).
 void DeclareGameScriptFamilyFacadeBindings(ScriptBindModuleDecl& module);
 // Table field getters and the map panels' routes and icons.

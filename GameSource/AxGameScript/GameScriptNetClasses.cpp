@@ -32,7 +32,4 @@ void DeclareGameScriptNetClasses(ScriptBindModuleDecl& m) {
       .Attr<&AxChatPlayerBriefInfo::sServerId>("sServerId", "short");
   m.Class<AxChatSenderSrcInfo>("AxChatSenderSrcInfo", "_p_AxChatSenderSrcInfo", "AxChatSenderSrcInfo *")
       .Constructor<>("AxChatSenderSrcInfo::AxChatSenderSrcInfo()");
-  m.Class<UNION_INFO_MSG>("UNION_INFO_MSG", "_p_UNION_INFO_MSG", "UNION_INFO_MSG *")
-      .Attr<&UNION_INFO_MSG::kind>("kind", "unsigned int")
-      .Attr<&UNION_INFO_MSG::used>("used", "unsigned int");
 }

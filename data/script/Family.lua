@@ -1,6 +1,6 @@
 -- The sample's family: F (virtual key 70) in the world asks for the family's event list (the
--- answer of the request is logged: false outside a family or without the connection) and for
--- the first page of a family search.
+-- answer of the request is logged: false outside a family or without the connection), for the
+-- fort tournament's sign list and for the first page of a family search.
 local KeyF = 70
 
 local previous = SysAcceleratorNotifyInputEvent
@@ -8,6 +8,8 @@ function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyF and GameScript and GameScript.AxGetCurProcedure() == 3 then
     local sent = GameScript.ZQFamilySystem_RequestFamilyEventData()
     Log_Log("Script", 100, "ZQFamilySystem_RequestFamilyEventData " .. tostring(sent))
+    -- The fort tournament's sign list: its answer comes as a reader (below).
+    GameScript.ZQFamilySystem_SendFortQualifyingInfoReq(1, 1)
     -- The first page of the families of level 1 and up, by level, descending.
     local search = GameScript.AxFamilySearchRequest()
     search:SetPageIndex(0)
@@ -23,6 +25,15 @@ function SysAcceleratorNotifyInputEvent(event)
   end
   return false
 end
+
+-- The tournament's sign list: 16-byte family names one after the other; the first is logged
+-- with the bytes left after it.
+RegisterEvent("FamilyTournamentInfoGetted", function(kind, state, level, count, reader, map)
+  if state == 1 and count > 0 then
+    local first = reader:PopAsString(16)
+    Log_Log("Script", 100, "FamilyTournamentSigned " .. count .. " first " .. tostring(first) .. " remain " .. reader:SizeRemain())
+  end
+end)
 
 -- The family's typed events of the sample: a member's join and the family's level-up are logged
 -- with what they carry (the data change is logged by FireEvent itself).

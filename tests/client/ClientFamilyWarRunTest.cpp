@@ -181,7 +181,8 @@ TEST_F(ClientRunTest, WithoutTheTeamTheMatesNameTakesTheOwnFamilysColour) {
 // F in the world asks for the sample family's event list: the scripts log the request as sent,
 // and the sample server logs its four bytes, the list's length of 200. When the family's record
 // came the scripts logged its name, level and members with their ids, the highest contribution first; 1 sends
-// the family's two notices, which the sample server logs with the record's 268 bytes.
+// the family's two notices, which the sample server logs with the record's 268 bytes. F also asks
+// for the fort tournament's sign list, whose first family the scripts read from its reader.
 TEST_F(ClientRunTest, TheSampleFamilysEventListIsAskedForByKey) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 70\nwait 2\nkey 49\nwait 2\n";
   std::vector<fs::path> frames;
@@ -195,9 +196,13 @@ TEST_F(ClientRunTest, TheSampleFamilysEventListIsAskedForByKey) {
                                  U8(u8"FamilyMember 2 墨客 contribution 120 id ") + std::to_string(sampleworld::kRoleId) + "\n",
                                  "ZQFamilySystem_ChangeFamilyNotice sent"}))
       << r.output;
+  // The fort tournament's sign list came as a reader: the first 16-byte name and what is left.
+  EXPECT_NE(r.output.find(U8(u8"FamilyTournamentSigned 2 first 青山 remain 3184\n")), std::string::npos) << r.output;
   std::ifstream served(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: family event list request bytes c8000000\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: the fort tournament's sign list of two families (9639) answers it\n"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("sample_server: family notice 9618 (268 bytes) public=c7e0c9bdc3cbbdf1cdedb0cbb5e3d2e9cac2 "
                      "private=c3cbc4dabeddb5e3d5bdb8c4d4dad6dcc1f9\n"),
             std::string::npos)

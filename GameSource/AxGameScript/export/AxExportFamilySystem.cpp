@@ -227,7 +227,7 @@ FAMILY_TOTEM_STRUCT ZQFamilySystem::GetFamilyTotem(int32_t index) {
   FAMILY_TOTEM_STRUCT out;
   out.iMap_id = t.iMap_id;
   out.iMap_index = t.iMap_index;
-  out.ullInstance_rid = t.ullInstance_rid;
+  out.ullInstance_rid = t.ullInstance_rid.ToValue();
   out.iPos_x = t.iPos_x;
   out.iPos_y = t.iPos_y;
   out.dwCd_time = t.dwCd_time;

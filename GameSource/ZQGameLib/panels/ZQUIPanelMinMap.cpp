@@ -857,7 +857,7 @@ void ZQUIPanelMinMap::UpdateFamilyTotem() {
     for (int32_t slot = 0; slot < 2 && !found; ++slot) {
       const LUA_FAMILY_TOTEM_INFO info = FamilySystem::GetFamilyTotem(slot);
       if (info.iMap_id == 0 || uint32_t(info.iMap_id) != mine->GetMapId() ||
-          info.ullInstance_rid != mine->GetMapInstanceId())
+          info.ullInstance_rid.ToValue() != mine->GetMapInstanceId())
         continue;
       found = true;
       const GePoint m = WorldToMini(info.iPos_x, info.iPos_y);

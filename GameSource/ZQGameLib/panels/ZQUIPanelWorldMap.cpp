@@ -1213,7 +1213,7 @@ void ZQUIPanelWorldMap::RefreshFamilyTotem() {
   for (int32_t slot = 0; slot < 2 && !found; ++slot) {
     const LUA_FAMILY_TOTEM_INFO info = FamilySystem::GetFamilyTotem(slot);
     if (info.iMap_id == 0 || info.iMap_id != m_shownMap) continue;
-    if (m_ownMap && info.ullInstance_rid != instance) continue;
+    if (m_ownMap && info.ullInstance_rid.ToValue() != instance) continue;
     found = true;
     const GePoint at = Zoomed(info.iPos_x, info.iPos_y);
     CentreWindowOnPoint(totem, at);

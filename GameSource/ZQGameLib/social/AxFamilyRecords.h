@@ -1,10 +1,14 @@
-// Family records handed to the scripts: a fort and its signed families, the totem's experience shares
-// and the small family summary with its fixed arrays. Indexed getters answer neutral values
-// outside their ranges; every element setter stores only inside its array's range (the shares'
-// inside their member count), any other index changes nothing.
+// Family records handed to the scripts: a fort and its signed families, the totem's experience
+// shares, the defence answer, the war records and the family summary with its fixed texts and
+// arrays. Indexed getters answer neutral values outside their ranges; every element setter stores
+// only inside its array's range (the shares' inside their member count), any other index changes
+// nothing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
 // One family signed up for a fort.
 struct FORT_SIGN_INFO_STRUCT {
@@ -53,17 +57,40 @@ private:
   bool InCount(int32_t index) const { return index >= 0 && index < nCount && index < kMaxActors; }
 };
 
+// The answer to a family defence configuration request, as scripts keep it: ten values and a
+// pair of mineral requirements reached only through their two methods.
+struct LUA_FAMILY_DEFENCE_CONFIG_RSP {
+  int32_t iRet = 0;
+  int32_t iLevel = 0;
+  int32_t iWave_count = 0;
+  int32_t iMoney_req = 0;
+  int32_t iMonster_money = 0;
+  int32_t iMonster_cont = 0;
+  int32_t iWave_money = 0;
+  int32_t iWave_cont_all = 0;
+  int32_t iFinal_money = 0;
+  int32_t iFinal_cont_all = 0;
+
+  // Index 0 or 1 (taken unsigned); any other index changes nothing / reads 0.
+  void SetMineralReq(int32_t index, int32_t value) {
+    if (uint32_t(index) < 2u) iMineral_req[index] = value;
+  }
+  int32_t GetMineralReq(int32_t index) const { return uint32_t(index) < 2u ? iMineral_req[index] : 0; }
+
+private:
+  int32_t iMineral_req[2] = {};
+};
+
 struct LUA_FAMILY_INSTANCE_INFO {
-  uint64_t ullRid = 0;
-  uint32_t dwMap_id = 0;
+  AxIdType ullRid;
+  int32_t dwMap_id = 0;
   int32_t iState = 0;
   int32_t iBuilding_count = 0;
-  int32_t iReserved = 0;
 };
 
 struct LUA_FAMILY_FORT_INFO {
-  uint32_t dwFort_id = 0;
-  uint32_t dwMap_id = 0;
+  int32_t dwFort_id = 0;
+  int32_t dwMap_id = 0;
   int32_t iOccupied_time = 0;
   int32_t iNext_war_time = 0;
   int32_t iWar_lasting = 0;
@@ -72,8 +99,8 @@ struct LUA_FAMILY_FORT_INFO {
 };
 
 struct LUA_FAMILY_CAPITOL_INFO {
-  uint32_t dwCapitol_tid = 0;
-  uint32_t dwMap_id = 0;
+  int32_t dwCapitol_tid = 0;
+  int32_t dwMap_id = 0;
   int32_t iOccupied_time = 0;
   int32_t iNext_war_time = 0;
   int32_t iWar_lasting = 0;
@@ -83,12 +110,12 @@ struct LUA_FAMILY_CAPITOL_INFO {
 struct LUA_FAMILY_TOTEM_INFO {
   int32_t iMap_id = 0;
   int32_t iMap_index = 0;
-  uint64_t ullInstance_rid = 0;
+  AxIdType ullInstance_rid;
   int32_t iPos_x = 0;
   int32_t iPos_y = 0;
-  uint32_t dwCd_time = 0;
-  uint32_t dwReset_time = 0;
-  uint32_t dwCreate_time = 0;
+  int32_t dwCd_time = 0;
+  int32_t dwReset_time = 0;
+  int32_t dwCreate_time = 0;
   int32_t iLearned = 0;
   // The row's first nine fields from a 48-byte FAMILY_TOTEM_INFO.
   static LUA_FAMILY_TOTEM_INFO FromRow(const uint8_t* row);
@@ -99,15 +126,58 @@ struct LUA_FAMILY_SKILL_INFO {
   uint32_t dwSkill_level = 0;
 };
 
+// A family's summary. The texts are zero-terminated within their arrays; the six arrays are
+// reached only through their element methods, which store and read copies inside each array's
+// range (the index taken unsigned) and leave the counts alone.
 struct LUA_FAMILY_MINI_INFO {
   static constexpr int32_t kSlots = 10, kBuildings = 16, kTotems = 2, kSkills = 8;
 
-  uint64_t ullFamily_rid = 0;
-  std::string szFamily_name, szCreator_name, szFamily_flag_name, szShaikh_name, szPublic_notice;
-  std::string szScar_flag_name, szScar_family_name;
-  int32_t iLevel = 0, iExp = 0, iCreate_time = 0, mineral = 0, iMember_count = 0, iMember_online = 0;
-  int32_t iAverage_level = 0, iCur_exp = 0, iWar_num = 0, iSkill_num = 0, iFortwar_level = 0;
-  uint32_t dwFort_count = 0, dwCapitol_count = 0, dwScar_appear_time = 0, dwChallenge_refuse_time = 0;
+  AxIdType ullFamily_rid;
+  char szFamily_name[255] = {};
+  char szCreator_name[255] = {};
+  char szFamily_flag_name[3] = {};
+  int32_t iLevel = 0;
+  int32_t iExp = 0;
+  int32_t iCreate_time = 0;
+  int32_t mineral = 0;
+  char szShaikh_name[255] = {};
+  int32_t iMember_count = 0;
+  int32_t iMember_online = 0;
+  int32_t iAverage_level = 0;
+  int32_t iCur_exp = 0;
+  char szPublic_notice[255] = {};
+  int32_t iWar_num = 0;
+  int32_t iFortwar_level = 0;
+  int32_t dwFort_count = 0;
+  int32_t dwCapitol_count = 0;
+  char szScar_family_name[255] = {};
+  char szScar_flag_name[3] = {};
+  int32_t dwScar_appear_time = 0;
+  int32_t dwChallenge_refuse_time = 0;
+  int32_t iSkill_num = 0;
+
+  void SetInstanceInfo(int32_t index, LUA_FAMILY_INSTANCE_INFO value) { Put(instance, index, value); }
+  LUA_FAMILY_INSTANCE_INFO GetInstanceInfo(int32_t index) const { return Take(instance, index); }
+  void SetFortInfo(int32_t index, LUA_FAMILY_FORT_INFO value) { Put(fort, index, value); }
+  LUA_FAMILY_FORT_INFO GetFortInfo(int32_t index) const { return Take(fort, index); }
+  void SetCapitolInfo(int32_t index, LUA_FAMILY_CAPITOL_INFO value) { Put(capitol, index, value); }
+  LUA_FAMILY_CAPITOL_INFO GetCapitolInfo(int32_t index) const { return Take(capitol, index); }
+  void SetBuildingLv(int32_t index, int32_t level) { Put(building, index, level); }
+  int32_t GetBuildingLv(int32_t index) const { return Take(building, index); }
+  void SetTotemInfo(int32_t index, LUA_FAMILY_TOTEM_INFO value) { Put(totem, index, value); }
+  LUA_FAMILY_TOTEM_INFO GetTotemInfo(int32_t index) const { return Take(totem, index); }
+  void SetSkillInfo(int32_t index, LUA_FAMILY_SKILL_INFO value) { Put(skill, index, value); }
+  LUA_FAMILY_SKILL_INFO GetSkillInfo(int32_t index) const { return Take(skill, index); }
+
+private:
+  template <class T, size_t N>
+  static void Put(T (&array)[N], int32_t index, const T& value) {
+    if (uint32_t(index) < N) array[index] = value;
+  }
+  template <class T, size_t N>
+  static T Take(const T (&array)[N], int32_t index) {
+    return uint32_t(index) < N ? array[index] : T{};
+  }
 
   LUA_FAMILY_INSTANCE_INFO instance[kSlots];
   LUA_FAMILY_FORT_INFO fort[kSlots];
@@ -115,44 +185,4 @@ struct LUA_FAMILY_MINI_INFO {
   int32_t building[kBuildings] = {};
   LUA_FAMILY_TOTEM_INFO totem[kTotems];
   LUA_FAMILY_SKILL_INFO skill[kSkills];
-
-  // The six values: the id's low and high halves, map, state, building count, a reserved value.
-  void SetInstanceInfo(int32_t index, int32_t ridLow, int32_t ridHigh, int32_t mapId, int32_t state, int32_t buildings,
-                       int32_t reserved) {
-    if (!In(index, kSlots)) return;
-    instance[index] = {uint64_t(uint32_t(ridLow)) | uint64_t(uint32_t(ridHigh)) << 32, uint32_t(mapId), state, buildings,
-                       reserved};
-  }
-  void SetFortInfo(int32_t index, int32_t fortId, int32_t mapId, int32_t occupied, int32_t nextWar, int32_t lasting,
-                   int32_t income, int32_t coalmen) {
-    if (In(index, kSlots)) fort[index] = {uint32_t(fortId), uint32_t(mapId), occupied, nextWar, lasting, income, coalmen};
-  }
-  void SetCapitolInfo(int32_t index, int32_t capitolId, int32_t mapId, int32_t occupied, int32_t nextWar,
-                      int32_t lasting) {
-    if (In(index, kSlots)) capitol[index] = {uint32_t(capitolId), uint32_t(mapId), occupied, nextWar, lasting};
-  }
-  void SetBuildingLv(int32_t index, int32_t level) {
-    if (In(index, kBuildings)) building[index] = level;
-  }
-  void SetTotemInfo(int32_t index, int32_t v0, int32_t v1, int32_t v2, int32_t v3, int32_t v4, int32_t v5, int32_t v6,
-                    int32_t v7, int32_t v8, int32_t v9) {
-    if (In(index, kTotems))
-      totem[index] = {v0, v1, uint64_t(uint32_t(v2)) | uint64_t(uint32_t(v3)) << 32, v4, v5, uint32_t(v6), uint32_t(v7),
-                      uint32_t(v8), v9};
-  }
-  void SetSkillInfo(int32_t index, int32_t type, int32_t level) {
-    if (In(index, kSkills)) skill[index] = {uint32_t(type), uint32_t(level)};
-  }
-
-  LUA_FAMILY_INSTANCE_INFO GetInstanceInfo(int32_t index) const { return In(index, kSlots) ? instance[index] : LUA_FAMILY_INSTANCE_INFO{}; }
-  LUA_FAMILY_FORT_INFO GetFortInfo(int32_t index) const { return In(index, kSlots) ? fort[index] : LUA_FAMILY_FORT_INFO{}; }
-  LUA_FAMILY_CAPITOL_INFO GetCapitolInfo(int32_t index) const {
-    return In(index, kSlots) ? capitol[index] : LUA_FAMILY_CAPITOL_INFO{};
-  }
-  int32_t GetBuildingLv(int32_t index) const { return In(index, kBuildings) ? building[index] : 0; }
-  LUA_FAMILY_TOTEM_INFO GetTotemInfo(int32_t index) const { return In(index, kTotems) ? totem[index] : LUA_FAMILY_TOTEM_INFO{}; }
-  LUA_FAMILY_SKILL_INFO GetSkillInfo(int32_t index) const { return In(index, kSkills) ? skill[index] : LUA_FAMILY_SKILL_INFO{}; }
-
-private:
-  static bool In(int32_t index, int32_t size) { return index >= 0 && index < size; }
 };

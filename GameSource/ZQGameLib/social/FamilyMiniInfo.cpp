@@ -112,14 +112,17 @@ void FamilySystem::OnMiniInfoRsp(const NetMsgBody& body) {
 
 LUA_FAMILY_MINI_INFO FamilySystem::MiniInfoRecord(const NetMsgBody& info) {
   LUA_FAMILY_MINI_INFO record;
-  record.ullFamily_rid = info.U64(mi::kRid);
-  record.szFamily_name = info.Text(mi::kName, 16);
-  record.szCreator_name = info.Text(mi::kCreatorName, 32);
-  record.szFamily_flag_name = info.Text(mi::kFlagName, 3);
-  record.szShaikh_name = info.Text(mi::kShaikhName, 32);
-  record.szPublic_notice = info.Text(mi::kPublicNotice, 68);
-  record.szScar_flag_name = info.Text(mi::kScarFlagName, 3);
-  record.szScar_family_name = info.Text(mi::kScarFamilyName, 16);
+  const auto text = [&info](auto& field, size_t at, size_t width) {
+    CopyStringTruncated(field, sizeof field, info.Text(at, width).c_str());
+  };
+  record.ullFamily_rid = AxIdType::FromValue(info.U64(mi::kRid));
+  text(record.szFamily_name, mi::kName, 16);
+  text(record.szCreator_name, mi::kCreatorName, 32);
+  text(record.szFamily_flag_name, mi::kFlagName, 3);
+  text(record.szShaikh_name, mi::kShaikhName, 32);
+  text(record.szPublic_notice, mi::kPublicNotice, 68);
+  text(record.szScar_flag_name, mi::kScarFlagName, 3);
+  text(record.szScar_family_name, mi::kScarFamilyName, 16);
   record.iLevel = info.I32(mi::kLevel);
   record.iExp = info.I32(mi::kExp);
   record.iCreate_time = info.I32(mi::kCreateTime);
@@ -127,36 +130,37 @@ LUA_FAMILY_MINI_INFO FamilySystem::MiniInfoRecord(const NetMsgBody& info) {
   record.iMember_count = info.I32(mi::kMemberCount);
   record.iCur_exp = info.I32(mi::kCurExp);
   record.iWar_num = info.I32(mi::kWarNum);
-  record.dwFort_count = info.U32(mi::kFortCount);
-  record.dwCapitol_count = info.U32(mi::kCapitolCount);
-  record.dwScar_appear_time = info.U32(mi::kScarAppearTime);
-  record.dwChallenge_refuse_time = info.U32(mi::kChallengeRefuseTime);
+  record.dwFort_count = info.I32(mi::kFortCount);
+  record.dwCapitol_count = info.I32(mi::kCapitolCount);
+  record.dwScar_appear_time = info.I32(mi::kScarAppearTime);
+  record.dwChallenge_refuse_time = info.I32(mi::kChallengeRefuseTime);
   record.iMember_online = info.I32(mi::kMemberOnline);
   record.iAverage_level = info.I32(mi::kMemberAverLevel);
   record.iSkill_num = info.U8(mi::kSkillNum);
   for (int32_t i = 0; i < mi::kInstanceCount; ++i) {
     const size_t at = mi::kInstances + size_t(i) * mi::kInstanceSize;
-    record.instance[i] = {info.U64(at), info.U32(at + 8), info.I32(at + 12), info.I32(at + 16), 0};
+    record.SetInstanceInfo(i, {AxIdType::FromValue(info.U64(at)), info.I32(at + 8), info.I32(at + 12), info.I32(at + 16)});
   }
   for (int32_t i = 0; i < mi::kFortSlots; ++i) {
     const size_t at = mi::kForts + size_t(i) * mi::kFortSize;
-    record.fort[i] = {info.U32(at), info.U32(at + 4), info.I32(at + 8), info.I32(at + 12), info.I32(at + 16),
-                      info.I32(at + 20), info.I32(at + 24)};
+    record.SetFortInfo(i, {info.I32(at), info.I32(at + 4), info.I32(at + 8), info.I32(at + 12), info.I32(at + 16),
+                           info.I32(at + 20), info.I32(at + 24)});
   }
   for (int32_t i = 0; i < mi::kCapitolSlots; ++i) {
     const size_t at = mi::kCapitols + size_t(i) * mi::kCapitolSize;
-    record.capitol[i] = {info.U32(at), info.U32(at + 4), info.I32(at + 8), info.I32(at + 12), info.I32(at + 16)};
+    record.SetCapitolInfo(i, {info.I32(at), info.I32(at + 4), info.I32(at + 8), info.I32(at + 12), info.I32(at + 16)});
   }
-  for (int32_t i = 0; i < LUA_FAMILY_MINI_INFO::kBuildings; ++i) record.building[i] = info.I32(mi::kBuildings + 4 * size_t(i));
+  for (int32_t i = 0; i < LUA_FAMILY_MINI_INFO::kBuildings; ++i)
+    record.SetBuildingLv(i, info.I32(mi::kBuildings + 4 * size_t(i)));
   for (int32_t i = 0; i < LUA_FAMILY_MINI_INFO::kTotems; ++i) {
     uint8_t row[mi::kTotemSize] = {};
     info.Copy(mi::kTotems + size_t(i) * mi::kTotemSize, row, sizeof row);
-    record.totem[i] = LUA_FAMILY_TOTEM_INFO::FromRow(row);
+    record.SetTotemInfo(i, LUA_FAMILY_TOTEM_INFO::FromRow(row));
   }
   // All eight skill slots, whatever skill_num says.
   for (int32_t i = 0; i < LUA_FAMILY_MINI_INFO::kSkills; ++i) {
     const size_t at = mi::kSkills + size_t(i) * mi::kSkillSize;
-    record.skill[i] = {info.U32(at), info.U32(at + 4)};
+    record.SetSkillInfo(i, {info.U32(at), info.U32(at + 4)});
   }
 
   return record;

@@ -41,12 +41,12 @@ LUA_FAMILY_TOTEM_INFO LUA_FAMILY_TOTEM_INFO::FromRow(const uint8_t* row) {
   LUA_FAMILY_TOTEM_INFO info;
   info.iMap_id = GetLeI32(row, 0);
   info.iMap_index = GetLeI32(row, 4);
-  info.ullInstance_rid = uint64_t(GetLeU32(row, 8)) | uint64_t(GetLeU32(row, 12)) << 32;
+  info.ullInstance_rid = AxIdType(GetLeU32(row, 8), GetLeU32(row, 12));
   info.iPos_x = GetLeI32(row, 16);
   info.iPos_y = GetLeI32(row, 20);
-  info.dwCd_time = GetLeU32(row, 24);
-  info.dwReset_time = GetLeU32(row, 28);
-  info.dwCreate_time = GetLeU32(row, 32);
+  info.dwCd_time = GetLeI32(row, 24);
+  info.dwReset_time = GetLeI32(row, 28);
+  info.dwCreate_time = GetLeI32(row, 32);
   info.iLearned = GetLeI32(row, 36);
   return info;
 }

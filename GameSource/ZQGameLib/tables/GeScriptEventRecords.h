@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
@@ -17,80 +18,78 @@ struct AxChatSenderSrcInfo {
   uint8_t flags[2] = {0, 0};
 };
 
-// A union record: a data area and two words, the second the used length of the area, with a
-// read cursor into the used part. The Pop functions read little-endian values at the cursor and
-// give 0 (or null) without moving it when too few bytes remain.
+// A sequential reader over a copy of a message payload: its bytes (at most 65535), a read
+// position and the length. The Pop functions read little-endian values at the position and give 0
+// (or null) without moving it when too few bytes remain. A reader holds only the bytes it was
+// given, so script-held readers stay small.
 struct UNION_INFO_MSG {
   static constexpr uint32_t kDataSize = 65536;
-  uint8_t data[kDataSize] = {};
-  uint32_t kind = 0;
-  uint32_t used = 0;
-  uint32_t cursor = 0;
 
   UNION_INFO_MSG() = default;
-  // The source's used bytes; null: empty.
+  // The source's bytes, read from the start; null: empty.
   explicit UNION_INFO_MSG(const UNION_INFO_MSG* source) {
-    if (source) SetData(source->data, source->used);
+    if (source) m_data = source->m_data;
   }
-  // Lengths below 0 or from kDataSize on, or no data: empty.
+  // Counts below 0 or from kDataSize on, or no data: empty.
   UNION_INFO_MSG(const uint8_t* source, int32_t length) {
     if (length > 0) SetData(source, uint32_t(length));
   }
-  UNION_INFO_MSG(const UNION_INFO_MSG& o) : kind(o.kind), used(o.used), cursor(o.cursor) {
-    std::memcpy(data, o.data, sizeof data);
-  }
+  UNION_INFO_MSG(const UNION_INFO_MSG& o) : m_data(o.m_data), m_read(o.m_read) {}
   UNION_INFO_MSG& operator=(const UNION_INFO_MSG& o) {
     if (this != &o) {
-      std::memcpy(data, o.data, sizeof data);
-      kind = o.kind, used = o.used, cursor = o.cursor;
+      m_data = o.m_data;
+      m_read = o.m_read;
       m_text.clear();
     }
     return *this;
   }
 
-  // Copies data of fewer than kDataSize bytes and sets the used length; longer data (or none)
-  // leaves the length 0. The cursor goes back to the start.
+  // Empties the reader, then copies data of fewer than kDataSize bytes; longer data (or none)
+  // leaves it empty. The read position goes back to the start.
   void SetData(const void* source, uint32_t length) {
-    used = 0;
-    cursor = 0;
+    m_data.clear();
+    m_read = 0;
     if (!source || length >= kDataSize) return;
-    std::memcpy(data, source, length);
-    used = length;
+    const uint8_t* bytes = static_cast<const uint8_t*>(source);
+    m_data.assign(bytes, bytes + length);
   }
-  uint32_t Remaining() const { return cursor < used ? used - cursor : 0; }
-  int8_t PopAsChar() { return Remaining() < 1 ? 0 : int8_t(data[cursor++]); }
-  uint16_t PopAsWord() {
-    if (Remaining() < 2) return 0;
-    const uint16_t v = uint16_t(data[cursor] | data[cursor + 1] << 8);
-    cursor += 2;
-    return v;
-  }
-  int32_t PopAsInt() {
-    if (Remaining() < 4) return 0;
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | data[cursor + uint32_t(i)];
-    cursor += 4;
-    return int32_t(v);
-  }
+  const uint8_t* Data() const { return m_data.data(); }
+  uint32_t Length() const { return uint32_t(m_data.size()); }
+  uint32_t ReadSize() const { return m_read; }
+  uint32_t Remaining() const { return Length() - m_read; }
+  void Begin() { m_read = 0; }
+
+  int8_t PopAsChar() { return Remaining() < 1 ? 0 : int8_t(m_data[m_read++]); }
+  uint16_t PopAsWord() { return uint16_t(Pop(2)); }
+  int32_t PopAsInt() { return int32_t(Pop(4)); }
   // The next 8 bytes as an id, low half first; id 0 without moving when fewer remain.
-  AxIdType PopAsUID() {
-    if (Remaining() < 8) return AxIdType();
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | data[cursor + uint32_t(i)];
-    cursor += 8;
-    return AxIdType::FromValue(v);
-  }
+  AxIdType PopAsUID() { return AxIdType::FromValue(Pop(8)); }
   // The text of the next length bytes, up to its first zero byte (never past them); null for a
   // negative length or when fewer bytes remain. Valid until the next PopAsString.
   const char* PopAsString(int32_t length) {
     if (length < 0 || Remaining() < uint32_t(length)) return nullptr;
-    const char* start = reinterpret_cast<const char*>(data + cursor);
+    if (length == 0) {
+      m_text.clear();
+      return m_text.c_str();
+    }
+    const char* start = reinterpret_cast<const char*>(m_data.data() + m_read);
     m_text.assign(start, strnlen(start, size_t(length)));
-    cursor += uint32_t(length);
+    m_read += uint32_t(length);
     return m_text.c_str();
   }
 
 private:
+  // width little-endian bytes, or 0 without moving when fewer remain.
+  uint64_t Pop(uint32_t width) {
+    if (Remaining() < width) return 0;
+    uint64_t v = 0;
+    for (uint32_t i = width; i-- > 0;) v = v << 8 | m_data[m_read + i];
+    m_read += width;
+    return v;
+  }
+
+  std::vector<uint8_t> m_data;
+  uint32_t m_read = 0;
   std::string m_text;
 };
 

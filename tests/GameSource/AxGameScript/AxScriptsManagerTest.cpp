@@ -454,7 +454,7 @@ TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
       "      local t = swig_type(v)\n"
       "      if t == 'AxIdType *' then t = t .. v:ToString() end\n"
       "      if t == 'AxChatPlayerBriefInfo *' then t = t .. v.sServerId end\n"
-      "      if t == 'UNION_INFO_MSG *' then t = t .. v.used end\n"
+      "      if t == 'UNION_INFO_MSG *' then t = t .. v:SizeRemain() end\n"
       "      out[#out + 1] = t\n"
       "    else out[#out + 1] = tostring(v) end\n"
       "  end\n"
@@ -471,8 +471,8 @@ TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
   brief.ullId = id;
   brief.sServerId = 12;
   AxChatSenderSrcInfo source;
-  auto info = std::make_unique<UNION_INFO_MSG>();
-  info->used = 33;
+  const std::vector<uint8_t> bytes(33, 1);
+  auto info = std::make_unique<UNION_INFO_MSG>(bytes.data(), 33);
   GeLuaCall ev("Ev");
   ev.CallInt(4);
   ev.CallStringInt("AAClockNotify", 2);

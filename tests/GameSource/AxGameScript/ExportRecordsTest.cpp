@@ -43,12 +43,12 @@ TEST(ExportRecords, UnionMessageReadsWithinItsLength) {
   EXPECT_EQ(msg->PopAsChar(), -1);
   EXPECT_EQ(msg->PopAsChar(), 2);
   EXPECT_EQ(msg->PopAsWord(), 0);  // one byte left: nothing read
-  EXPECT_EQ(msg->cursor, 2u);
+  EXPECT_EQ(msg->ReadSize(), 2u);
   EXPECT_EQ(msg->PopAsInt(), 0);
   EXPECT_EQ(msg->PopAsString(2), nullptr);
   EXPECT_EQ(msg->PopAsChar(), 3);
   EXPECT_EQ(msg->PopAsChar(), 0);
-  EXPECT_EQ(msg->cursor, 3u);
+  EXPECT_EQ(msg->ReadSize(), 3u);
 
   // Values are little-endian; a text stops at its zero byte or at its length, never past it.
   const uint8_t bytes[] = {0x34, 0x12, 0x78, 0x56, 0x34, 0x12, 'a', 'b', 0, 'z', 'c', 'd', 'e', 'f'};
@@ -61,11 +61,12 @@ TEST(ExportRecords, UnionMessageReadsWithinItsLength) {
   EXPECT_EQ(std::string(m->PopAsString(2)), "ef");
   EXPECT_EQ(m->PopAsString(1), nullptr);
   EXPECT_EQ(std::string(m->PopAsString(0)), "");
+  EXPECT_EQ(m->ReadSize(), m->Length()) << "a zero count moves nothing";
 
   // A copy from another message takes its used bytes and starts at the beginning.
   auto copy = std::make_unique<UNION_INFO_MSG>(m.get());
-  EXPECT_EQ(copy->used, m->used);
-  EXPECT_EQ(copy->cursor, 0u);
+  EXPECT_EQ(copy->Length(), m->Length());
+  EXPECT_EQ(copy->ReadSize(), 0u);
   EXPECT_EQ(copy->PopAsWord(), 0x1234);
 
   // Bad lengths and null sources: empty.
@@ -73,9 +74,9 @@ TEST(ExportRecords, UnionMessageReadsWithinItsLength) {
   for (auto* bad : {new UNION_INFO_MSG(big.data(), int32_t(big.size())), new UNION_INFO_MSG(three, -5),
                     new UNION_INFO_MSG(nullptr, 3), new UNION_INFO_MSG(static_cast<const UNION_INFO_MSG*>(nullptr))}) {
     std::unique_ptr<UNION_INFO_MSG> owned(bad);
-    EXPECT_EQ(owned->used, 0u);
+    EXPECT_EQ(owned->Length(), 0u);
     EXPECT_EQ(owned->PopAsChar(), 0);
-    EXPECT_EQ(owned->cursor, 0u);
+    EXPECT_EQ(owned->ReadSize(), 0u);
   }
 }
 
@@ -112,13 +113,15 @@ TEST(ExportRecords, IndexedGettersGiveNeutralValuesOutsideTheirRanges) {
   EXPECT_EQ(totem.GetActorExp(-1), 0);
 
   LUA_FAMILY_MINI_INFO family;
-  family.building[15] = 4;
-  family.fort[9].dwFort_id = 3;
+  family.SetBuildingLv(15, 4);
+  LUA_FAMILY_FORT_INFO fort;
+  fort.dwFort_id = 3;
+  family.SetFortInfo(9, fort);
   EXPECT_EQ(family.GetBuildingLv(15), 4);
   EXPECT_EQ(family.GetBuildingLv(-1), 0);
   EXPECT_EQ(family.GetBuildingLv(16), 0);
-  EXPECT_EQ(family.GetFortInfo(9).dwFort_id, 3u);
-  EXPECT_EQ(family.GetFortInfo(10).dwFort_id, 0u);
+  EXPECT_EQ(family.GetFortInfo(9).dwFort_id, 3);
+  EXPECT_EQ(family.GetFortInfo(10).dwFort_id, 0);
   EXPECT_EQ(family.GetSkillInfo(8).dwSkill_type, 0u);
 
   AxActivityConfigItem activity;

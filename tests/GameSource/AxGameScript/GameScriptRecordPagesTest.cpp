@@ -380,8 +380,10 @@ TEST_F(GameScriptRecordPages, FamilyRowsOutsideTheirArraysAreZeroAndListsAreCopi
   const std::vector<uint8_t> answer = LegionAnswer(0x42, {{0x7001, "first", 10}, {0x7002, "second", 20}});
   legion.SetLegionFamilyData(NetMsgBody(answer.data(), int(answer.size())));
   Lend("legion", legion);
-  Run("F = G.LUA_FAMILY_MINI_INFO() for i = 0, 9 do F:SetInstanceInfo(i, 0, 0, 100 + i, i, 0, 0) end "
-      "F:SetTotemInfo(0, 1, 2, 0, 0, 3, 4, 5, 6, 7, 8) F:SetTotemInfo(1, 11, 12, 0, 0, 13, 14, 15, 16, 17, 18)");
+  Run("F = G.LUA_FAMILY_MINI_INFO() for i = 0, 9 do local r = G.LUA_FAMILY_INSTANCE_INFO() r.dwMap_id = 100 + i "
+      "r.iState = i F:SetInstanceInfo(i, r) end "
+      "local function t(map, x, learned) local r = G.LUA_FAMILY_TOTEM_INFO() r.iMap_id, r.iPos_x, r.iLearned = map, x, "
+      "learned return r end F:SetTotemInfo(0, t(1, 3, 8)) F:SetTotemInfo(1, t(11, 13, 18))");
   const std::string row = "local function row(i) local r = F:GetInstanceInfo(i) return r.dwMap_id .. '/' .. r.iState end ";
   const std::string totem = "local function totem(i) local t = F:GetTotemInfo(i) return t.iMap_id .. '/' .. t.iPos_x .. '/' .. "
                             "t.iLearned end ";
@@ -390,9 +392,12 @@ TEST_F(GameScriptRecordPages, FamilyRowsOutsideTheirArraysAreZeroAndListsAreCopi
       {totem + "return totem(1) .. ' ' .. totem(2) .. ' ' .. totem(-1)", "ok:11/13/18 0/0/0 0/0/0"},
       {"return F:GetInstanceInfo()", "err:Error in GetInstanceInfo expected 2..2 args, got 1"},
       {"return G.LUA_FAMILY_MINI_INFO(1)", "err:Error in LUA_FAMILY_MINI_INFO::LUA_FAMILY_MINI_INFO expected 0..0 args, got 1"},
-      {"local f = G.LUA_FAMILY_MINI_INFO() return tostring(f.ullFamily_rid) .. f:GetInstanceInfo(3).ullRid .. "
-       "f:GetTotemInfo(1).ullInstance_rid",
+      {"local f = G.LUA_FAMILY_MINI_INFO() return f.ullFamily_rid:ToString() .. f:GetInstanceInfo(3).ullRid:ToString() .. "
+       "f:GetTotemInfo(1).ullInstance_rid:ToString()",
        "ok:000"},
+      {row + totem + "F:SetInstanceInfo(10, G.LUA_FAMILY_INSTANCE_INFO()) F:SetTotemInfo(2, G.LUA_FAMILY_TOTEM_INFO()) "
+       "return row(9) .. ' ' .. totem(1)", "ok:109/9 11/13/18"},
+      {"F:SetTotemInfo(0, nil)", "err:Error in SetTotemInfo (arg 3), expected 'LUA_FAMILY_TOTEM_INFO' got 'nil'"},
       // A count past the hundred members reads no further than the hundredth.
       {"local c = G.FAMILY_CREATE_RESPONSE_INFO() c.iMember_count = 1000 "
        "return '[' .. c:GetMemberInfo(99).szActor_name .. c:GetMemberInfo(100).szActor_name .. "

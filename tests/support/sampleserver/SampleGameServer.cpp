@@ -1193,6 +1193,24 @@ serverpkt::Bytes FamilySearchBody() {
   return familytest::SearchBody(0, 1, 15, rows);
 }
 
+// The fort tournament's sign list (9639, 7224 bytes): fort tournament, level 1, state 1 (signing
+// up), the sample family and the Wolves in their 16-byte name fields, the sample map.
+serverpkt::Bytes TournamentSignListBody() {
+  serverpkt::Bytes b(7224, 0);
+  const auto put = [&b](size_t at, int32_t v) {
+    for (size_t i = 0; i < 4; ++i) b[at + i] = uint8_t(uint32_t(v) >> (8 * i));
+  };
+  const auto name = [&b](size_t at, const std::string& text) { std::memcpy(&b[at], text.data(), std::min<size_t>(text.size(), 15)); };
+  put(0, 1);
+  put(4, 1);
+  put(8, 1);
+  put(12, 2);
+  name(16, kSampleFamilyName);
+  name(32, "Wolves");
+  put(7220, int32_t(rbin::kSampleMapId));
+  return b;
+}
+
 // A third player joins the sample family (9574, type 0), online at level 12.
 serverpkt::Bytes FamilyJoinBody() {
   serverpkt::Bytes b(4, 0);
@@ -2107,6 +2125,11 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the family's five events (9539) answer it\n");
       std::fflush(stdout);
       return {serverpkt::Merged({{FAMILY_MSGID_EVENT_LIST_RSP, FamilyEventListBody()}})};
+    }
+    if (p.msgid == FAMILY_MSGID_TOURNAMENT_GET_INFO_REQ) {
+      std::printf("sample_server: the fort tournament's sign list of two families (9639) answers it\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{FAMILY_MSGID_TOURNAMENT_GET_INFO_RSP, TournamentSignListBody()}})};
     }
     if (p.msgid == FAMILY_MSGID_SEARCH_REQ) {
       // The 184-byte search record: page, filter count, the first filter, sort count, sorts, order.

@@ -539,13 +539,13 @@ TEST(ChatHelpers, UnionRecordsCopyBelowTheirSizeAndTheTotemEffectIsMadeOnce) {
   auto info = std::make_unique<UNION_INFO_MSG>();
   const std::vector<uint8_t> bytes(300, 7);
   info->SetData(bytes.data(), 300);
-  EXPECT_EQ(info->used, 300u);
-  EXPECT_EQ(info->data[299], 7);
+  EXPECT_EQ(info->Length(), 300u);
+  EXPECT_EQ(info->Data()[299], 7);
   const std::vector<uint8_t> whole(UNION_INFO_MSG::kDataSize, 1);
   info->SetData(whole.data(), UNION_INFO_MSG::kDataSize);  // not fewer than the area
-  EXPECT_EQ(info->used, 0u);
+  EXPECT_EQ(info->Length(), 0u);
   info->SetData(nullptr, 4);
-  EXPECT_EQ(info->used, 0u);
+  EXPECT_EQ(info->Length(), 0u);
   AxFamilyTotemEffect* effect = GetFamilyTotemEffect();
   EXPECT_NE(effect, nullptr);
   EXPECT_EQ(GetFamilyTotemEffect(), effect);

@@ -231,9 +231,9 @@ TEST_F(FamilyManagement, TotemBroadcastStoresBothRowsAndTellsOnlyAPlacedSlot) {
   }
   const LUA_FAMILY_TOTEM_INFO t = FamilySystem::GetFamilyTotem(0);
   EXPECT_EQ(t.iMap_id, int32_t(kMap));
-  EXPECT_EQ(t.ullInstance_rid, 0x1234u);
-  EXPECT_EQ(t.dwCd_time, 60u);
-  EXPECT_EQ(t.dwCreate_time, 80u);
+  EXPECT_EQ(t.ullInstance_rid.ToValue(), 0x1234u);
+  EXPECT_EQ(t.dwCd_time, 60);
+  EXPECT_EQ(t.dwCreate_time, 80);
   EXPECT_EQ(FamilySystem::GetFamilyTotem(2).iMap_id, 0);
   EXPECT_EQ(FamilySystem::GetFamilyTotem(-1).iMap_id, 0);
 }
@@ -736,22 +736,22 @@ TEST_F(FamilyManagement, MiniInfoGoesToThePanelOrTheAskingScript) {
 TEST_F(FamilyManagement, MiniInfoRecordCarriesEveryArray) {
   const Bytes info = MiniInfo(kOtherFamily, "Wolves", 5, 2);
   const LUA_FAMILY_MINI_INFO r = FamilySystem::MiniInfoRecord(Body(info));
-  EXPECT_EQ(r.ullFamily_rid, kOtherFamily);
-  EXPECT_EQ(r.szCreator_name, "Creator");
-  EXPECT_EQ(r.szFamily_flag_name, "Q");
+  EXPECT_EQ(r.ullFamily_rid.ToValue(), kOtherFamily);
+  EXPECT_STREQ(r.szCreator_name, "Creator");
+  EXPECT_STREQ(r.szFamily_flag_name, "Q");
   EXPECT_EQ(r.iMember_count, 17);
   EXPECT_EQ(r.iMember_online, 6);
   EXPECT_EQ(r.iAverage_level, 33);
   EXPECT_EQ(r.iFortwar_level, 0);
-  EXPECT_EQ(r.dwFort_count, 5u);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.GetFortInfo(i).dwFort_id, uint32_t(200 + i)) << i;
-  EXPECT_EQ(r.GetFortInfo(5).dwFort_id, 0u);
-  EXPECT_EQ(r.GetCapitolInfo(4).dwCapitol_tid, 304u);
-  EXPECT_EQ(r.GetInstanceInfo(1).ullRid, 0x601u);
+  EXPECT_EQ(r.dwFort_count, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(r.GetFortInfo(i).dwFort_id, 200 + i) << i;
+  EXPECT_EQ(r.GetFortInfo(5).dwFort_id, 0);
+  EXPECT_EQ(r.GetCapitolInfo(4).dwCapitol_tid, 304);
+  EXPECT_EQ(r.GetInstanceInfo(1).ullRid.ToValue(), 0x601u);
   EXPECT_EQ(r.GetBuildingLv(15), 15);
   EXPECT_EQ(r.GetTotemInfo(0).iPos_y, 6);
-  EXPECT_EQ(r.szScar_family_name, "Scar");
-  EXPECT_EQ(r.dwChallenge_refuse_time, 12u);
+  EXPECT_STREQ(r.szScar_family_name, "Scar");
+  EXPECT_EQ(r.dwChallenge_refuse_time, 12);
   // skill_num 2 still gives all eight skill slots.
   EXPECT_EQ(r.iSkill_num, 2);
   EXPECT_EQ(r.GetSkillInfo(7).dwSkill_level, 80u);
