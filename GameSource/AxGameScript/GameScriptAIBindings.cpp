@@ -1,10 +1,13 @@
-// The AI actions of "GameScript": the records that describe them (those with a target built with
-// it and their fixed kind), the five functions that start, stop, remove and name them, and the
+// The AI actions of "GameScript": the records that describe them (each built with its fixed kind,
+// those with a target with it), the five functions that start, stop, remove and name them, and the
 // client-only characters they drive.
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "GameSource/AxGameScript/GameScriptConstants.h"
+#include "GameSource/AxGameScript/GameScriptIdFields.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportClientMan.h"
 #include "GameSource/ZQGameLib/navigation/AIActionData.h"
@@ -13,6 +16,25 @@
 #include "GameSource/ZQGameLib/units/AIActions.h"
 #include "base/GeTypes.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
+
+// The records' kinds are the module's constants.
+static_assert(GameScriptConstantValue("AI_ACTION_NONE") == AI_ACTION_NONE &&
+              GameScriptConstantValue("AI_ACTION_FOLLOWTARGET") == AI_ACTION_FOLLOWTARGET &&
+              GameScriptConstantValue("AI_ACTION_LIVE_TIME") == AI_ACTION_LIVE_TIME &&
+              GameScriptConstantValue("AI_ACTION_MOVE") == AI_ACTION_MOVE &&
+              GameScriptConstantValue("AI_ACTION_CMT") == AI_ACTION_CMT &&
+              GameScriptConstantValue("AI_ACTION_POS") == AI_ACTION_POS &&
+              GameScriptConstantValue("AI_ACTION_DIR") == AI_ACTION_DIR &&
+              GameScriptConstantValue("AI_ACTION_SCALE") == AI_ACTION_SCALE &&
+              GameScriptConstantValue("AI_ACTION_SPELL") == AI_ACTION_SPELL &&
+              GameScriptConstantValue("AI_COUNT") == AI_COUNT);
+static_assert(GameScriptConstantValue("AI_Owner_Man") == AI_Owner_Man &&
+              GameScriptConstantValue("AI_Owner_ClientMan") == AI_Owner_ClientMan &&
+              GameScriptConstantValue("AI_Owner_Count") == AI_Owner_Count);
+static_assert(GameScriptConstantValue("Dir_Pos") == Dir_Pos && GameScriptConstantValue("Dir_Target") == Dir_Target);
+static_assert(GameScriptConstantValue("AI_ACTION_CONTROL_POS") == AI_ACTION_CONTROL_POS &&
+              GameScriptConstantValue("AI_ACTION_CONTROL_OTHER") == AI_ACTION_CONTROL_OTHER &&
+              GameScriptConstantValue("AI_CONTROL_COUNT") == AI_CONTROL_COUNT);
 
 namespace {
 
@@ -61,6 +83,57 @@ AxIdType CreateClientMan4(int appearanceId, GePoint3 position, float facing, flo
 
 void DeleteClientMan(AxIdType man) {
   if (MainWorldState* world = MainWorldState::Instance()) world->RemoveClientMan(man.ToValue());
+}
+
+// The records filled here: the given kind or none, a life, a scale reached over a duration.
+ScriptBindOwned<AIData> NewData(AIType type) { return {new AIData(type)}; }
+ScriptBindOwned<AIData> NewDataWithoutKind() { return {new AIData()}; }
+ScriptBindOwned<AILiveData> NewLive(float live) {
+  auto* data = new AILiveData();
+  data->m_fLive = live;
+  return {data};
+}
+ScriptBindOwned<AIScaleData> NewScale(float scale, float duration) {
+  auto* data = new AIScaleData();
+  data->m_fScale = scale;
+  data->m_fDuration = duration;
+  return {data};
+}
+
+// A walk's or a slide's record; without animations it moves with 300 and stands with 100.
+template <class T>
+ScriptBindOwned<T> NewWalk5(GePoint3 pos, float speed, bool frequencyChange, int moveAnimation, int idleAnimation) {
+  return {new T(pos, speed, frequencyChange, moveAnimation, idleAnimation)};
+}
+template <class T>
+ScriptBindOwned<T> NewWalk4(GePoint3 pos, float speed, bool frequencyChange, int moveAnimation) {
+  return {new T(pos, speed, frequencyChange, moveAnimation, 100)};
+}
+template <class T>
+ScriptBindOwned<T> NewWalk3(GePoint3 pos, float speed, bool frequencyChange) {
+  return {new T(pos, speed, frequencyChange, 300, 100)};
+}
+
+// A walk's or a slide's class: a record of its own under AIData, with the three constructors and
+// the five fields.
+template <class T>
+void DeclareWalk(ScriptBindModuleDecl& m, const std::string& name) {
+  const std::string type = name + " *";
+  m.Class<T>(name.c_str(), ("_p_" + name).c_str(), type.c_str())
+      .template Base<AIData>()
+      .Constructors({ScriptBindFn<&NewWalk5<T>>((name + "(GePoint3,float,bool,int,int)").c_str()),
+                     ScriptBindFn<&NewWalk4<T>>((name + "(GePoint3,float,bool,int)").c_str()),
+                     ScriptBindFn<&NewWalk3<T>>((name + "(GePoint3,float,bool)").c_str())})
+      .template Attr<&T::m_kPos>("m_kPos", "GePoint3 const &")
+      .template Attr<&T::m_fSpeed>("m_fSpeed", "float")
+      .template Attr<&T::m_iMoveAnimation>("m_iMoveAnimation", "int")
+      .template Attr<&T::m_iIdleAnimation>("m_iIdleAnimation", "int")
+      .template Attr<&T::m_bAnimationFreChange>("m_bAnimationFreChange", "bool");
+}
+
+// A cinematic's record; a nil name is "".
+ScriptBindOwned<AICMTData> NewCinematic(float start, float end, const char* name) {
+  return {new AICMTData(start, end, name)};
 }
 
 // The records that need a target, each of its fixed kind (a target's kind is its argument).
@@ -122,13 +195,12 @@ void DeclareGameScriptAIBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxExecuteString>("AxExecuteString(char const *)");
 
   m.Class<AIData>("AIData", "_p_AIData", "AIData *")
-      .Constructors({ScriptBindNew<AIData>("AIData()"), ScriptBindNew<AIData, int>("AIData(AIType)")})
+      .Constructors({ScriptBindFn<&NewData>("AIData(AIType)"), ScriptBindFn<&NewDataWithoutKind>("AIData()")})
       .Attr<&AIData::m_kType>("m_kType", "AIType");
-  m.Class<AIDataTarget>("AIDataTarget", "_p_AIDataTarget", "AIDataTarget *")
-      .Base<AIData>()
-      .ConstructorFn<&NewDataTarget>("AIDataTarget(AIType,AxIdType,AIOwnerType)")
-      .Attr<&AIDataTarget::m_ullTargetID>("m_ullTargetID", "unsigned long long")
-      .Attr<&AIDataTarget::m_kTargetType>("m_kTargetType", "AIOwnerType");
+  auto target = m.Class<AIDataTarget>("AIDataTarget", "_p_AIDataTarget", "AIDataTarget *");
+  target.Base<AIData>().ConstructorFn<&NewDataTarget>("AIDataTarget(AIType,AxIdType,AIOwnerType)");
+  DeclareScriptIdField<AIDataTarget, &AIDataTarget::m_ullTargetID>(m, "m_ullTargetID", "AIDataTarget *");
+  target.Attr<&AIDataTarget::m_kTargetType>("m_kTargetType", "AIOwnerType");
   m.Class<AIFollowTargetData>("AIFollowTargetData", "_p_AIFollowTargetData", "AIFollowTargetData *")
       .Base<AIDataTarget, AIData>()
       .ConstructorFn<&NewFollowTarget>("AIFollowTargetData(float,float,float,float,float,AxIdType,AIOwnerType)")
@@ -139,29 +211,16 @@ void DeclareGameScriptAIBindings(ScriptBindModuleDecl& m) {
       .Attr<&AIFollowTargetData::m_fRotateSpeed>("m_fRotateSpeed", "float");
   m.Class<AILiveData>("AILiveData", "_p_AILiveData", "AILiveData *")
       .Base<AIData>()
-      .Constructor<>("AILiveData()")
+      .ConstructorFn<&NewLive>("AILiveData(float)")
       .Attr<&AILiveData::m_fLive>("m_fLive", "float");
-  m.Class<AIMoveData>("AIMoveData", "_p_AIMoveData", "AIMoveData *")
-      .Base<AIData>()
-      .Constructors({ScriptBindNew<AIMoveData>("AIMoveData()"),
-                     ScriptBindNew<AIMoveData, const GePoint3&, float, bool, int, int>(
-                         "AIMoveData(GePoint3 const &,float,bool,int,int)")})
-      .Attr<&AIMoveData::m_kPos>("m_kPos", "GePoint3 const &")
-      .Attr<&AIMoveData::m_fSpeed>("m_fSpeed", "float")
-      .Attr<&AIMoveData::m_iMoveAnimation>("m_iMoveAnimation", "int")
-      .Attr<&AIMoveData::m_iIdleAnimation>("m_iIdleAnimation", "int")
-      .Attr<&AIMoveData::m_bAnimationFreChange>("m_bAnimationFreChange", "bool");
-  m.Class<AIPosData>("AIPosData", "_p_AIPosData", "AIPosData *")
-      .Base<AIMoveData, AIData>()
-      .Constructors({ScriptBindNew<AIPosData>("AIPosData()"),
-                     ScriptBindNew<AIPosData, const GePoint3&, float, bool, int, int>(
-                         "AIPosData(GePoint3 const &,float,bool,int,int)")});
+  DeclareWalk<AIMoveData>(m, "AIMoveData");
+  DeclareWalk<AIPosData>(m, "AIPosData");
   m.Class<AICMTData>("AICMTData", "_p_AICMTData", "AICMTData *")
       .Base<AIData>()
-      .Constructor<>("AICMTData()")
+      .ConstructorFn<&NewCinematic>("AICMTData(float,float,char const *)")
       .Attr<&AICMTData::m_fStartTime>("m_fStartTime", "float")
       .Attr<&AICMTData::m_fEndTime>("m_fEndTime", "float")
-      .Attr<&AICMTData::m_sCMTName>("m_sCMTName", "std::string");
+      .Attr<&AICMTData::m_sCMTName>("m_sCMTName", "std::string const &");
   m.Class<AIDirData>("AIDirData", "_p_AIDirData", "AIDirData *")
       .Base<AIDataTarget, AIData>()
       .ConstructorFn<&NewDir>("AIDirData(GePoint3,AxIdType,AIOwnerType,float,DirType)")
@@ -170,7 +229,7 @@ void DeclareGameScriptAIBindings(ScriptBindModuleDecl& m) {
       .Attr<&AIDirData::m_fAngleOffset>("m_fAngleOffset", "float");
   m.Class<AIScaleData>("AIScaleData", "_p_AIScaleData", "AIScaleData *")
       .Base<AIData>()
-      .Constructor<>("AIScaleData()")
+      .ConstructorFn<&NewScale>("AIScaleData(float,float)")
       .Attr<&AIScaleData::m_fDuration>("m_fDuration", "float")
       .Attr<&AIScaleData::m_fScale>("m_fScale", "float");
   m.Class<AISpellData>("AISpellData", "_p_AISpellData", "AISpellData *")

@@ -16,10 +16,12 @@ RegisterEvent("NpcEnter", function(configId, id)
   end
   -- Loaded as the NPCs are (the load flag off).
   double = GameScript.CreateClientMan(DoubleLook, GameScript.GePoint3(DoubleStart[1], DoubleStart[2], 0), 180, 1, false)
-  local walk = GameScript.AIMoveData(GameScript.GePoint3(DoubleGoal[1], DoubleGoal[2], 0), WalkSpeed, true, 300, 100)
+  -- The walk's record without animations: it moves and stands with the default ones.
+  local walk = GameScript.AIMoveData(GameScript.GePoint3(DoubleGoal[1], DoubleGoal[2], 0), WalkSpeed, true)
   local action = GameScript.AddSubAction(double, walk)
   GameScript.SetAIActionName(action, "walk")
-  Log_Log("Script", 100, "SampleDouble " .. double:ToString() .. " walks, action " .. action:ToString())
+  Log_Log("Script", 100, "SampleDouble " .. double:ToString() .. " walks, action " .. action:ToString() ..
+    ", animations " .. walk.m_iMoveAnimation .. " " .. walk.m_iIdleAnimation)
 end)
 
 RegisterEvent("AIActionEnd", function(action, name, owner)

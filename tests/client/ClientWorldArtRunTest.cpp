@@ -657,8 +657,9 @@ TEST_F(ClientRunTest, TheFountainSpraysAtItsBirthRateOnTheClientsClock) {
 // The artist file's two map models stand as entities where it places them: the signpost, made
 // as the map's logic is read, and the barrel, made as its terrain chunk streams in, each in its
 // texture's colours at its projected place. The scripts' double of the ferryman walks up the path
-// towards the house and turns; the log holds the walk's and the turn's end once each, and after
-// them a frame shows the double's blue clothes at its goal and none where it started.
+// towards the house (its walk, made without animations, logs the default two) and turns; the log
+// holds the walk's and the turn's end once each, and after them a frame shows the double's blue
+// clothes at its goal and none where it started.
 TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse) {
   // The models are lit as every actor is (their light-replacing texture aside) and unfogged: a
   // colour of their texture's levels times one factor of light for all three channels, within 6
@@ -723,6 +724,9 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(CountOf(r.output, "FireEvent AIActionEnd"), 2u) << r.output;
   EXPECT_EQ(CountOf(r.output, "AIActionEnd walk of "), 1u) << r.output;
+  // The walk's record of three arguments moves and stands with the default animations.
+  EXPECT_TRUE(InOrder(r.output, {"SampleDouble ", " walks, action ", ", animations 300 100", "AIActionEnd walk of "}))
+      << r.output;
   EXPECT_EQ(CountOf(r.output, turned), 1u) << r.output;
   // The turn's record of five arguments: its own kind the point's, its target a client man.
   EXPECT_EQ(CountOf(r.output, "SampleDouble turns: dir 0 owner type 2 to 3328,3328"), 1u) << r.output;

@@ -67,25 +67,26 @@ struct AILiveData : AIData {
 struct AIMoveData : AIData {
   AIMoveData() : AIData(AI_ACTION_MOVE) {}
   AIMoveData(const GePoint3& pos, float speed, bool frequencyChange, int32_t moveAnimation, int32_t idleAnimation)
-      : AIMoveData(AI_ACTION_MOVE, pos, speed, frequencyChange, moveAnimation, idleAnimation) {}
+      : AIData(AI_ACTION_MOVE), m_kPos(pos), m_fSpeed(speed), m_iMoveAnimation(moveAnimation),
+        m_iIdleAnimation(idleAnimation), m_bAnimationFreChange(frequencyChange) {}
   GePoint3 m_kPos{0.0f, 0.0f, 0.0f};
   float m_fSpeed = 0.0f;
   int32_t m_iMoveAnimation = 300;
   int32_t m_iIdleAnimation = 100;
   bool m_bAnimationFreChange = true;
-
-protected:
-  AIMoveData(int32_t type, const GePoint3& pos, float speed, bool frequencyChange, int32_t moveAnimation,
-             int32_t idleAnimation)
-      : AIData(type), m_kPos(pos), m_fSpeed(speed), m_iMoveAnimation(moveAnimation), m_iIdleAnimation(idleAnimation),
-        m_bAnimationFreChange(frequencyChange) {}
 };
 
-// A slide's record: the walk's fields (its animation ids go unused).
-struct AIPosData : AIMoveData {
-  AIPosData() : AIMoveData(AI_ACTION_POS, GePoint3{0.0f, 0.0f, 0.0f}, 0.0f, true, 300, 100) {}
+// A slide's record: the walk's five fields of its own (its animation ids go unused).
+struct AIPosData : AIData {
+  AIPosData() : AIData(AI_ACTION_POS) {}
   AIPosData(const GePoint3& pos, float speed, bool frequencyChange, int32_t moveAnimation, int32_t idleAnimation)
-      : AIMoveData(AI_ACTION_POS, pos, speed, frequencyChange, moveAnimation, idleAnimation) {}
+      : AIData(AI_ACTION_POS), m_kPos(pos), m_fSpeed(speed), m_iMoveAnimation(moveAnimation),
+        m_iIdleAnimation(idleAnimation), m_bAnimationFreChange(frequencyChange) {}
+  GePoint3 m_kPos{0.0f, 0.0f, 0.0f};
+  float m_fSpeed = 0.0f;
+  int32_t m_iMoveAnimation = 300;
+  int32_t m_iIdleAnimation = 100;
+  bool m_bAnimationFreChange = true;
 };
 
 struct AICMTData : AIData {

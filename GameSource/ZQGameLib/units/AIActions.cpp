@@ -239,7 +239,7 @@ void CMTAIAction::Update(float seconds) {
 // ---- slide
 
 bool PosAIAction::Init(const AIData& data) {
-  const auto* pos = dynamic_cast<const AIMoveData*>(&data);
+  const auto* pos = dynamic_cast<const AIPosData*>(&data);
   if (!pos || !IsOwnKind(data) || !Finite(pos->m_kPos) || !Amount(pos->m_fSpeed)) return false;
   Man* owner = Owner();
   if (!owner) return false;

@@ -360,13 +360,13 @@ TEST_F(ExportDecoration, ClientMenAreReadAndSteeredByIdAndUnknownIdsReadZero) {
 // is left for the freed character.
 TEST_F(ExportDecoration, DeletingAClientManStopsItsActionsAndFailedMainDataClearsThem) {
   const std::string man = ManId();
-  ASSERT_EQ(Eval("walk = GameScript.AddSubAction(" + man + ", GameScript.AIScaleData()) return walk:ToString() ~= '0'"),
+  ASSERT_EQ(Eval("walk = GameScript.AddSubAction(" + man + ", GameScript.AIScaleData(2, 0.5)) return walk:ToString() ~= '0'"),
             "true");
-  Run("GameScript.SetMainAction(" + man + ", GameScript.AIScaleData())");
+  Run("GameScript.SetMainAction(" + man + ", GameScript.AIScaleData(2, 0.5))");
   ASSERT_NE(GetAIManager()->GetMainAction(world->manId), nullptr);
   Run("GameScript.SetMainAction(" + man + ", GameScript.AISpellData(1, " + man + ", 0, GameScript.IdTypeVector()))");
   EXPECT_FALSE(GetAIManager()->HasOwner(world->manId)) << "data that starts nothing clears the character's actions";
-  Run("GameScript.AddSubAction(" + man + ", GameScript.AIScaleData())");
+  Run("GameScript.AddSubAction(" + man + ", GameScript.AIScaleData(2, 0.5))");
   ASSERT_TRUE(GetAIManager()->HasOwner(world->manId));
   Run("GameScript.DeleteClientMan(" + man + ")");
   EXPECT_FALSE(GetAIManager()->HasOwner(world->manId));

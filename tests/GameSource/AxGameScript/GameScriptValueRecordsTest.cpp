@@ -431,12 +431,12 @@ TEST_F(GameScriptValueRecords, AIRecordsAreBuiltWithTheirTargetsAndFixedKinds) {
   Run("man = Id(4294967301) ids = G.IdTypeVector() ids:push_back(Id(9)) ids:push_back(Id(4294967296))");
   Check({
       {"local d = G.AIDataTarget(G.AI_ACTION_MOVE, man, G.AI_Owner_ClientMan) "
-       "return d.m_kType .. ' ' .. d.m_ullTargetID .. ' ' .. d.m_kTargetType",
+       "return d.m_kType .. ' ' .. d.m_ullTargetID:ToString() .. ' ' .. d.m_kTargetType",
        "ok:3 4294967301 2"},
       // The speeds come minimum first, the fields hold the maximum first.
       {"local d = G.AIFollowTargetData(1, 2, 3, 4, 5, man, 0) "
        "return table.concat({d.m_kType, d.m_fMinDistance, d.m_fMaxDistance, d.m_fMaxPosSpeed, d.m_fMinPosSpeed, "
-       "d.m_fRotateSpeed, d.m_ullTargetID}, ' ')",
+       "d.m_fRotateSpeed, d.m_ullTargetID:ToString()}, ' ')",
        "ok:1 1 2 4 3 5 4294967301"},
       // The turn's own kind is argument 5 (its action's kind, the base record's, is checked below).
       {"dir = G.AIDirData(G.GePoint3(1, 2, 3), man, 2, 45, G.Dir_Target) "
@@ -567,7 +567,7 @@ TEST_F(GameScriptValueRecords, RecordsOwningTextsAndListsAreFreedWhenCollected) 
       "for i = 1, 20 do\n"
       "  local p = G.PathInfo() p.Name = long p.Desc = long\n"
       "  local pos = G.AxPortalPos()\n"
-      "  local cmt = G.AICMTData() cmt.m_sCMTName = long\n"
+      "  local cmt = G.AICMTData(0, 1, long) cmt.m_sCMTName = long .. long\n"
       "  local ids = G.IdTypeVector() for k = 1, 20 do ids:push_back(G.AxIdType(0, k)) end\n"
       "  local spell = G.AISpellData(1, G.AxIdType(), 0, ids)\n"
       "  local r = G.RkasReporter(G.RkasReporter(0)) r:Add(long)\n"

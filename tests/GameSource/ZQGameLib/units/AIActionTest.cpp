@@ -394,6 +394,11 @@ TEST_F(AIActionTest, RefusedDataMakesNoAction) {
   AIData unknown(42);
   AIDirData wrongKind;
   wrongKind.AIData::m_kType = AI_ACTION_SCALE;  // a turn's record under another kind
+  // A walk's record under the slide's kind, and the other way round: each takes only its own.
+  AIMoveData walkAsSlide(GePoint3{100, 100, 0}, 5.0f, true, 300, 100);
+  walkAsSlide.m_kType = AI_ACTION_POS;
+  AIPosData slideAsWalk(GePoint3{float(navitest::C(30)), float(navitest::C(10)), 0.0f}, 5.0f, true, 300, 100);
+  slideAsWalk.m_kType = AI_ACTION_MOVE;
   const struct {
     const char* why;
     const AIData& data;
@@ -411,6 +416,8 @@ TEST_F(AIActionTest, RefusedDataMakesNoAction) {
       {"an unknown kind", unknown, man},
       {"a spell", AISpellData(), man},
       {"a record of another kind", wrongKind, man},
+      {"a walk's record as a slide", walkAsSlide, man},
+      {"a slide's record as a walk", slideAsWalk, man},
   };
   for (const auto& c : kCases) EXPECT_EQ(Add(c.owner, c.data), 0u) << c.why;
   EXPECT_TRUE(GetAIManager()->GetSubActions(man->GetId()).empty());
