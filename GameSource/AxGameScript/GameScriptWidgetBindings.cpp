@@ -85,9 +85,11 @@ void DeclareGameScriptWidgetBindings(ScriptBindModuleDecl& m) {
                                                     "const,std::string const &,std::string const &)"),
                ScriptBindFn<kGuiListviewChangePage3>("AxGuiListviewChangeData(DWORD,GuiLVDataPage const &,bool)"),
                ScriptBindFn<&GuiListviewChangePage2>("AxGuiListviewChangeData(DWORD,GuiLVDataPage const &)")});
-  m.Function<&AxGuiListviewGetSelectLine>("AxGuiListviewGetSelectLine(unsigned int)");
+  // The window-id forms, not the panels' list-view forms of the same names.
+  m.Function<static_cast<int32_t (*)(uint32_t)>(&AxGuiListviewGetSelectLine)>("AxGuiListviewGetSelectLine(unsigned int)");
   m.Function<&AxGuiListviewClear>("AxGuiListviewClear(unsigned int)");
-  m.Function<&AxGuiListviewSetSelectLine>("AxGuiListviewSetSelectLine(unsigned int,int)");
+  m.Function<static_cast<void (*)(uint32_t, int32_t)>(&AxGuiListviewSetSelectLine)>(
+      "AxGuiListviewSetSelectLine(unsigned int,int)");
   m.Function<&AxGuiListviewScrollTo>("AxGuiListviewScrollTo(unsigned int,int)");
   m.Function<&AxGuiListviewColunmEqualizeWidth>("AxGuiListviewColunmEqualizeWidth(unsigned int,int)");
   m.Function<&AxStaticTextGetWidth>("AxStaticTextGetWidth(unsigned int)");
