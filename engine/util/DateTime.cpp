@@ -95,7 +95,7 @@ std::string Strftime(int64_t value, const char* format) {
   if (!format || !*format) return std::string();
   const std::tm t = ToTm(Beijing(value));
   std::string out;
-  char piece[kWidthLimit + 128];
+  char formatted[kWidthLimit + 128];
   for (const char* f = format; *f && out.size() <= kTextLimit;) {
     if (*f != '%') {
       out += *f++;
@@ -117,10 +117,10 @@ std::string Strftime(int64_t value, const char* format) {
       continue;
     }
     if (*f) ++f;
-    std::string spec(start, size_t(digitsAt - start));
-    if (modifierAt != digitsAt) spec += std::to_string(width);
-    spec.append(modifierAt, size_t(f - modifierAt));
-    out.append(piece, std::strftime(piece, sizeof piece, spec.c_str(), &t));
+    std::string conversion(start, size_t(digitsAt - start));
+    if (modifierAt != digitsAt) conversion += std::to_string(width);
+    conversion.append(modifierAt, size_t(f - modifierAt));
+    out.append(formatted, std::strftime(formatted, sizeof formatted, conversion.c_str(), &t));
   }
   out.resize(GbkCutLength(out, kTextLimit));
   return out;
