@@ -217,8 +217,7 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       ScriptBindFnAt(&ab::RecommandList, "AxGetRecommandList(int)"),
   });
 
-  // The date's class; its members are bound with the other date functions.
-  m.Class<DateTime>("DateTime", "_p_DateTime", "DateTime *");
+  // The date's class is declared with its members (GameScriptDateTimeBindings.cpp).
   m.Function<&ab::WeekendActivityIds>("AxGetWeekendActivityIds", "AxGetWeekendActivityIds(DateTime const &)");
   m.Function<&ab::WeekendTimeQuery>("AxWeekendActivityOnlineTimeQuery", "AxWeekendActivityOnlineTimeQuery(int)");
   m.Function<&ab::WeekendComplete>("AxWeekendActivityCompleteReq", "AxWeekendActivityCompleteReq(int)");

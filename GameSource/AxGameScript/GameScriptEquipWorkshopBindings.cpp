@@ -42,12 +42,6 @@ bool SilverEnhance(client_id_type equip, std::vector<client_id_type> materials, 
   return SubmitEquipSilverEnhance(equip, materials, flag);
 }
 
-int32_t SpanDays(const TimeSpan* s) { return s->GetDays(); }
-int32_t SpanHours(const TimeSpan* s) { return s->GetHours(); }
-int32_t SpanMinutes(const TimeSpan* s) { return s->GetMinutes(); }
-int32_t SpanSeconds(const TimeSpan* s) { return s->GetSeconds(); }
-int32_t SpanTotalSeconds(const TimeSpan* s) { return s->GetTotalSeconds(); }
-
 bool CanAttrUpgrade1(client_id_type equip) { return CheckEquipCanAttrUpgrade(equip, false); }
 EquipRemoldConfig RemoldConfig1(client_id_type equip) { return GetEquipRemoldConfig(equip, false); }
 // The enchase material shop of the old interface: its three numbers are taken and nothing done.
@@ -56,17 +50,6 @@ void AxBuyValidEnchaseMaterial(int32_t, int32_t, int32_t) {}
 }  // namespace
 
 void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& m) {
-  m.Class<TimeSpan>("TimeSpan", "_p_TimeSpan", "TimeSpan *")
-      .Constructor<>("TimeSpan::TimeSpan()")
-      .Method<&SpanDays>("GetDays", "TimeSpan::GetDays(TimeSpan const *)")
-      .Method<&SpanHours>("GetHours", "TimeSpan::GetHours(TimeSpan const *)")
-      .Method<&SpanMinutes>("GetMinutes", "TimeSpan::GetMinutes(TimeSpan const *)")
-      .Method<&SpanSeconds>("GetSeconds", "TimeSpan::GetSeconds(TimeSpan const *)")
-      .Method<&SpanTotalSeconds>("GetTotalSeconds", "TimeSpan::GetTotalSeconds(TimeSpan const *)")
-      .Method<&TimeSpan::Add>("Add", "Add(TimeSpan *,TimeSpan const &)")
-      .Method<&TimeSpan::Subtract>("Subtract", "Subtract(TimeSpan *,TimeSpan const &)")
-      .Method<&TimeSpan::Duration>("Duration", "Duration(TimeSpan *)")
-      .Method<&TimeSpan::Negate>("Negate", "Negate(TimeSpan *)");
   m.Function<&ItemIdByServerId>("GetItemIdByServerId", "GetItemIdByServerId(AxIdType)");
   m.Function<&GetEquipRemoldExpInfo>("GetEquipRemoldExpInfo()");
   m.Function<&GetEquipRemoldAdvanceConfig>("GetEquipRemoldAdvanceConfig(int,int)");

@@ -47,6 +47,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptActivityBindings,
     DeclareGameScriptToDoBindings,
     DeclareGameScriptEquipWorkshopBindings,
+    DeclareGameScriptDateTimeBindings,
     DeclareGameScriptChatInstanceBindings,
     DeclareGameScriptRoleBindings,
     DeclareGameScriptDebugBindings,

@@ -75,6 +75,8 @@ void DeclareGameScriptMountBindings(ScriptBindModuleDecl& module);
 // The to-do list's number functions (GameScriptToDoBindings.cpp).
 void DeclareGameScriptToDoBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& module);
+// TimeSpan, DateTime and the server's time as dates (GameScriptDateTimeBindings.cpp).
+void DeclareGameScriptDateTimeBindings(ScriptBindModuleDecl& module);
 // The spam report, soul requests, adult flag and generic instance data (GameScriptChatInstanceBindings.cpp).
 void DeclareGameScriptChatInstanceBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& module);

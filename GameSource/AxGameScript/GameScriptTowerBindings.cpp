@@ -45,7 +45,7 @@ int AxGetTTTFreeEnterLimit() { return Tower().GetFreeEnterLimit(); }
 int AxGetTTTChargedEnterLimit() { return Tower().GetChargedEnterLimit(); }
 int AxGetTTTEnterTimeRefreshDays() { return Tower().GetEnterTimeRefreshDays(); }
 bool AxGetTTTRewardBoxIsOpened(int level) { return Tower().IsRewardBoxOpened(level); }
-std::string AxGetTTTTotalDropReward() { return Tower().GetTotalDropReward(); }
+const char* AxGetTTTTotalDropReward() { return Tower().GetTotalDropReward().c_str(); }
 void AxClearTTTTotalDropReward() { GetTTTSystem()->ClearTotalDropReward(); }
 void AxSendTTTEnterReq(int level, bool useGoods) { GetTTTSystem()->SendEnterReq(level, useGoods); }
 
@@ -65,7 +65,7 @@ const char* AxGetTTTLevelIntro(int level) {  // nil without the row
   const tagRES_RACE_LAYER_TTT* row = TowerLayer(level);
   return row ? row->intro.Get() : nullptr;
 }
-std::string AxGetTTTIconImage(int level) {
+const char* AxGetTTTIconImage(int level) {
   const tagRES_RACE_LAYER_TTT* row = TowerLayer(level);
   return row ? row->icon.Get() : "";
 }

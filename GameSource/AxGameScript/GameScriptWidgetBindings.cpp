@@ -85,7 +85,7 @@ void DeclareGameScriptWidgetBindings(ScriptBindModuleDecl& m) {
                                                     "const,std::string const &,std::string const &)"),
                ScriptBindFn<kGuiListviewChangePage3>("AxGuiListviewChangeData(DWORD,GuiLVDataPage const &,bool)"),
                ScriptBindFn<&GuiListviewChangePage2>("AxGuiListviewChangeData(DWORD,GuiLVDataPage const &)")});
-  // The window-id forms (the panels' own take the list view).
+  // The window-id forms, not the panels' list-view forms of the same names.
   m.Function<static_cast<int32_t (*)(uint32_t)>(&AxGuiListviewGetSelectLine)>("AxGuiListviewGetSelectLine(unsigned int)");
   m.Function<&AxGuiListviewClear>("AxGuiListviewClear(unsigned int)");
   m.Function<static_cast<void (*)(uint32_t, int32_t)>(&AxGuiListviewSetSelectLine)>(

@@ -1,18 +1,19 @@
 -- The sample's tower challenge: F6 (virtual key 117) in the world asks to enter the tower's
 -- level 12 (AxSendTTTEnterReq, a normal entry); every change of the day's entries logs the
--- counts and level 12's best time and HP as the tower record holds them. Before the request F6
--- logs what the tower tables tell of the level: its experience, its box for the role's career
--- and the box's first display item, the monster's icon, the targets and the recommendation.
+-- counts and level 12's best time (in seconds and as a span's text) and HP as the tower record
+-- holds them. Before the request F6 logs what the tower tables tell of the level: its
+-- experience, its box for the role's career and the box's first display item, the monster's
+-- icon, the targets and the recommendation.
 
 local KeyF6 = 117
 local kSampleTowerLevel = 12
 
 RegisterEvent("TTTEnterCountUpdated", function()
   local G = GameScript
-  Log_Log("Script", 100, string.format("TTTEnterCountUpdated normal %d of %d best %d hp %d passed %d",
-                                       G.AxGetTTTNormalEnterCount(), G.AxGetTTTFreeEnterLimit(),
-                                       G.AxGetTTTLevelBestTime(kSampleTowerLevel),
-                                       G.AxGetTTTLevelActorHp(kSampleTowerLevel),
+  local best = G.AxGetTTTLevelBestTime(kSampleTowerLevel)
+  Log_Log("Script", 100, string.format("TTTEnterCountUpdated normal %d of %d best %d (%s) hp %d passed %d",
+                                       G.AxGetTTTNormalEnterCount(), G.AxGetTTTFreeEnterLimit(), best,
+                                       G.TimeSpan(best):ToString(), G.AxGetTTTLevelActorHp(kSampleTowerLevel),
                                        G.AxGetTTTSuccessChallengeLevel()))
 end)
 

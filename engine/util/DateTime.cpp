@@ -30,13 +30,14 @@ struct CivilFields {
   int32_t month, day, hour, minute, second, weekday, yearDay;
 };
 
-// The Beijing fields of a value.
+// The Beijing fields of a value: the proleptic Gregorian calendar for any count, before 1970 too.
 CivilFields Beijing(int64_t value) {
-  // value + 28800 cannot overflow for any value a DateTime can hold from its operations; the
-  // wrap through uint64 keeps the arithmetic defined for the rest.
-  const int64_t local = static_cast<int64_t>(static_cast<uint64_t>(value) + kBeijingOffset);
-  const int64_t days = FloorDiv(local, kSecondsPerDay);
-  const int64_t secs = local - days * kSecondsPerDay;
+  // Whole days and the second of the day first, then the eight hours, so that no step overflows.
+  int64_t days = value / kSecondsPerDay;
+  int64_t secs = value % kSecondsPerDay;
+  if (secs < 0) secs += kSecondsPerDay, --days;
+  secs += kBeijingOffset;
+  if (secs >= kSecondsPerDay) secs -= kSecondsPerDay, ++days;
   CivilFields f{};
   const int64_t z = days + 719468;
   const int64_t era = FloorDiv(z, 146097);
@@ -56,11 +57,17 @@ CivilFields Beijing(int64_t value) {
   return f;
 }
 
+// The years a broken-down time holds (an int counted from 1900); one beyond stands at its bound.
+int32_t HeldYear(int64_t year) {
+  constexpr int64_t kFirst = int64_t(INT32_MIN) + 1900;
+  return static_cast<int32_t>(year < kFirst ? kFirst : (year > INT32_MAX ? INT32_MAX : year));
+}
+
 int32_t ClampField(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 std::tm ToTm(const CivilFields& f) {
   std::tm t{};
-  t.tm_year = static_cast<int>(f.year - 1900);
+  t.tm_year = HeldYear(f.year) - 1900;
   t.tm_mon = f.month - 1;
   t.tm_mday = f.day;
   t.tm_hour = f.hour;
@@ -76,12 +83,20 @@ std::tm ToTm(const CivilFields& f) {
   return t;
 }
 
-// The format with every %s (flags, width and modifier as strftime reads them) replaced by the
-// value's seconds since 1970: the C library would read the fields back through the machine's zone.
-std::string WithEpochSeconds(const char* format, int64_t value) {
-  if (!std::strchr(format, '%')) return format;
+constexpr size_t kTextLimit = 255;  // the native's 256-byte buffer
+// A conversion's width beyond this formats as this: its padding still fills the kept bytes.
+constexpr size_t kWidthLimit = 512;
+
+// strftime of the Beijing fields, one conversion at a time, so that no width and no length of
+// format leaves the bounds; the text is cut to 255 bytes on a character boundary. %s is the
+// value's own seconds since 1970 (the C library would read the fields back through the machine's
+// zone).
+std::string Strftime(int64_t value, const char* format) {
+  if (!format || !*format) return std::string();
+  const std::tm t = ToTm(Beijing(value));
   std::string out;
-  for (const char* f = format; *f;) {
+  char formatted[kWidthLimit + 128];
+  for (const char* f = format; *f && out.size() <= kTextLimit;) {
     if (*f != '%') {
       out += *f++;
       continue;
@@ -89,37 +104,26 @@ std::string WithEpochSeconds(const char* format, int64_t value) {
     const char* start = f++;
     char pad = ' ';
     for (; *f && std::strchr("_-0^#", *f); ++f) pad = *f == '0' ? '0' : ' ';
+    const char* digitsAt = f;
     size_t width = 0;
-    for (; *f >= '0' && *f <= '9'; ++f) width = std::min<size_t>(width * 10 + size_t(*f - '0'), 4096);
+    for (; *f >= '0' && *f <= '9'; ++f) width = std::min<size_t>(width * 10 + size_t(*f - '0'), kWidthLimit);
+    const char* modifierAt = f;
     if (*f == 'E' || *f == 'O') ++f;
-    if (*f != 's') {
-      out.append(start, size_t(f - start));
-      if (*f) out += *f++;
+    if (*f == 's') {
+      ++f;
+      const std::string digits = std::to_string(value);
+      if (width > digits.size()) out.append(width - digits.size(), pad);
+      out += digits;
       continue;
     }
-    ++f;
-    const std::string digits = std::to_string(value);
-    if (width > digits.size()) out.append(width - digits.size(), pad);
-    out += digits;
+    if (*f) ++f;
+    std::string conversion(start, size_t(digitsAt - start));
+    if (modifierAt != digitsAt) conversion += std::to_string(width);
+    conversion.append(modifierAt, size_t(f - modifierAt));
+    out.append(formatted, std::strftime(formatted, sizeof formatted, conversion.c_str(), &t));
   }
+  out.resize(GbkCutLength(out, kTextLimit));
   return out;
-}
-
-std::string Strftime(int64_t value, const char* format) {
-  if (!format || !*format) return std::string();
-  const std::string own = WithEpochSeconds(format, value);
-  format = own.c_str();
-  if (!*format) return std::string();
-  const std::tm t = ToTm(Beijing(value));
-  char small[256];
-  size_t n = std::strftime(small, sizeof small, format, &t);
-  if (n > 0) return std::string(small, n);
-  // Too long for 255 bytes (or empty): format into room enough, then cut on a character boundary.
-  std::string big(4096, '\0');
-  n = std::strftime(big.data(), big.size(), format, &t);
-  big.resize(n);
-  big.resize(GbkCutLength(big, 255));
-  return big;
 }
 
 // One %d of a scanf-style format: optional width, leading blanks skipped, optional sign,
@@ -274,7 +278,7 @@ void DateTime::SetBeijingTimeTM(const std::tm& t) {
             t.tm_sec - kBeijingOffset;
 }
 
-int32_t DateTime::GetYear() const { return static_cast<int32_t>(Beijing(m_value).year); }
+int32_t DateTime::GetYear() const { return HeldYear(Beijing(m_value).year); }
 int32_t DateTime::GetMonth() const { return Beijing(m_value).month; }
 int32_t DateTime::GetDay() const { return Beijing(m_value).day; }
 int32_t DateTime::GetHour() const { return Beijing(m_value).hour; }
@@ -293,7 +297,7 @@ void DateTime::Add(const TimeSpan& span) {
 
 void DateTime::Clamp(int32_t precision) {
   const CivilFields f = Beijing(m_value);
-  const int32_t year = static_cast<int32_t>(f.year < INT32_MIN ? INT32_MIN : (f.year > INT32_MAX ? INT32_MAX : f.year));
+  const int32_t year = HeldYear(f.year);
   int32_t v[6] = {1970, 1, 1, 0, 0, 0};
   const uint32_t keep = static_cast<uint32_t>(precision);
   if (keep <= DTP_SECOND) {

@@ -85,6 +85,8 @@ public:
   // The broken-down time read as Beijing time, normalised (out-of-range fields carry), no clamping.
   void SetBeijingTimeTM(const std::tm& t);
 
+  // The fields of any count, before 1970 too (proleptic Gregorian calendar); a year beyond what
+  // a broken-down time holds (INT32_MIN + 1900 to INT32_MAX) stands at its bound, in texts too.
   int32_t GetYear() const;
   int32_t GetMonth() const;   // 1-12
   int32_t GetDay() const;     // 1-31
@@ -111,10 +113,12 @@ public:
 
   std::string ToString() const;           // "%Y-%m-%d %H:%M:%S"
   std::string ToShortDateString() const;  // "%Y-%m-%d"
-  // strftime of the Beijing fields; a text longer than 255 bytes is cut on a character boundary.
+  // strftime of the Beijing fields for a format of any length; a text longer than 255 bytes is
+  // cut on a character boundary.
   std::string ToString(const char* format) const;
 
   // Comparisons look at the low 32 bits only, as unsigned numbers.
+  bool Equal(const DateTime& o) const { return *this == o; }
   bool operator==(const DateTime& o) const { return GetTotalSeconds() == o.GetTotalSeconds(); }
   bool operator!=(const DateTime& o) const { return GetTotalSeconds() != o.GetTotalSeconds(); }
   bool operator<(const DateTime& o) const { return GetTotalSeconds() < o.GetTotalSeconds(); }

@@ -540,13 +540,13 @@ TEST_F(ClientRunTest, APortalRegionCountsDownOnScreenAndAsksForTheTransfer) {
 // request's bytes and answers with the tower record (level 12 passed in 300 s with 50 HP left), the
 // start and two entries of three, and on the step word "tower-result" with a pass in 240 s with 80
 // HP left and the entries again. The sample script logs the entries and level 12's best time and
-// HP at each "TTTEnterCountUpdated": the record's, then the better result's; and what the tower
-// tables tell of the level before the request.
+// HP at each "TTTEnterCountUpdated": the record's, then the better result's, the time also as a
+// span's text; and what the tower tables tell of the level before the request.
 TEST_F(ClientRunTest, TheTowersEnterRequestIsAnsweredAndABetterTimeReplacesTheRecord) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 117\nwait 1\n";
-  const std::string recorded = "[Script] 100 TTTEnterCountUpdated normal 2 of 3 best 300 hp 50 passed 12";
-  const std::string improved = "[Script] 100 TTTEnterCountUpdated normal 2 of 3 best 240 hp 80 passed 12";
+  const std::string recorded = U8(u8"[Script] 100 TTTEnterCountUpdated normal 2 of 3 best 300 (5分0秒) hp 50 passed 12");
+  const std::string improved = U8(u8"[Script] 100 TTTEnterCountUpdated normal 2 of 3 best 240 (4分0秒) hp 80 passed 12");
   const auto served = [&] {
     std::ifstream log(root_ / "server.log");
     return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

@@ -153,6 +153,55 @@ TEST_P(DateTimeZoneTest, FormatTextsUseBeijingFields) {
   EXPECT_EQ(text, format.substr(0, 255));
 }
 
+// Adding carries a moment out of the fields' ranges: its fields and texts come from the
+// calendar, before 1970 and far out; a year past what a broken-down time holds stands at its bound.
+TEST_P(DateTimeZoneTest, CountsOutsideTheFieldRangesReadFromTheCalendar) {
+  DateTime d;
+  d.AddSeconds(-1);
+  EXPECT_EQ(d.ToString(), "1970-01-01 07:59:59");
+  DateTime e(1970, 1, 1);
+  e.AddDays(-20000);  // a day count's product stays within 32 bits
+  e.AddDays(-5567 + 59);  // 1900 is no leap year
+  EXPECT_EQ(e.ToString(), "1900-03-01 00:00:00");
+  EXPECT_EQ(e.DayOfWeek(), 4);
+  EXPECT_EQ(e.DayOfYear(), 59);
+
+  std::tm last{};
+  last.tm_year = INT32_MAX;
+  last.tm_mon = 11;
+  last.tm_mday = 31;
+  last.tm_hour = 23;
+  last.tm_min = 59;
+  last.tm_sec = 59;
+  DateTime far;
+  far.SetBeijingTimeTM(last);
+  EXPECT_EQ(far.GetYear(), INT32_MAX);
+  EXPECT_EQ(far.GetMonth(), 12);
+  EXPECT_EQ(far.GetDay(), 31);
+  EXPECT_EQ(far.DayOfYear(), 364);  // 2147485547 is no leap year
+  EXPECT_EQ(far.ToString(), "2147483647-12-31 23:59:59");
+  far.AddSeconds(1);
+  EXPECT_EQ(far.GetYear(), INT32_MAX);
+  EXPECT_EQ(far.GetMonth() * 100 + far.GetDay(), 101);
+  EXPECT_EQ(far.GetHour() + far.GetMinute() + far.GetSecond(), 0);
+  far.Clamp(DTP_MONTH);
+  EXPECT_EQ(far.ToString(), "2099-01-01 00:00:00");
+
+  std::tm first{};
+  first.tm_year = INT32_MIN;
+  first.tm_mday = 1;
+  DateTime early;
+  early.SetBeijingTimeTM(first);
+  EXPECT_EQ(early.GetYear(), INT32_MIN + 1900);
+  EXPECT_EQ(early.GetMonth() * 100 + early.GetDay(), 101);
+  EXPECT_GE(early.DayOfWeek(), 0);
+  EXPECT_LE(early.DayOfWeek(), 6);
+  EXPECT_EQ(early.ToString(), "-2147481748-01-01 00:00:00");
+  early.AddDays(-1);
+  EXPECT_EQ(early.GetYear(), INT32_MIN + 1900);
+  EXPECT_EQ(early.GetMonth() * 100 + early.GetDay(), 1231);
+}
+
 TEST(DateTimeTest, ComparisonsLookAtTheUnsignedLowWord) {
   const DateTime epochBeijing(1970, 1, 1);  // -28800: 0xFFFF8F80 in the low word
   const DateTime later(2014, 1, 1);
