@@ -1,6 +1,8 @@
-// The spell cinematic function of "GameScript": a spell's kind-named cinematic started for its
-// caster, aimed at its target; the buff entry class that buff events and queries hand to the
-// scripts; the soul flight record; the hit types of spell results.
+// The spell functions of "GameScript": the running spell instance by its key (ids, kinds,
+// positions, rotations, flags; its cast cinematics, flights, hurts, kills and end), a spell's
+// kind-named cinematics started for its caster, the spell table's and the spell book's answers by
+// spell or group id, the cast check and the spell event listeners; the buff entry class that buff
+// events and queries hand to the scripts; the soul flight record; the hit types of spell results.
 #include <string>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
@@ -26,6 +28,10 @@ double ScriptPlaySpellCMT(AxIdType caster, int option, AxIdType target, unsigned
 }
 
 void ScriptSetCmtAttackID(double cinematic, AxIdType attack) { SetCmtAttackID(static_cast<GeInt64>(cinematic), attack); }
+
+// The spell event kinds, Spell_Event_None (-1) to Spell_Event_Num (2).
+enum SpellEventType : int32_t {};
+void ScriptRegisterSpellEvent(AxIdType instance, SpellEventType type) { AxRegisterSpellEvent(instance, int32_t(type)); }
 
 AxIdType BuffInstanceId(const AxBuffInfo* self) { return AxIdType::FromValue(self->instanceId); }
 // Durations and parameters read unsigned.
@@ -53,6 +59,48 @@ int ScriptSpellGroupLevel(unsigned int group) { return AxSpellBookGetLearnedLeve
 void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& m) {
   m.Function<&ScriptPlaySpellCMT>("PlaySpellCMT(AxIdType,int,AxIdType,unsigned int,int)");
   m.Function<&ScriptSetCmtAttackID>("SetCmtAttackID", "SetCmtAttackID(GeInt64,AxIdType)");
+  // A key that names no running instance gives 0, false, the zero point or identity (-1 for the
+  // effect type) and changes nothing.
+  m.Functions({
+      ScriptBindFnAt(&GetSpellOwnerID, "GetSpellOwnerID(AxIdType)"),
+      ScriptBindFnAt(&GetSpellTargetID, "GetSpellTargetID(AxIdType)"),
+      ScriptBindFnAt(&GetLastDamageID, "GetLastDamageID(AxIdType)"),
+      ScriptBindFnAt(&GetSpellOwnerType, "GetSpellOwnerType(AxIdType)"),
+      ScriptBindFnAt(&GetSpellType, "GetSpellType(AxIdType)"),
+      ScriptBindFnAt(&GetSpellID, "GetSpellID(AxIdType)"),
+      ScriptBindFnAt(&GetSpellEffectType, "GetSpellEffectType(AxIdType)"),
+      ScriptBindFnAt(&GetSpellFlySpeed, "GetSpellFlySpeed(AxIdType)"),
+      ScriptBindFnAt(&IsSpellHurtLate, "IsSpellHurtLate(AxIdType)"),
+      ScriptBindFnAt(&IsEmnemy, "IsEmnemy(AxIdType)"),
+      ScriptBindFnAt(&GetSpellGroundEffectPos, "GetSpellGroundEffectPos(AxIdType)"),
+      ScriptBindFnAt(&GetSpellOwnerPos, "GetSpellOwnerPos(AxIdType)"),
+      ScriptBindFnAt(&GetSpellAttackEffectRotate, "GetSpellAttackEffectRotate(AxIdType)"),
+      ScriptBindFnAt(&GetSpellGroundEffectRotate, "GetSpellGroundEffectRotate(AxIdType)"),
+      ScriptBindFnAt(&StopSpellCastEffect, "StopSpellCastEffect(AxIdType)"),
+      ScriptBindFnAt(&SetSpellStartAttackTime, "SetSpellStartAttackTime(AxIdType)"),
+      ScriptBindFnAt(&ChangeSpellOwnerDir, "ChangeSpellOwnerDir(AxIdType)"),
+      ScriptBindFnAt(&TerminateSpell, "TerminateSpell(AxIdType)"),
+      ScriptBindFnAt(&SpellPlayHurt, "SpellPlayHurt(AxIdType)"),
+      ScriptBindFnAt(&SetLastDamageID, "SetLastDamageID(AxIdType,AxIdType)"),
+      ScriptBindFnAt(&GetSpecialCmtRotate, "GetSpecialCmtRotate(AxIdType,AxIdType)"),
+      ScriptBindFnAt(&GetSpecialCmtPos, "GetSpecialCmtPos(AxIdType,AxIdType)"),
+      ScriptBindFnAt(&SetSpellCastCmtInstanceID, "SetSpellCastCmtInstanceID(AxIdType,GeInt64)"),
+      ScriptBindFnAt(&SetSpellCastGroundCmtInstanceID, "SetSpellCastGroundCmtInstanceID(AxIdType,GeInt64)"),
+      ScriptBindFnAt(&SetSpellLocalState, "SetSpellLocalState(AxIdType,unsigned int)"),
+      ScriptBindFnAt(&SpellKill, "SpellKill(AxIdType,AxIdType,int)"),
+      ScriptBindFnAt(&SpellPlayFly, "SpellPlayFly(AxIdType,int,AxIdType)"),
+      ScriptBindFnAt(&PlaySpellAttackCMT, "PlaySpellAttackCMT(AxIdType,int,unsigned int,AxIdType)"),
+      ScriptBindFnAt(&AttachCmtEvenCallback, "AttachCmtEvenCallback(GeInt64,AxIdType)"),
+      ScriptBindFnAt(&ScriptRegisterSpellEvent, "AxRegisterSpellEvent(AxIdType,SpellEventType)"),
+      // By spell id or group id.
+      ScriptBindFnAt(&GetSpellReleaseType, "GetSpellReleaseType(unsigned int)"),
+      ScriptBindFnAt(&AxGetSpellRangeMin, "AxGetSpellRangeMin(unsigned int)"),
+      ScriptBindFnAt(&AxGetSpellRangeMax, "AxGetSpellRangeMax(unsigned int)"),
+      ScriptBindFnAt(&GetShortcutIndexBySpellGroupId, "GetShortcutIndexBySpellGroupId(unsigned int)"),
+      ScriptBindFnAt(&IsSpellLockAttack, "IsSpellLockAttack(unsigned int)"),
+      ScriptBindFnAt(static_cast<bool (*)(uint32_t)>(&CanReleaseSpell), "CanReleaseSpell(unsigned int)"),
+      ScriptBindFnAt(&FireSpell, "FireSpell(unsigned int)"),
+  });
   // Scripts read buffs only as the copies the queries hand them: the class has no constructor.
   using B = AxBuffInfo;
   m.Class<B>("AxBuffInfo", "_p_AxBuffInfo", "AxBuffInfo *")

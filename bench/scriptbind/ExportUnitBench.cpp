@@ -2,13 +2,18 @@
 // their positions doing the same arithmetic (aim: each at most 3 times the bare loop); the
 // *_BareOverManager loop walks the NPC manager's map instead of a packed vector, the
 // *_BareOverPointers loop its packed list (the positions read through the characters), as the
-// script functions do.
+// script functions do. BM_NearestNPC_Lua: the same search from a Lua loop through its binding
+// (a new id for each answer) against BM_NearestNPC_Export, per call (items per second, read
+// inversely): aim at most 1.2 times the native's time.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportUnit.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
@@ -17,6 +22,8 @@
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "scenegraph/core/memory/NiMemoryManager.h"
 #include "scenegraph/core/memory/NiStandardAllocator.h"
+#include "lauxlib.h"
+#include "lualib.h"
 
 namespace export_unit_bench {
 
@@ -75,6 +82,32 @@ void BM_NearestNPC_Export(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NearestNPC_Export);
+
+// 100 calls a pass from one Lua loop, the answers collected as they come.
+void BM_NearestNPC_Lua(benchmark::State& state) {
+  constexpr int kCalls = 100;
+  Setup setup;
+  {
+    BenchWorld world;
+    AxScriptsManager::Instance();
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    luaopen_GameScript(L);
+    lua_settop(L, 0);
+    const std::string code = "local G = GameScript for i = 1, " + std::to_string(kCalls) +
+                             " do local r = G.AxGetNearestNPC(0) end";
+    luaL_loadstring(L, code.c_str());
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (auto _ : state) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+      lua_call(L, 0, 0);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCalls * kCharacters);
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    lua_close(L);
+  }
+}
+BENCHMARK(BM_NearestNPC_Lua);
 
 void BM_NearestNPC_Bare(benchmark::State& state) {
   Setup setup;

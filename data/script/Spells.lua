@@ -11,6 +11,18 @@ function PlaySpellCMT(caster, option, target, spellId, kind)
   return id
 end
 
+-- A spell's attack stage asks by the running instance's key whether its cinematic stands at the
+-- caster: the scripts read the instance's spell and caster, and the spell's answer decides.
+function IsSpellLockAttack(key)
+  local G = GameScript
+  local instance = G.AxIdType(math.floor(key / 4294967296), key % 4294967296)
+  local spell = G.GetSpellID(instance)
+  Log_Log("Script", 100, string.format("Spell instance %d: spell %d cast by %s", key, spell,
+                                       G.GetSpellOwnerID(instance):ToString()))
+  if spell <= 0 then return 0 end
+  return G.IsSpellLockAttack(spell) and 1 or 0
+end
+
 RegisterEvent("HurtEvent", function(first, second, target, caster, amount, extra)
   Log_Log("Script", 100, string.format("HurtEvent: %s hurts %s by %d", caster:ToString(), target:ToString(),
                                        tonumber(amount) or 0))

@@ -1,5 +1,6 @@
 -- The sample's steering keys: N while the NPC list shows (the list's own N closes it) picks the
--- ferryman, logs his name, life and buff count, and walks to him, U hides and shows the whole
+-- ferryman, logs his name, life and buff count, the nearest NPC and the ferryman's squared
+-- distance, and walks to him, U hides and shows the whole
 -- interface, Y moves the other-players shield on to its next mode.
 
 local KeyN = 78
@@ -34,7 +35,8 @@ function SysAcceleratorNotifyInputEvent(event)
     local G = GameScript
     Log_Log("Script", 100, "Steering N: picked " .. tostring(picked) .. " distance " .. tostring(distance) ..
       " name " .. tostring(G.AxGetUnitName(id)) .. " hp " .. G.AxGetUnitHp(id) .. "/" .. G.AxGetUnitMaxHp(id) ..
-      " buffs " .. G.GetPlayerBuffCount(id))
+      " buffs " .. G.GetPlayerBuffCount(id) .. " nearest " .. G.AxGetNearestNPC(0):ToString() ..
+      string.format(" at %.0f", G.AxGetManDistance(id)))
   end
   if previous then
     return previous(event)

@@ -414,8 +414,9 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
   EXPECT_NE(log.find("sample_server: the NPC casts spell 1001 at the role"), std::string::npos) << log;
   // The NPC's id 0x0002000000000777, the role's 0x0001000000000123.
   // Its shader layer draws the NPC in the highlight effect for 0.1 s and restores his shading before the hit.
+  // The attack stage asks the scripts by the instance's key, and they read its spell and caster.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "FireEvent NpcEnter", "PlaySpellCMT 1001 kind 1: cinematic ",
-                                 "shader layer applies HighLightActor", "shader layer restores the default shader",
+                                 ": spell 1001 cast by 562949953423223", "shader layer applies HighLightActor", "shader layer restores the default shader",
                                  "FireEvent HurtEvent",
                                  "HurtEvent: 562949953423223 hurts 281474976710947 by 50"}))
       << r.output;

@@ -1768,6 +1768,7 @@ TEST_F(ClientRunTest, TheSkillBarComesWithTheSettingsBlockAndIsUploadedOnce) {
   // His name, life and buffs as the scripts read them by his id: the sample server's 100 of 100 and
   // the buff and debuff that came with his full record.
   EXPECT_NE(r.output.find(U8(u8" name 船夫 hp 100/100 buffs 2"), picked), std::string::npos) << r.output;
+  ExpectTheFerrymanNearest(r.output);
   EXPECT_NE(r.output.find("FireEvent TargetChange", picked), std::string::npos) << r.output;
   const float npcX = mapgen::kSampleSpawn[0], npcY = mapgen::kSampleSpawn[1] + 500.0f;
   bool towardNpc = false;

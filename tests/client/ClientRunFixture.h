@@ -982,6 +982,23 @@ protected:
   std::error_code ec_;
 };
 
+// Steering's N line as the scripts read the world: the ferryman (0x0002000000000777) the nearest
+// NPC, his squared distance the square of his distance (the same horizontal reading, so within a
+// few units).
+inline void ExpectTheFerrymanNearest(const std::string& output) {
+  const std::string lead = "Steering N: picked true distance ";
+  const size_t at = output.find(lead);
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string line = output.substr(at, output.find('\n', at) - at);
+  const std::string nearest = " nearest 562949953423223 at ";
+  const size_t n = line.find(nearest);
+  ASSERT_NE(n, std::string::npos) << line;
+  const double distance = std::atof(line.c_str() + lead.size());
+  const double squared = std::atof(line.c_str() + n + nearest.size());
+  EXPECT_GT(distance, 100.0) << line;
+  EXPECT_NEAR(std::sqrt(squared), distance, 5.0) << line;
+}
+
 // The default run script of scripts/run.sh ("NewRole.run") against the server run.sh starts (a new
 // account, the team and its mate's trade, the tower's dialog, the transfer) plays to its last line:
 // no step waits past its limit, and no file it asks for is missing. `firstSteps` run before it (at the login screen); the frame after
@@ -1051,6 +1068,7 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
       << r.output;
   EXPECT_EQ(r.output.find(" waited over 60 s"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
+  ExpectTheFerrymanNearest(r.output);
   // The sample holds every file the road asks for (effects, textures, models).
   for (const char* missing : {"Failed to load", "Failed to find"})
     for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1))

@@ -89,7 +89,7 @@ float Rescale(float scale, float stored, const Objects& objects) {
   return scale;
 }
 
-bool UsableScale(float scale) { return std::isfinite(scale) && scale > 0.0f; }
+float UsableScale(float scale) { return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f; }
 
 }  // namespace
 
@@ -173,16 +173,10 @@ float AxGetManDistance(AxIdType id) {
 }
 
 bool AxIsMonsterDead(int typeId) {
-  const ManMng* npcs = Npcs();
-  if (!npcs) return false;
-  for (const auto& entry : npcs->GetUnits()) {
-    const GeNPCData* data = FindNPCData(entry.first);
-    if (!data || data->GetKind() == kStaticNpcKind) continue;
-    if (typeId > 0 && data->GetTemplateId() != typeId) continue;
-    const GeBaseInfoData* info = FindBaseInfoData(entry.first);
-    if (info && info->GetDeadFlag() != 0) return true;
-  }
-  return false;
+  ManMng* npcs = Npcs();
+  const uint64_t picked = npcs ? npcs->NextUnreported(typeId) : 0;
+  const AxObjectManager* objects = GetObjectManager();
+  return picked != 0 && objects && objects->FindById(picked) != nullptr;
 }
 
 std::vector<AxIdType> AxGetMonsterListByRange(float range) {
@@ -363,14 +357,14 @@ void AxSetUnitPickPriority(AxIdType id, int priority) {
 
 void AxSetNPCScale(float scale) {
   ManMng* npcs = Npcs();
-  if (!npcs || !UsableScale(scale)) return;
-  npcs->SetScaleFactor(Rescale(scale, npcs->GetScaleFactor(), npcs->GetUnits()));
+  if (!npcs) return;
+  npcs->SetScaleFactor(Rescale(UsableScale(scale), npcs->GetScaleFactor(), npcs->GetUnits()));
 }
 
 void AxSetEntityScale(float scale) {
   AxEntityMng* entities = GetEntityMng();
-  if (!entities || !UsableScale(scale)) return;
-  entities->SetScaleFactor(Rescale(scale, entities->GetScaleFactor(), entities->GetObjects()));
+  if (!entities) return;
+  entities->SetScaleFactor(Rescale(UsableScale(scale), entities->GetScaleFactor(), entities->GetObjects()));
 }
 
 int AxPlaySound3DTarget(AxIdType id, const char* sound) {

@@ -37,6 +37,8 @@ AxIdType AxGetHoveringNPC(int typeId);
 AxIdType AxGetHoveringMonster(int typeId);
 // Squared planar distance; +infinity when either character is missing.
 float AxGetManDistance(AxIdType id);
+// The NPC manager picks the next visible living monster of the type that it has not picked
+// before; true when the object manager holds it.
 bool AxIsMonsterDead(int typeId);
 // Monsters within the range (3D) of the local player, in manager order; a NaN range finds none.
 std::vector<AxIdType> AxGetMonsterListByRange(float range);
@@ -76,7 +78,8 @@ bool AxSetManSelectedDecalEffectShow(AxIdType id, bool show);
 bool AxGetUnitCenterScreenPos(AxIdType id, GePoint& out);
 void AxSetUnitVisible(AxIdType id, bool set, int bit);
 void AxSetUnitPickPriority(AxIdType id, int priority);
-// A scale that is not finite or not above 0 is ignored.
+// Every character's (entity's) scale times the ratio of the scale to the last one set; a scale
+// that is not finite or not above 0 counts as 1.
 void AxSetNPCScale(float scale);
 void AxSetEntityScale(float scale);
 int AxPlaySound3DTarget(AxIdType id, const char* sound);

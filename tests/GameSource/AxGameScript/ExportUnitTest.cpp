@@ -166,8 +166,12 @@ TEST_F(ExportUnit, QueriesAnswerFromTheWorld) {
       {"an NPC is not", [] { return AxIsPlayer(Id(kNpcFar)); }, false},
       {"NPC of type 102 in view", [] { return AxIsNPCVisual(102); }, true},
       {"hidden only: not in view", [] { return AxIsNPCVisual(103); }, false},
-      {"monster of type 7 dead", [] { return AxIsMonsterDead(7); }, true},
-      {"monster of type 5 alive", [] { return AxIsMonsterDead(5); }, false},
+      // The pick: living monsters of the type in view, each once.
+      {"a dead monster is not picked", [] { return AxIsMonsterDead(7); }, false},
+      {"the monster of type 5 is", [] { return AxIsMonsterDead(5); }, true},
+      {"but only once", [] { return AxIsMonsterDead(5); }, false},
+      {"any type: the one of type 6 is left", [] { return AxIsMonsterDead(-2); }, true},
+      {"none is left", [] { return AxIsMonsterDead(0); }, false},
       {"alive", [] { return AxGetUnitAlive(Id(kMonster5)); }, true},
       {"dead", [] { return AxGetUnitAlive(Id(kDead7)); }, false},
       {"alive: unknown", [] { return AxGetUnitAlive(Id(kUnknown)); }, false},
@@ -245,13 +249,18 @@ TEST_F(ExportUnit, PositionsNamesAndRanges) {
   EXPECT_FALSE(AxGetUnitCenterScreenPos(Id(kUnknown), screen));
 }
 
-TEST_F(ExportUnit, GlobalScaleIsUndoneAndBadScalesAreIgnored) {
+TEST_F(ExportUnit, GlobalScaleIsUndoneAndBadScalesCountAsOne) {
   UnitWorld world;
   const float before = FindUnitById(kNpcFar)->GetScale();
+  for (float bad : {0.0f, -1.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    AxSetNPCScale(2.0f);
+    EXPECT_FLOAT_EQ(FindUnitById(kNpcFar)->GetScale(), before * 2.0f);
+    AxSetNPCScale(bad);
+    EXPECT_FLOAT_EQ(FindUnitById(kNpcFar)->GetScale(), before) << bad;
+  }
   AxSetNPCScale(2.0f);
-  EXPECT_FLOAT_EQ(FindUnitById(kNpcFar)->GetScale(), before * 2.0f);
-  for (float bad : {0.0f, -1.0f, std::nanf(""), std::numeric_limits<float>::infinity()}) AxSetNPCScale(bad);
-  EXPECT_FLOAT_EQ(FindUnitById(kNpcFar)->GetScale(), before * 2.0f);
+  AxSetNPCScale(2.0f);
+  EXPECT_FLOAT_EQ(FindUnitById(kNpcFar)->GetScale(), before * 2.0f) << "the same scale again changes nothing";
   AxSetNPCScale(1.0f);
   EXPECT_FLOAT_EQ(FindUnitById(kNpcFar)->GetScale(), before);
   EXPECT_FLOAT_EQ(FindUnitById(kMonster5)->GetScale(), before);
