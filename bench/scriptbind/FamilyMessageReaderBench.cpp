@@ -1,7 +1,8 @@
 // The family message reader taken apart from Lua: a 4000-byte reader, 1000 PopAsInt calls a pass
-// after Begin. BM_FamilyReaderPops_Lua (the bound methods) against the same Lua loop over a bare
-// lua_CFunction that pops natively (aim: at most 3 times); BM_FamilyReaderPops_Native (the pops in
-// C++ alone) is time only, a Lua call costing far more than a 4-byte read.
+// after Begin. BM_FamilyReaderPops_Lua (the bound methods) against the same Lua loop over a
+// hand-written binding of the reader (a userdata, its method table, a checked self; aim: at most 3
+// times); BM_FamilyReaderPops_Native (the pops in C++ alone) is time only, a Lua call costing far
+// more than a 4-byte read.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,34 +28,43 @@ std::vector<uint8_t> Payload() {
   return bytes;
 }
 
-// The bare pop and rewind: the reader passed as a light userdata.
+// The hand-written binding of the same reads: a userdata holding the reader, its methods found
+// through its metatable's __index table, the reader's type checked on each call.
+UNION_INFO_MSG* BareSelf(lua_State* L) { return *static_cast<UNION_INFO_MSG**>(luaL_checkudata(L, 1, "BareReader")); }
 int BarePopAsInt(lua_State* L) {
-  auto* reader = static_cast<UNION_INFO_MSG*>(lua_touserdata(L, 1));
-  lua_pushnumber(L, reader->PopAsInt());
+  lua_pushnumber(L, BareSelf(L)->PopAsInt());
   return 1;
 }
 int BareBegin(lua_State* L) {
-  static_cast<UNION_INFO_MSG*>(lua_touserdata(L, 1))->Begin();
+  BareSelf(L)->Begin();
   return 0;
 }
+void PushBare(lua_State* L, UNION_INFO_MSG* reader) {
+  *static_cast<UNION_INFO_MSG**>(lua_newuserdata(L, sizeof(UNION_INFO_MSG*))) = reader;
+  if (luaL_newmetatable(L, "BareReader")) {
+    lua_newtable(L);
+    lua_pushcfunction(L, BarePopAsInt);
+    lua_setfield(L, -2, "PopAsInt");
+    lua_pushcfunction(L, BareBegin);
+    lua_setfield(L, -2, "Begin");
+    lua_setfield(L, -2, "__index");
+  }
+  lua_setmetatable(L, -2);
+}
 
-// pop and begin: "r:PopAsInt()" / "r:Begin()" for the bound reader, "Pop(r)" / "Begin(r)" for the bare one.
+// The same loop over the bound reader or the hand-written one.
 void LuaLoop(benchmark::State& state, bool bound) {
   AxScriptsManager::Instance();
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   luaopen_GameScript(L);
-  lua_register(L, "Pop", BarePopAsInt);
-  lua_register(L, "Begin", BareBegin);
   const std::vector<uint8_t> bytes = Payload();
   UNION_INFO_MSG bare(bytes.data(), kBytes);
   if (bound) ScriptBindPushPointer(L, new UNION_INFO_MSG(bytes.data(), kBytes), *ScriptBindSlot<UNION_INFO_MSG>(), 1);
-  else lua_pushlightuserdata(L, &bare);
+  else PushBare(L, &bare);
   lua_setglobal(L, "R");
-  const std::string pop = bound ? "r:PopAsInt()" : "Pop(r)";
-  const std::string begin = bound ? "r:Begin()" : "Begin(r)";
-  const std::string code = "local r, sum = R, 0 " + begin + " for i = 1, " + std::to_string(kPops) + " do sum = sum + " + pop +
-                           " end return sum";
+  const std::string code =
+      "local r, sum = R, 0 r:Begin() for i = 1, " + std::to_string(kPops) + " do sum = sum + r:PopAsInt() end return sum";
   if (luaL_loadstring(L, code.c_str()) != 0) std::abort();
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   double sum = 0;
