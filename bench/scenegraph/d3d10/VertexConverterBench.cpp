@@ -96,7 +96,7 @@ void BM_PackVerticesAgainstMemcpy(benchmark::State& state) {
   }
   NiD3D10ConverterTable::Destroy();
   state.counters["ratio_to_memcpy"] = packTime / copyTime;  // a figure (aim <= 4 until 30 Dec)
-  state.counters["ratio_to_plain_interleave"] = packTime / plainTime;  // aim <= 1.5
+  state.counters["ratio_to_plain_interleave"] = packTime / plainTime;  // aim <= 2 (five strided passes over the target against one)
 }
 BENCHMARK(BM_PackVerticesAgainstMemcpy)->Unit(benchmark::kMillisecond)->Iterations(100);
 

@@ -103,7 +103,7 @@ void BM_PackVerticesOf100kAgainstMemcpy(benchmark::State& state) {
   }
   for (int m = 0; m < 2; ++m) rig.gdm->RemoveGeometry(meshes[m], nullptr);
   state.counters["ratio_to_memcpy"] = packTime / copyTime;  // a figure (aim <= 3 until 30 Dec)
-  state.counters["ratio_to_plain_interleave"] = packTime / plainTime;  // aim <= 2
+  state.counters["ratio_to_plain_interleave"] = packTime / plainTime;  // aim <= 2.5 (the lock's scratch copy in and out)
   state.counters["direct_ratio_to_plain_interleave"] = directTime / plainTime;  // a figure
   // Written straight into a destination: no lock, no scratch copy in or out.
   state.counters["direct_ratio_to_memcpy"] = directTime / copyTime;
