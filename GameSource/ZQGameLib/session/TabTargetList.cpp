@@ -41,6 +41,7 @@ struct TabTargetList::Block {
   bool hasFreeRelation[3][3] = {};
   float farthestFree[3][3] = {};
 
+  // The summary of the entries held now.
   void Summarise() {
     other = hasNpc = false;
     leastKind = std::numeric_limits<int32_t>::max();
@@ -52,24 +53,29 @@ struct TabTargetList::Block {
         farthestFree[k][f] = -std::numeric_limits<float>::infinity();
       }
     }
-    for (const TabTargetRecord& r : entries) {
-      leastKind = std::min(leastKind, r.kind);
-      if (r.kind != 1 && r.kind != 2) {
-        other = true;
-        continue;
-      }
-      hasNpc |= r.kind == 1;
-      if (r.familyRelation < 0 || r.familyRelation > 2) {
-        other = true;
-        continue;
-      }
-      if (r.attacker) continue;
-      hasFree[r.kind] = true;
-      leastFreePriority[r.kind] = std::min(leastFreePriority[r.kind], r.priority);
-      hasFreeRelation[r.kind][r.familyRelation] = true;
-      // A distance that is not a number is farther than nothing.
-      if (r.distance > farthestFree[r.kind][r.familyRelation]) farthestFree[r.kind][r.familyRelation] = r.distance;
+    for (const TabTargetRecord& r : entries) Add(r);
+  }
+
+  // Takes an entry that joined, or one that lost its attacker flag, into the summary. An entry
+  // that leaves stays in it until the next Summarise: a summary holding more than its entries
+  // only sends a placement through the entries, never past one that takes it.
+  void Add(const TabTargetRecord& r) {
+    leastKind = std::min(leastKind, r.kind);
+    if (r.kind != 1 && r.kind != 2) {
+      other = true;
+      return;
     }
+    hasNpc |= r.kind == 1;
+    if (r.familyRelation < 0 || r.familyRelation > 2) {
+      other = true;
+      return;
+    }
+    if (r.attacker) return;
+    hasFree[r.kind] = true;
+    leastFreePriority[r.kind] = std::min(leastFreePriority[r.kind], r.priority);
+    hasFreeRelation[r.kind][r.familyRelation] = true;
+    // A distance that is not a number is farther than nothing.
+    if (r.distance > farthestFree[r.kind][r.familyRelation]) farthestFree[r.kind][r.familyRelation] = r.distance;
   }
 
   // Whether the new record goes before any entry: never false where GoesBefore holds for one.
@@ -99,10 +105,7 @@ void TabTargetList::Remove(uint64_t id) {
   auto& entries = block->entries;
   entries.erase(std::find_if(entries.begin(), entries.end(), [&](const TabTargetRecord& r) { return r.id == id; }));
   --m_size;
-  if (!entries.empty()) {
-    block->Summarise();
-    return;
-  }
+  if (!entries.empty()) return;
   m_blocks.erase(std::find_if(m_blocks.begin(), m_blocks.end(), [&](const auto& b) { return b.get() == block; }));
 }
 
@@ -132,7 +135,10 @@ void TabTargetList::Insert(TabTargetRecord record) {
     for (at = 0; at < block.entries.size(); ++at) {
       bool clearLead = false;
       if (!GoesBefore(record, block.entries[at], clearLead)) continue;
-      if (clearLead) block.entries[at].attacker = false;
+      if (clearLead) {
+        block.entries[at].attacker = false;
+        block.Add(block.entries[at]);
+      }
       placed = true;
       break;
     }
@@ -147,7 +153,7 @@ void TabTargetList::Insert(TabTargetRecord record) {
   block.entries.insert(block.entries.begin() + static_cast<std::ptrdiff_t>(at), record);
   m_where[record.id] = &block;
   ++m_size;
-  block.Summarise();
+  block.Add(record);
   if (block.entries.size() > kBlockMost) Split(b);
 }
 
