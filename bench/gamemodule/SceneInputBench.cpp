@@ -1,7 +1,10 @@
 // Tab targeting over 300 enemy NPCs in range against the look-ups every candidate needs (enemy
 // test, unit, state, distance, NPC record and priority) without the ordered list (aim: ratio <= 10;
 // the 300 bare squared distances beside them are no fair baseline: the look-ups alone are about 100
-// times them, and the list's rules place each candidate by a scan of the list), and one hover step
+// times them), and against the fair baseline that also makes each candidate's record and orders
+// the 300 by the rules' keys with a plain sort (BM_TabCandidatesSortedByTheirKeys300; aim: ratio
+// <= 3: the rules are no order a sort can keep, so each candidate leaves its old place and is
+// placed by a walk of the blocks' summaries and one block's entries); and one hover step
 // of the main procedure (pick, cursor, highlight) against one bare scene-map pick at the same point
 // and the cursor's ray that the step tests the main player against (BM_BarePickAndPlayerRay; aim:
 // ratio <= 1.5). Until 20 Dec 2026 the baseline was the pick alone (1.8-2.5): the hover picks with
