@@ -817,7 +817,7 @@ void MainProcedure::Leave() {
   AxPlayerServerConfig::Instance()->ClearSettings();
   TraceGameCall("AxPlayerServerConfig::ClearSettings");
 
-  m_tabTargets.clear();
+  m_tabTargets.Clear();
   DetachSceneEffect(m_regionDecalObject);
   if (CurrentSceneMap()) GetRoadMark()->RemoveMarks();
   m_regionDecal = nullptr;

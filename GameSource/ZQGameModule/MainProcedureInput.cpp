@@ -335,7 +335,7 @@ Unit* MainProcedure::SelectNextTabTarget() {
   // A range that is not a positive number gives no candidates.
   const float rangeSquared = range > 0 ? static_cast<float>(range) * static_cast<float>(range) : 0.0f;
 
-  for (TabTargetRecord& record : m_tabTargets) record.seen = false;
+  m_tabTargets.ClearSeen();
   // The macro calls above may have ended the stay.
   if (!m_mainPlayer) return nullptr;
   const GePoint3 self = m_mainPlayer->GetPosition();
@@ -354,17 +354,9 @@ Unit* MainProcedure::SelectNextTabTarget() {
   };
   for (uint64_t id : players) consider(id, true);
   for (uint64_t id : npcs) consider(id, false);
-  std::erase_if(m_tabTargets, [](const TabTargetRecord& record) { return !record.seen; });
-  if (m_tabTargets.empty()) return nullptr;
-
-  auto next = m_tabTargets.begin();
-  while (next != m_tabTargets.end() && next->returned) ++next;
-  if (next == m_tabTargets.end()) {
-    for (TabTargetRecord& record : m_tabTargets) record.returned = false;
-    next = m_tabTargets.begin();
-  }
-  next->returned = true;
-  return FindUnitById(next->id);
+  m_tabTargets.EraseUnseen();
+  const TabTargetRecord* next = m_tabTargets.TakeNext();
+  return next ? FindUnitById(next->id) : nullptr;
 }
 
 void MainProcedure::InsertTabTarget(uint64_t id, float distance, bool player, Unit* unit) {
@@ -382,51 +374,7 @@ void MainProcedure::InsertTabTarget(uint64_t id, float distance, bool player, Un
     const GeNPCData* npc = FindNPCData(id);
     record.priority = npc ? AxNpcTableProvider::GetAppearanceDecoId(npc->GetKind(), unit->GetTypeId()) : 0;
   }
-  // The candidate's old entry gives its turn and its place is taken as if it had been removed
-  // first; the new entry goes before the first other one the rules below put after it. The rules
-  // are worked out without branches on each entry, and only the entries between the old and the
-  // new place move.
-  const size_t none = m_tabTargets.size();
-  size_t old = none, at = none;
-  for (size_t k = 0; k < m_tabTargets.size(); ++k) {
-    if (m_tabTargets[k].id == id) {
-      old = k;
-      record.returned = m_tabTargets[k].returned;
-      break;
-    }
-  }
-  const bool playerAttacker = record.kind == 2 && record.attacker;
-  const bool npcAttacker = record.kind == 1 && record.attacker;
-  const bool enemyFamily = record.familyRelation == 2;
-  for (size_t k = 0; k < m_tabTargets.size(); ++k) {
-    TabTargetRecord& r = m_tabTargets[k];
-    const bool free = !r.attacker;
-    const bool sameKind = r.kind == record.kind;
-    const bool farther = r.distance > record.distance;
-    const bool family = enemyFamily & (((r.familyRelation == 2) & farther & free) | ((r.familyRelation == 1) & free));
-    const bool kindFirst = r.kind < record.kind;
-    const bool attackerFirst = npcAttacker & (r.kind == 1);
-    const bool before = playerAttacker | family | kindFirst | attackerFirst | (sameKind & (r.priority < record.priority) & free) |
-                        (sameKind & (r.familyRelation == record.familyRelation) & farther & free);
-    if (!before || k == old) continue;
-    // The attacker rules take the lead from the entry they go before.
-    if (playerAttacker || (attackerFirst && !family && !kindFirst)) r.attacker = false;
-    at = k;
-    break;
-  }
-  const auto first = m_tabTargets.begin();
-  if (old == none) {
-    m_tabTargets.insert(first + static_cast<std::ptrdiff_t>(at), record);
-  } else if (at > old) {
-    // The entries after the old place up to the new one move back by one.
-    std::move(first + static_cast<std::ptrdiff_t>(old + 1), first + static_cast<std::ptrdiff_t>(at),
-              first + static_cast<std::ptrdiff_t>(old));
-    m_tabTargets[at - 1] = record;
-  } else {
-    std::move_backward(first + static_cast<std::ptrdiff_t>(at), first + static_cast<std::ptrdiff_t>(old),
-                       first + static_cast<std::ptrdiff_t>(old + 1));
-    m_tabTargets[at] = record;
-  }
+  m_tabTargets.Insert(record);
 }
 
 void MainProcedure::RefreshActionLock() {

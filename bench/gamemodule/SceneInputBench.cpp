@@ -1,7 +1,10 @@
 // Tab targeting over 300 enemy NPCs in range against the look-ups every candidate needs (enemy
 // test, unit, state, distance, NPC record and priority) without the ordered list (aim: ratio <= 10;
 // the 300 bare squared distances beside them are no fair baseline: the look-ups alone are about 100
-// times them, and the list's rules place each candidate by a scan of the list), and one hover step
+// times them), and against the fair baseline that also makes each candidate's record and orders
+// the 300 by the rules' keys with a plain sort (BM_TabCandidatesSortedByTheirKeys300; aim: ratio
+// <= 3: the rules are no order a sort can keep, so each candidate leaves its old place and is
+// placed by a walk of the blocks' summaries and one block's entries); and one hover step
 // of the main procedure (pick, cursor, highlight) against one bare scene-map pick at the same point
 // and the cursor's ray that the step tests the main player against (BM_BarePickAndPlayerRay; aim:
 // ratio <= 1.5). Until 20 Dec 2026 the baseline was the pick alone (1.8-2.5): the hover picks with
@@ -9,6 +12,7 @@
 // step costs some 17 ns.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -72,8 +76,23 @@ void BM_SelectNextTabTarget300(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectNextTabTarget300);
 
-// The per-candidate look-ups of a Tab refresh alone: enemy test, unit, state, distance, NPC record
-// and priority.
+// The per-candidate look-ups of a Tab refresh: enemy test, unit, state, distance, NPC record and
+// priority; each candidate found is handed to `take` (id, squared distance, priority).
+template <class Take>
+void LookUpCandidates(MainProcedure& main, const std::vector<uint64_t>& ids, Take&& take) {
+  const GePoint3 self{1.0f, 2.0f, 0.0f};
+  for (uint64_t id : ids) {
+    if (!main.GetSkillTest()->IsEnemy(id)) continue;
+    Unit* unit = FindUnitById(id);
+    if (!unit || unit->GetActionState() == 6) continue;
+    const GePoint3& at = unit->GetPosition();
+    const float dx = at.x - self.x, dy = at.y - self.y;
+    const GeNPCData* npc = FindNPCData(id);
+    take(id, dx * dx + dy * dy, npc ? AxNpcTableProvider::GetAppearanceDecoId(npc->GetKind(), unit->GetTypeId()) : 0);
+  }
+}
+
+// The look-ups alone.
 void BM_TabCandidateLookups300(benchmark::State& state) {
   InputBenchEngine engine;
   RecordingScriptModule scripts;
@@ -81,25 +100,55 @@ void BM_TabCandidateLookups300(benchmark::State& state) {
     MainProcedure main;
     main.Enter();
     const std::vector<uint64_t> ids = AddEnemies(main);
-    const GePoint3 self{1.0f, 2.0f, 0.0f};
     for (auto _ : state) {
       int32_t sum = 0;
-      for (uint64_t id : ids) {
-        if (!main.GetSkillTest()->IsEnemy(id)) continue;
-        Unit* unit = FindUnitById(id);
-        if (!unit || unit->GetActionState() == 6) continue;
-        const GePoint3& at = unit->GetPosition();
-        const float dx = at.x - self.x, dy = at.y - self.y;
-        const GeNPCData* npc = FindNPCData(id);
-        sum += int32_t(dx * dx + dy * dy) +
-               (npc ? AxNpcTableProvider::GetAppearanceDecoId(npc->GetKind(), unit->GetTypeId()) : 0);
-      }
+      LookUpCandidates(main, ids, [&](uint64_t, float distance, int32_t priority) { sum += int32_t(distance) + priority; });
       benchmark::DoNotOptimize(sum);
     }
     main.Leave();
   }
 }
 BENCHMARK(BM_TabCandidateLookups300);
+
+// The fair baseline of a refresh: the same look-ups, each candidate's record with its priority
+// and lead, and the 300 records ordered by the rules' keys by a plain sort (attackers, enemy
+// families, players, higher priority, nearer first), which is the least an ordered list costs.
+void BM_TabCandidatesSortedByTheirKeys300(benchmark::State& state) {
+  InputBenchEngine engine;
+  RecordingScriptModule scripts;
+  {
+    MainProcedure main;
+    main.Enter();
+    const std::vector<uint64_t> ids = AddEnemies(main);
+    const ManPlayer* player = main.GetMainPlayer();
+    if (!player) state.SkipWithError("no main player");
+    std::vector<TabTargetRecord> records;
+    records.reserve(ids.size());
+    for (auto _ : state) {
+      records.clear();
+      LookUpCandidates(main, ids, [&](uint64_t id, float distance, int32_t priority) {
+        TabTargetRecord record;
+        record.id = id;
+        record.distance = distance;
+        record.seen = true;
+        record.kind = 1;
+        record.priority = priority;
+        record.attacker = player && id == player->GetLastAttackerNpc();
+        records.push_back(record);
+      });
+      std::sort(records.begin(), records.end(), [](const TabTargetRecord& a, const TabTargetRecord& b) {
+        if (a.attacker != b.attacker) return a.attacker;
+        if (a.familyRelation != b.familyRelation) return a.familyRelation > b.familyRelation;
+        if (a.kind != b.kind) return a.kind > b.kind;
+        if (a.priority != b.priority) return a.priority > b.priority;
+        return a.distance < b.distance;
+      });
+      benchmark::DoNotOptimize(records.data());
+    }
+    main.Leave();
+  }
+}
+BENCHMARK(BM_TabCandidatesSortedByTheirKeys300);
 
 void BM_SquaredDistances300(benchmark::State& state) {
   std::vector<GePoint3> points;

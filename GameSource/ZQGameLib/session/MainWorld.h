@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/session/AxSceneManager.h"
 #include "GameSource/ZQGameLib/session/AxSerialSystem.h"
 #include "GameSource/ZQGameLib/session/AxToDoListMgr.h"
+#include "GameSource/ZQGameLib/session/TabTargetList.h"
 #include "GameSource/ZQGameLib/social/AxSocialSystems.h"
 #include "GameSource/ZQGameLib/spells/AxSpellManagers.h"
 #include "GameSource/ZQGameLib/systems/AxGMCmdHandler.h"
@@ -36,18 +37,6 @@ class GeOptionSet;
 class GeSceneAttachable;
 
 inline constexpr int kSceneCursorCount = 9;
-
-// A Tab-targeting candidate.
-struct TabTargetRecord {
-  uint64_t id = 0;
-  float distance = 0.0f;  // squared planar distance at the last refresh
-  bool returned = false;  // already returned in this cycle
-  bool seen = false;      // found in range by this refresh
-  int32_t kind = 0;       // 2 a player, 1 an NPC
-  int32_t priority = 0;   // NPCs: the appearance deco id of the record
-  int32_t familyRelation = 0;  // players: 2 an enemy family, else 1
-  bool attacker = false;  // the main player's last attacking player or NPC
-};
 
 class MainWorldState {
 public:
@@ -97,7 +86,7 @@ public:
     return 0;
   }
   // Empties the Tab candidates.
-  void ClearTabTargets() { m_tabTargets.clear(); }
+  void ClearTabTargets() { m_tabTargets.Clear(); }
 
   // ---- fields the accessors read
   ManPlayer* GetMainPlayer() const { return m_mainPlayer; }
@@ -138,7 +127,7 @@ public:
   const char* GetMapFolder() const { return m_mapFolder; }
   // The region decal of the loaded map (hidden until a region spell shows it), or null.
   GeEntity* GetRegionDecal() const { return m_regionDecal; }
-  const std::vector<TabTargetRecord>& GetTabTargets() const { return m_tabTargets; }
+  std::vector<TabTargetRecord> GetTabTargets() const { return m_tabTargets.Records(); }
 
 protected:
   InvalidObjectMng* m_invalidObjects = nullptr;
@@ -179,7 +168,7 @@ protected:
   AxSerialSystem m_systemList{128, 64};
   bool m_worldReady = false;
   bool m_firstLoadingDone = false;
-  std::vector<TabTargetRecord> m_tabTargets;
+  TabTargetList m_tabTargets;
   std::string m_sceneCursorNames[kSceneCursorCount];
 };
 

@@ -1,9 +1,11 @@
 // Packing interleaved vertices element by element through the Direct3D 10 conversion table,
-// against copying the bytes it writes.
+// against copying the bytes it writes (a figure) and against the same interleave by one plain loop
+// over the vertices (the fair baseline: the same reads, conversions and writes).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,7 +61,23 @@ void BM_PackVerticesAgainstMemcpy(benchmark::State& state) {
       offset += e.destinationSize;
     }
   };
-  double packTime = 0, copyTime = 0;
+  // The same vertices by one plain loop: position, normal, the colour's four floats saturated and
+  // rounded to bytes in memory order, two texture sets.
+  std::vector<uint8_t> plainTarget(target.size());
+  auto interleave = [&] {
+    uint8_t* out = plainTarget.data();
+    for (uint32_t v = 0; v < total; ++v, out += stride) {
+      std::memcpy(out, &positions[size_t(v) * 3], 12);
+      std::memcpy(out + 12, &normals[size_t(v) * 3], 12);
+      for (int k = 0; k < 4; ++k) {
+        const float scaled = std::clamp(colours[size_t(v) * 4 + size_t(k)] * 255.0f, 0.0f, 255.0f);
+        out[24 + k] = uint8_t(scaled + 0.5f);
+      }
+      std::memcpy(out + 28, &uv0[size_t(v) * 2], 8);
+      std::memcpy(out + 36, &uv1[size_t(v) * 2], 8);
+    }
+  };
+  double packTime = 0, copyTime = 0, plainTime = 0;
   for (auto _ : state) {
     double start = Seconds();
     for (uint32_t r = 0; r < runs; ++r) pack(r * run, run);
@@ -70,9 +88,15 @@ void BM_PackVerticesAgainstMemcpy(benchmark::State& state) {
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
     copyTime += Seconds() - start;
+    start = Seconds();
+    interleave();
+    benchmark::DoNotOptimize(plainTarget.data());
+    benchmark::ClobberMemory();
+    plainTime += Seconds() - start;
   }
   NiD3D10ConverterTable::Destroy();
-  state.counters["ratio_to_memcpy"] = packTime / copyTime;  // aim <= 4
+  state.counters["ratio_to_memcpy"] = packTime / copyTime;  // a figure (aim <= 4 until 30 Dec)
+  state.counters["ratio_to_plain_interleave"] = packTime / plainTime;  // aim <= 2 (five strided passes over the target against one)
 }
 BENCHMARK(BM_PackVerticesAgainstMemcpy)->Unit(benchmark::kMillisecond)->Iterations(100);
 

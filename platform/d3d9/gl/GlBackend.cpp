@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 #include <cmath>
 #include <cstdlib>
@@ -288,6 +289,9 @@ struct SurfaceGl final : BackendData {
   GLuint texture = 0;  // standalone surfaces only; texture levels use their container's
   uint64_t uploaded = kNeverUploaded;
   bool gpuNewer = false;
+  // The back buffer after a Present that gave its storage to the front image: the presented frame
+  // is in the front image, copied back at the next use unless that use overwrites every pixel.
+  bool owesFront = false;
   ~SurfaceGl() override;
 };
 
@@ -489,6 +493,8 @@ class GlBackend final : public DrawBackend {
   TextureGl* TextureState(TextureBase& texture);  // null for formats without a mapping
   void GpuWrote(Surface& surface);                 // a draw or clear wrote this target
   bool Attach(Surface& surface, Attachment& out);
+  // Copies the front image into the back buffer's texture that owes it.
+  void RepayFront(SurfaceGl& s, UINT width, UINT height);
   GLuint BufferOf(BufferBase& buffer, GLenum target);
   void UploadLevel(GLenum target, GLint level, Surface& surface, const GlFormat& format);
   bool BindTargets();
@@ -877,9 +883,31 @@ bool GlBackend::Attach(Surface& surface, Attachment& out) {
     UploadLevel(GL_TEXTURE_2D, 0, surface, f);
     s.uploaded = surface.cpuWrites;
     s.gpuNewer = false;
+    s.owesFront = false;
   }
+  if (s.owesFront) RepayFront(s, surface.Desc().Width, surface.Desc().Height);
   out = {GL_TEXTURE_2D, s.texture, 0};
   return true;
+}
+
+void GlBackend::RepayFront(SurfaceGl& s, UINT width, UINT height) {
+  s.owesFront = false;
+  if (!front_ || frontWidth_ != width || frontHeight_ != height) return;
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+  gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+  gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front_, 0);
+  gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
+  GLuint fbo = 0;
+  gl_.GenFramebuffers(1, &fbo);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  gl_.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.texture, 0);
+  const GLenum buffer = GL_COLOR_ATTACHMENT0;
+  gl_.DrawBuffers(1, &buffer);
+  gl_.BlitFramebuffer(0, 0, GLint(width), GLint(height), 0, 0, GLint(width), GLint(height), GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl_.DeleteFramebuffers(1, &fbo);
 }
 
 GLuint GlBackend::BufferOf(BufferBase& buffer, GLenum target) {
@@ -997,9 +1025,18 @@ void GlBackend::MarkTargetsDrawn() {
 
 void GlBackend::Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   Scope scope(*this, "Clear");
+  const DeviceState& s = device_.State();
+  // A target cleared whole no longer owes the presented frame.
+  if (flags & D3DCLEAR_TARGET)
+    for (Surface* t : s.renderTargets) {
+      auto* g = t ? static_cast<SurfaceGl*>(t->backendData.get()) : nullptr;
+      if (!g || !g->owesFront) continue;
+      const D3DSURFACE_DESC& d = t->Desc();
+      for (const RECT& r : areas)
+        if (r.left <= 0 && r.top <= 0 && r.right >= LONG(d.Width) && r.bottom >= LONG(d.Height)) g->owesFront = false;
+    }
   if (!BindTargets()) return;
   statesApplied_ = false;
-  const DeviceState& s = device_.State();
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     float c[4];
@@ -1048,17 +1085,28 @@ void GlBackend::Present() {
     frontWidth_ = w;
     frontHeight_ = h;
   }
+  // Under D3DSWAPEFFECT_DISCARD (and FLIP with one back buffer) the back buffer's storage becomes
+  // the front image and the old front image's storage the back buffer, instead of a copy of every
+  // pixel; the frame is copied back only if the back buffer is used before a clear of all of it.
+  const D3DPRESENT_PARAMETERS& pp = device_.Presentation();
+  SurfaceGl& own = SurfaceState(*back);
+  const bool trade = a.target == GL_TEXTURE_2D && a.name == own.texture && a.level == 0 &&
+                     MapFormat(back->Desc().Format, false).internal == GL_RGBA8 &&
+                     (pp.SwapEffect == D3DSWAPEFFECT_DISCARD ||
+                      (pp.SwapEffect == D3DSWAPEFFECT_FLIP && pp.BackBufferCount <= 1));
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
   gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, a.target, a.name, a.level);
   gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
-  GLuint fbo = 0;
-  gl_.GenFramebuffers(1, &fbo);
-  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-  gl_.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front_, 0);
   GLenum buffer = GL_COLOR_ATTACHMENT0;
-  gl_.DrawBuffers(1, &buffer);
-  gl_.BlitFramebuffer(0, 0, GLint(w), GLint(h), 0, 0, GLint(w), GLint(h), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  GLuint fbo = 0;
+  if (!trade) {
+    gl_.GenFramebuffers(1, &fbo);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    gl_.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front_, 0);
+    gl_.DrawBuffers(1, &buffer);
+    gl_.BlitFramebuffer(0, 0, GLint(w), GLint(h), 0, 0, GLint(w), GLint(h), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   int shownW = 0, shownH = 0;
   if (context_->DrawableSize(shownW, shownH)) {
     // The window shows the same image, its rows turned bottom-up, stretched to the client area
@@ -1071,7 +1119,13 @@ void GlBackend::Present() {
   }
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl_.DeleteFramebuffers(1, &fbo);
+  if (fbo) gl_.DeleteFramebuffers(1, &fbo);
+  if (trade) {
+    // Both are w x h RGBA8 with one level; the back buffer owes the frame until it is used.
+    std::swap(own.texture, front_);
+    own.gpuNewer = true;
+    own.owesFront = true;
+  }
   for (Attachment& at : attached_) at = Attachment{};  // the draw frame buffer is bound afresh
   presented_ = true;
   drawsUnflushed_ = 0;

@@ -76,8 +76,9 @@ class PlatformD3D9GlDraw : public D3D9Test {
   }
 
   // A drawing device with a 64 x 64 back buffer and a D24S8 depth buffer.
-  IDirect3DDevice9* GlDevice(UINT size = 64) {
+  IDirect3DDevice9* GlDevice(UINT size = 64, D3DSWAPEFFECT swap = D3DSWAPEFFECT_DISCARD) {
     D3DPRESENT_PARAMETERS pp = Params(size, size);
+    pp.SwapEffect = swap;
     IDirect3DDevice9* device = Device(D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp);
     EXPECT_TRUE(pt::D3D9Drawing(device)) << Joined(pt::D3D9BackendLog());
     return device;
@@ -804,6 +805,56 @@ TEST_F(PlatformD3D9GlDraw, PartlyLockedDynamicBuffersDrawTheirLatestBytes) {
                 [&](int x, int) { return ColorOf(x < 32 ? step.leftColor : step.rightColor); });
   }
   Unbind();
+}
+
+// Under DISCARD the back buffer's storage becomes the front image at Present, under COPY its
+// pixels are copied: either way the front image is the presented frame while the next one is
+// drawn, and under COPY the back buffer keeps what was presented.
+TEST_F(PlatformD3D9GlDraw, TheFrontImageStaysThePresentedFrameWhileTheNextIsDrawn) {
+  for (D3DSWAPEFFECT swap : {D3DSWAPEFFECT_DISCARD, D3DSWAPEFFECT_COPY}) {
+    SCOPED_TRACE(swap == D3DSWAPEFFECT_COPY ? "copy" : "discard");
+    const UINT size = 32;
+    IDirect3DDevice9* device = GlDevice(size, swap);
+    Com<IDirect3DSurface9> front;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(size, size, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr), D3D_OK);
+    const auto frontPixels = [&] {
+      EXPECT_EQ(device->GetFrontBufferData(0, front.get()), D3D_OK);
+      D3DLOCKED_RECT locked{};
+      EXPECT_EQ(front->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+      std::vector<D3DCOLOR> pixels(size_t(size) * size);
+      for (UINT y = 0; y < size; ++y)
+        std::memcpy(&pixels[size_t(y) * size], static_cast<uint8_t*>(locked.pBits) + size_t(y) * locked.Pitch, size * 4);
+      front->UnlockRect();
+      return pixels;
+    };
+    const auto all = [](int, int) { return true; };
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    const D3DCOLOR frames[] = {0xFF336699, 0xFFCC2211, 0xFF10E040, 0xFF808080};
+    for (size_t f = 0; f < 4; ++f) {
+      const Rgba shown = ColorOf(frames[f]);
+      ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, frames[f], 1.0f, 0), D3D_OK);
+      ASSERT_EQ(device->BeginScene(), D3D_OK);
+      ScreenVertex quad[4];
+      ScreenQuad(4, 4, 12, 12, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, quad);
+      DrawScreenQuad(quad);
+      ASSERT_EQ(device->EndScene(), D3D_OK);
+      ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+      const auto inQuad = [](int x, int y) { return x >= 4 && x < 12 && y >= 4 && y < 12; };
+      const auto presented = [&](int x, int y) { return inQuad(x, y) ? Rgba{1, 1, 1, 1} : shown; };
+      if (swap == D3DSWAPEFFECT_COPY) ExpectImage(BackBufferPixels(), size, all, presented);
+      // The next frame begins: a clear and a draw of its own.
+      ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+      ASSERT_EQ(device->BeginScene(), D3D_OK);
+      ScreenQuad(16, 16, 30, 30, 0.5f, 0xFFFFFF00, 0xFFFFFF00, quad);
+      DrawScreenQuad(quad);
+      ASSERT_EQ(device->EndScene(), D3D_OK);
+      ExpectImage(frontPixels(), size, all, presented);
+      ExpectImage(BackBufferPixels(), size, [](int x, int y) { return x < 14 || y < 14; },
+                  [](int, int) { return Rgba{0, 0, 0, 1}; });
+    }
+    Unbind();
+  }
 }
 
 TEST_F(PlatformD3D9GlDraw, FramesAreWrittenAtTheChosenPresents) {

@@ -1,4 +1,5 @@
-// Vertex packing against copying the same bytes, and dynamic meshes (region, lock, write,
+// Vertex packing against copying the same bytes (a figure) and against the same interleave by one
+// plain loop over the mesh's arrays (the fair baseline), and dynamic meshes (region, lock, write,
 // unlock) against copying their bytes into one array, on the Direct3D stand-in's null device.
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -57,8 +58,30 @@ void BM_PackVerticesOf100kAgainstMemcpy(benchmark::State& state) {
     rig.vbm->PackVertices(meshes[m], nullptr, 0xFF, buffers[m]);
   }
   const size_t bytes = 100000 * 44;
-  std::vector<uint8_t> source(bytes, 1), target(bytes);
-  double packTime = 0, directTime = 0, copyTime = 0;
+  std::vector<uint8_t> source(bytes, 1), target(bytes), plainTarget(bytes);
+  // The same vertices by one plain loop: position, normal, the colour as 0xAARRGGBB of rounded
+  // channels, two texture sets.
+  auto interleave = [&] {
+    uint8_t* out = plainTarget.data();
+    for (int m = 0; m < 2; ++m) {
+      const NiGeometryData& data = *meshes[m];
+      const uint32_t n = data.GetVertexCount();
+      const GePoint3* p = data.GetVertices();
+      const GePoint3* normal = data.GetNormals();
+      const NiColorA* c = data.GetColors();
+      const NiTexCoord* uv = data.GetTextures();
+      for (uint32_t v = 0; v < n; ++v, out += 44) {
+        std::memcpy(out, &p[v], 12);
+        std::memcpy(out + 12, &normal[v], 12);
+        const auto channel = [](float value) { return uint32_t(value * 255.0f + 0.5f); };
+        const uint32_t colour = channel(c[v].a) << 24 | channel(c[v].r) << 16 | channel(c[v].g) << 8 | channel(c[v].b);
+        std::memcpy(out + 24, &colour, 4);
+        std::memcpy(out + 28, &uv[v], 8);
+        std::memcpy(out + 36, &uv[n + v], 8);
+      }
+    }
+  };
+  double packTime = 0, directTime = 0, copyTime = 0, plainTime = 0;
   for (auto _ : state) {
     double start = Seconds();
     for (int m = 0; m < 2; ++m) benchmark::DoNotOptimize(rig.vbm->PackVertices(meshes[m], nullptr, 0xFF, buffers[m]));
@@ -72,9 +95,16 @@ void BM_PackVerticesOf100kAgainstMemcpy(benchmark::State& state) {
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
     copyTime += Seconds() - start;
+    start = Seconds();
+    interleave();
+    benchmark::DoNotOptimize(plainTarget.data());
+    benchmark::ClobberMemory();
+    plainTime += Seconds() - start;
   }
   for (int m = 0; m < 2; ++m) rig.gdm->RemoveGeometry(meshes[m], nullptr);
-  state.counters["ratio_to_memcpy"] = packTime / copyTime;  // aim <= 3
+  state.counters["ratio_to_memcpy"] = packTime / copyTime;  // a figure (aim <= 3 until 30 Dec)
+  state.counters["ratio_to_plain_interleave"] = packTime / plainTime;  // aim <= 2.5 (the lock's scratch copy in and out)
+  state.counters["direct_ratio_to_plain_interleave"] = directTime / plainTime;  // a figure
   // Written straight into a destination: no lock, no scratch copy in or out.
   state.counters["direct_ratio_to_memcpy"] = directTime / copyTime;
 }
