@@ -68,8 +68,9 @@ void DeclareGameScriptMailBindings(ScriptBindModuleDecl& m) {
   m.Function<&Z::WriteMail>("ZQMailSystem_WriteMail",
                             "ZQMailSystem::WriteMail(int,char const *,char const *,char const *,AxIdType,AxIdType)");
   m.Function<&Z::WriteTo>("ZQMailSystem_WriteTo", "ZQMailSystem::WriteTo(char const *)");
-  m.Overloads("ZQMailSystem_DelMail", {ScriptBindFn<&DelById>("ZQMailSystem::DelMail(AxIdType)"),
-                                       ScriptBindFn<&DelByIndex>("DelMail(int)")});
+  // The failure text lists the position first; the id form is still tried first.
+  m.Overloads("ZQMailSystem_DelMail", {ScriptBindFn<&DelByIndex>("DelMail(int)"),
+                                       ScriptBindFn<&DelById>("ZQMailSystem::DelMail(AxIdType)")});
   m.Overloads("ZQMailSystem_GetMail", {ScriptBindFn<&MailById>("ZQMailSystem::GetMail(AxIdType)"),
                                        ScriptBindFn<&MailByIndex>("ZQMailSystem::GetMail(int)")});
 }

@@ -1,10 +1,12 @@
 // The inspect functions of "GameScript": watching another player, its avatar, its profile,
-// equipment, mounts and badge icons, and one of its items shown in a container.
+// equipment, mounts and badge icons, and one of its items shown in a container; the scar record
+// and the local player's profile.
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportRole.h"
 #include "GameSource/ZQGameLib/items/ZQItem.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/panels/AxPanelServices.h"
@@ -122,6 +124,8 @@ void DeclareGameScriptOtherPlayerBindings(ScriptBindModuleDecl& m) {
       .Attr<&P::nMarriageType>("nMarriageType", "int")
       .Attr<&P::LastMarriageTime>("LastMarriageTime", "unsigned int")
       .Attr<&P::Charm>("Charm", "int");
+  // The local player's profile, built by value.
+  m.Functions({ScriptBindFnAt(&AxGetActorProfile, "AxGetActorProfile()")});
   m.Function<&AxWatchOtherPlayer>("AxWatchOtherPlayer(char const *,AxIdType const &)");
   m.Function<&AxUpdateOtherPlayerAvatar>("AxUpdateOtherPlayerAvatar(char const *)");
   m.Function<&AxGetOtherPlayerInfos>("AxGetOtherPlayerInfos()");

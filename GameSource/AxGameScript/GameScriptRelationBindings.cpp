@@ -55,8 +55,7 @@ void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& m) {
                ScriptBindFn<&Submit1>("SubmitUpComment(int)")});
   using R = ZQRelationSystem;
   m.Class<R>("ZQRelationSystem", "_p_ZQRelationSystem", "ZQRelationSystem *").Constructor<>("ZQRelationSystem::ZQRelationSystem()");
-  // The binder hands "char *" a private copy of the script's bytes.
-  m.Function<&R::RequestAddFriend>("ZQRelationSystem_RequestAddFriend", "ZQRelationSystem::RequestAddFriend(char *)");
+  m.Function<&R::RequestAddFriend>("ZQRelationSystem_RequestAddFriend", "ZQRelationSystem::RequestAddFriend(char const *)");
   m.Function<&R::AxApplyDeal>("ZQRelationSystem_AxApplyDeal", "ZQRelationSystem::AxApplyDeal(AxIdType)");
   m.Function<&R::RequestAddMute>("ZQRelationSystem_RequestAddMute", "ZQRelationSystem::RequestAddMute(char const *)");
   m.Function<&R::RequestDelMute>("ZQRelationSystem_RequestDelMute", "ZQRelationSystem::RequestDelMute(char const *)");
@@ -145,7 +144,7 @@ void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetWatchEnemyPayValue>("AxGetWatchEnemyPayValue(int)");
   using E = EnemyDetailInfo;
   m.Class<E>("EnemyDetailInfo", "_p_EnemyDetailInfo", "EnemyDetailInfo *")
-      .Constructor<>("EnemyDetailInfo::EnemyDetailInfo()")
+      .Constructor<>("EnemyDetailInfo()")
       .Attr<&E::iWatchEndTime>("iWatchEndTime", "int")
       .Attr<&E::iOnline>("iOnline", "int")
       .Attr<&E::iMapId>("iMapId", "int")

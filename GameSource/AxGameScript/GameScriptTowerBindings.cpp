@@ -141,6 +141,6 @@ void DeclareGameScriptTowerBindings(ScriptBindModuleDecl& m) {
       .Constructor<>("FAMILY_SCAR_BASIC_INFO()")
       .Attr<&SB::iActor_scar_interval>("iActor_scar_interval", "int")
       .Attr<&SB::iFamily_scar_interval>("iFamily_scar_interval", "int");
-  m.Class<ZQScarSystem>("ZQScarSystem", "_p_ZQScarSystem", "ZQScarSystem *").Constructor<>("ZQScarSystem()");
+  m.Class<ZQScarSystem>("ZQScarSystem", "_p_ZQScarSystem", "ZQScarSystem *").Constructor<>("ZQScarSystem::ZQScarSystem()");
   m.Function<&ZQScarSystem::GetScarBasicInfo>("ZQScarSystem_GetScarBasicInfo", "ZQScarSystem::GetScarBasicInfo()");
 }

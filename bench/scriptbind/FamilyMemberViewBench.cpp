@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
+#include "bench/scriptbind/LuaChunkBench.h"
 #include "engine/util/GeLittleEndian.h"
 #include "lauxlib.h"
 #include "lualib.h"
@@ -90,21 +91,7 @@ void LuaLoop(benchmark::State& state, const char* getter) {
       "local G, kind, n = GameScript, " + std::to_string(kByContribution) + ", " + std::to_string(kMembers) +
       " local sum = 0 for i = 0, n - 1 do sum = sum + " + get + "(i, kind).iCont + " + get +
       "(i, kind, false).iCont end return sum";
-  if (luaL_loadstring(L, code.c_str()) != 0) std::abort();
-  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-  double sum = 0;
-  for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-    if (lua_pcall(L, 0, 1, 0) != 0) {
-      std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-      std::abort();
-    }
-    sum += lua_tonumber(L, -1);
-    lua_pop(L, 1);
-  }
-  benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(state.iterations() * 2 * kMembers);
-  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  TimeLuaChunk(state, L, code, 2 * kMembers);
   lua_close(L);
 }
 

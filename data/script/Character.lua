@@ -63,8 +63,16 @@ function GetActorScarInfo(i)
   return state
 end
 
--- The character sheet: the sample world has no level limit and no war standing.
+-- The character sheet: the sample world has no level limit and no war standing. As the sheet
+-- fills, the local player's profile logs its career and level when they change.
+local sheetProfile = nil
 function IsLevelupLimited()
+  local p = GameScript.AxGetActorProfile()
+  local line = string.format("CharacterSheet profile career %d level %d", p.Career, p.Level)
+  if line ~= sheetProfile then
+    sheetProfile = line
+    Log_Log("Script", 100, line)
+  end
   return false
 end
 

@@ -697,8 +697,8 @@ TEST_F(ClientRunTest, TheFerrymanGreetsInABubbleTheBroadcastNamesItsValuesAndThe
 
 // The mate asks the role to be friends (4771, on the step word "befriend"): the sample scripts
 // say the question in a bubble over her head and agree (4613, logged with its bytes); the server's
-// answers show their texts and its friend list names the mate. Z writes the sample mood (4703,
-// logged with its bytes) and the answer (4701) shows the mood's text.
+// answers show their texts and its friend list names the mate, first in name order. Z writes the
+// sample mood (4703, logged with its bytes) and the answer (4701) shows the mood's text.
 TEST_F(ClientRunTest, AFriendRequestIsAskedInABubbleAndAgreedAndTheMoodIsWritten) {
   const float sx = mapgen::kSampleSpawn[0], sy = mapgen::kSampleSpawn[1];
   const ScreenPoint head = ProjectFromSpawn(sx, sy, mapgen::SampleWorldHeight(sx, sy) + kHumanoidHeight);
@@ -759,6 +759,10 @@ TEST_F(ClientRunTest, AFriendRequestIsAskedInABubbleAndAgreedAndTheMoodIsWritten
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddFriendRequest 同伴"), U8(u8"AxUIShowGameInfo 1 好友请求已送达同伴"),
                                  agreed, "FireEvent OnRelationChange"}))
       << r.output;
+  // The friend list that follows the agreement names its first friend by name.
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddFriendRequest 同伴"), U8(u8"[Script] 100 RelationFirstFriend 同伴 of 1\n")}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, "RelationFirstFriend "), 1u) << r.output;
   EXPECT_TRUE(InOrder(r.output, {": key 90\n", "[Script] 100 RelationMood 1", moodWritten})) << r.output;
   if (const char* keep = std::getenv("GE_KEEP_FRIEND_BUBBLE_FRAME"); keep && !bubbleFrame.empty())
     fs::copy_file(bubbleFrame, keep, fs::copy_options::overwrite_existing, ec_);

@@ -21,7 +21,7 @@ enum ZQInstableMakeType : int32_t { iat_AddFriend, iat_Team, iat_Deal, iat_Mount
 class ZQRelationSystem {
 public:
   // ---- requests (a null name sends nothing and gives 0)
-  static int32_t RequestAddFriend(char* name) { return name ? GetRelationSystem()->RequestAddFriend(name) : 0; }
+  static int32_t RequestAddFriend(const char* name) { return name ? GetRelationSystem()->RequestAddFriend(name) : 0; }
   static int32_t RequestAddMute(const char* name) { return name ? GetRelationSystem()->RequestAddMute(name) : 0; }
   static int32_t RequestDelMute(const char* name) { return name ? GetRelationSystem()->RequestDelMute(name) : 0; }
   static int32_t RequestDelFriend(const char* name) { return name ? GetRelationSystem()->RequestDelFriend(name) : 0; }

@@ -58,7 +58,7 @@ template <size_t N>
 void PutField(uint8_t (&field)[N], std::string_view text, size_t max) {
   std::memset(field, 0, N);
   const std::string_view cut = GbkCut(text.substr(0, std::min(text.find('\0'), text.size())), std::min(max, N - 1));
-  std::memcpy(field, cut.data(), cut.size());
+  if (!cut.empty()) std::memcpy(field, cut.data(), cut.size());  // a null text has no bytes to copy
 }
 std::string_view ViewOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }
 

@@ -49,7 +49,6 @@ bool GeBaseInfoData::ReadScarRecord(const uint8_t* bytes, size_t length, ScarRec
   out = ScarRecord();
   std::memcpy(out.data, bytes, sizeof out.data);
   std::memcpy(out.text, bytes + 24, sizeof out.text);
-  out.text[sizeof out.text - 1] = '\0';
   out.startTime = GetLeU32(bytes, 27);
   return true;
 }
@@ -178,7 +177,6 @@ void GeBaseInfoData::SetStateValues(int32_t first, int32_t points, int32_t assis
 
 void GeBaseInfoData::SetScar(const ScarRecord& scar) {
   m_scar = scar;
-  m_scar.text[sizeof m_scar.text - 1] = '\0';
   AddChange();
 }
 
@@ -447,7 +445,7 @@ int32_t GeBaseInfoData::GetScarRemaining() const {
 
 std::string GeBaseInfoData::GetScarText() const {
   if (m_scar.text[0] == '\0' || GetScarRemaining() <= 0) return std::string();
-  return std::string(m_scar.text, strnlen(m_scar.text, sizeof m_scar.text));
+  return std::string(m_scar.text, strnlen(m_scar.text, sizeof m_scar.text - 1));  // at most two bytes
 }
 
 int32_t GeBaseInfoData::GetMarriageState() const {

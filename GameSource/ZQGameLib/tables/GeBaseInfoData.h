@@ -49,7 +49,8 @@ public:
     int32_t first = 0;
     int32_t second = 0;
   };
-  // The family scar mark: 24 bytes of data, a one-character text and its start time.
+  // The family scar mark as the server sends it: 24 bytes of data, the 3-byte flag (not always
+  // ended by a zero; the scar text is at most its first two bytes) and its start time.
   struct ScarRecord {
     uint8_t data[24] = {};
     char text[3] = {};
