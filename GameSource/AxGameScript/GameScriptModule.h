@@ -74,6 +74,14 @@ void DeclareGameScriptOnlineActivityBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptMountBindings(ScriptBindModuleDecl& module);
 // The to-do list's number functions (GameScriptToDoBindings.cpp).
 void DeclareGameScriptToDoBindings(ScriptBindModuleDecl& module);
+// The preload tasks, their snapshots and the download speed figures (GameScriptPreloadBindings.cpp).
+void DeclareGameScriptPreloadBindings(ScriptBindModuleDecl& module);
+// The players' scene resource states, their query and the ready report.
+void DeclareGameScriptSceneResourceBindings(ScriptBindModuleDecl& module);
+// The download priority and throttle tables (NdlsPriority).
+void DeclareGameScriptDownloadPriorityBindings(ScriptBindModuleDecl& module);
+// The composed player look (AppearPlayerAvatar).
+void DeclareGameScriptAppearanceBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& module);
 // TimeSpan, DateTime and the server's time as dates (GameScriptDateTimeBindings.cpp).
 void DeclareGameScriptDateTimeBindings(ScriptBindModuleDecl& module);

@@ -1,12 +1,10 @@
 // The to-do list's functions of "GameScript": the activity value, a draw's request, its undrawn
 // days and the check of such a count, the list's items, draws and item generations. Each answers
-// its default outside the world. Beside them the record classes of the to-do list and of the
-// preload tasks with their vectors, the task handle and the scene resource records.
+// its default outside the world. Beside them the record classes of the to-do list with their
+// vectors.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/session/AxToDoListMgr.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
-#include "GameSource/ZQGameLib/session/PreloadSystem.h"
-#include "GameSource/ZQGameLib/session/PreloadTypes.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/scriptbind/ScriptBindVector.h"
 
@@ -32,17 +30,6 @@ bool AxIsToDoUndrawCountValid(int count) { return GetToDoListMgr() != nullptr &&
 
 void AxTodoListNotifyActivityChange(int) {}
 
-// New copies of the static empty records; the records themselves are never handed out.
-Preload::TaskInfo EmptyTaskInfo() { return Preload::TaskInfo::Empty; }
-Preload::FileInfo EmptyFileInfo() { return Preload::FileInfo::Empty; }
-
-ScriptBindOwned<Preload::SceneResourceStateQuery> NewStateQuery(int32_t mapId, Preload::SceneResourceStateQueryType type) {
-  return {new Preload::SceneResourceStateQuery(mapId, type)};
-}
-ScriptBindOwned<Preload::SceneResourceStateSet> NewStateSet(int32_t mapId, Preload::SceneResourceStateQueryType type) {
-  return {new Preload::SceneResourceStateSet(mapId, type)};
-}
-
 }  // namespace
 
 void DeclareGameScriptToDoBindings(ScriptBindModuleDecl& m) {
@@ -56,10 +43,7 @@ void DeclareGameScriptToDoBindings(ScriptBindModuleDecl& m) {
       ScriptBindFnAt(&AxGetToDoModels, "AxGetToDoModels(ToDoCategoryType)"),
       ScriptBindFnAt(&AxGetToDoDrawInfos, "AxGetToDoDrawInfos()"),
       ScriptBindFnAt(&AxGetToDoDrawItemGenInfos, "AxGetToDoDrawItemGenInfos()"),
-      ScriptBindFnAt(&AxPreloadGetTaskInfos, "AxPreloadGetTaskInfos(int)"),
   });
-  m.Function("Preload_TaskInfo_Empty", ScriptBindFnAt(&EmptyTaskInfo, "Preload::TaskInfo::Empty()"));
-  m.Function("Preload_FileInfo_Empty", ScriptBindFnAt(&EmptyFileInfo, "Preload::FileInfo::Empty()"));
 
   // The element classes under the names natives push; their other members and constructors are
   // bound with their topics. Scripts get elements from the vectors and the list functions.
@@ -86,24 +70,4 @@ void DeclareGameScriptToDoBindings(ScriptBindModuleDecl& m) {
       m, {"ToDoDrawItemGenInfoVec", "_p_std__vectorT_ToDoDrawItemGenInfo_t",
           "ToDoDrawItemGenInfos *|std::vector< ToDoDrawItemGenInfo > *", "std::vector< ToDoDrawItemGenInfo >",
           "std::vector<(ToDoDrawItemGenInfo)>", "ToDoDrawItemGenInfo"});
-  m.Class<Preload::TaskInfo>("Preload_TaskInfo", "_p_Preload__TaskInfo", "Preload::TaskInfo *");
-  ScriptBindDeclareVector<Preload::TaskInfo, 71582788u>(
-      m, {"PreloadTaskInfoVector", "_p_std__vectorT_Preload__TaskInfo_t", "std::vector< Preload::TaskInfo > *",
-          "std::vector< Preload::TaskInfo >", "std::vector<(Preload::TaskInfo)>", "Preload::TaskInfo"});
-  m.Class<Preload::Task>("Preload_Task", "_p_Preload__Task", "Preload::Task *")
-      .Method<&Preload::Task::GetInfo>("GetInfo", "GetInfo(Preload::Task const *)")
-      .Method<&Preload::Task::GetDownloadingFileInfos>("GetDownloadingFileInfos",
-                                                       "GetDownloadingFileInfos(Preload::Task const *)");
-  using Query = Preload::SceneResourceStateQuery;
-  m.Class<Query>("Preload_SceneResourceStateQuery", "_p_Preload__SceneResourceStateQuery",
-                 "Preload::SceneResourceStateQuery *")
-      .ConstructorFn<&NewStateQuery>("Preload::SceneResourceStateQuery(int,Preload::SceneResourceStateQueryType)")
-      .Method<&Query::Clear>("Clear", "Clear(Preload::SceneResourceStateQuery *)");
-  m.Class<Preload::SceneResourceStateSet>("SceneResourceStateSet", "_p_Preload__SceneResourceStateSet",
-                                          "Preload::SceneResourceStateSet *")
-      .ConstructorFn<&NewStateSet>("Preload::SceneResourceStateSet(int,Preload::SceneResourceStateQueryType)");
-  m.Class<Preload::FileInfo>("Preload_FileInfo", "_p_Preload__FileInfo", "Preload::FileInfo *");
-  ScriptBindDeclareVector<Preload::FileInfo, 119304647u>(
-      m, {"PreloadFileInfoVector", "_p_std__vectorT_Preload__FileInfo_t", "std::vector< Preload::FileInfo > *",
-          "std::vector< Preload::FileInfo >", "std::vector<(Preload::FileInfo)>", "Preload::FileInfo"});
 }

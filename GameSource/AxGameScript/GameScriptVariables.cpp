@@ -28,8 +28,6 @@ void DeclareGameScriptVariables(ScriptBindModuleDecl& m) {
       .Attr<&SCENE_CAMERA_CONFIG::fFarZOffset>("fFarZOffset", "float")
       .Attr<&SCENE_CAMERA_CONFIG::fNearZOffset>("fNearZOffset", "float")
       .Attr<&SCENE_CAMERA_CONFIG::fInitDistanceRatio>("fInitDistanceRatio", "float");
-  m.Class<Preload::SceneResourceState>("SceneResourceState", "_p_Preload__SceneResourceState",
-                                       "Preload::SceneResourceState *");
 
   m.Variable<&SCENE_CAMERA_CONFIG::Default>("SCENE_CAMERA_CONFIG_Default", "SCENE_CAMERA_CONFIG::Default",
                                             "SCENE_CAMERA_CONFIG const &");

@@ -34,6 +34,9 @@ void GuiListviewChangeCell(uint32_t w, const uint32_t line, const uint32_t colum
 void GuiListviewChangePage2(uint32_t w, const GuiLVDataPage& page) { AxGuiListviewChangeData(w, page, false); }
 constexpr auto kGuiListviewChangePage3 =
     static_cast<void (*)(uint32_t, const GuiLVDataPage&, bool)>(&AxGuiListviewChangeData);
+// The window-number forms (the panels' own take the list view).
+constexpr auto kGuiListviewGetSelectLine = static_cast<int32_t (*)(uint32_t)>(&AxGuiListviewGetSelectLine);
+constexpr auto kGuiListviewSetSelectLine = static_cast<void (*)(uint32_t, int32_t)>(&AxGuiListviewSetSelectLine);
 
 }  // namespace
 
@@ -85,11 +88,9 @@ void DeclareGameScriptWidgetBindings(ScriptBindModuleDecl& m) {
                                                     "const,std::string const &,std::string const &)"),
                ScriptBindFn<kGuiListviewChangePage3>("AxGuiListviewChangeData(DWORD,GuiLVDataPage const &,bool)"),
                ScriptBindFn<&GuiListviewChangePage2>("AxGuiListviewChangeData(DWORD,GuiLVDataPage const &)")});
-  // The window-id forms, not the panels' list-view forms of the same names.
-  m.Function<static_cast<int32_t (*)(uint32_t)>(&AxGuiListviewGetSelectLine)>("AxGuiListviewGetSelectLine(unsigned int)");
+  m.Function<kGuiListviewGetSelectLine>("AxGuiListviewGetSelectLine(unsigned int)");
   m.Function<&AxGuiListviewClear>("AxGuiListviewClear(unsigned int)");
-  m.Function<static_cast<void (*)(uint32_t, int32_t)>(&AxGuiListviewSetSelectLine)>(
-      "AxGuiListviewSetSelectLine(unsigned int,int)");
+  m.Function<kGuiListviewSetSelectLine>("AxGuiListviewSetSelectLine(unsigned int,int)");
   m.Function<&AxGuiListviewScrollTo>("AxGuiListviewScrollTo(unsigned int,int)");
   m.Function<&AxGuiListviewColunmEqualizeWidth>("AxGuiListviewColunmEqualizeWidth(unsigned int,int)");
   m.Function<&AxStaticTextGetWidth>("AxStaticTextGetWidth(unsigned int)");

@@ -676,3 +676,35 @@ RegisterEvent("DynamicResCfgRsp", function(text)
   request:SetMsgChar(0, "ferry")
   GameScript.AxGenericReq(request)
 end)
+
+-- At the first map entry the scripts preload two of their own files as a custom task: both ship
+-- with the sample, so the task ends as it is started ("PreloadStop" without "PreloadStart") and
+-- Start answers false. Then the role's look goes onto a hidden client-only character of the
+-- ferryman's look beside the path.
+local SampleTaskName = "SampleScripts"
+local sampleTask, sampleLook = nil, nil
+for _, event in ipairs({"PreloadAdd", "PreloadStart", "PreloadStop"}) do
+  RegisterEvent(event, function(info)
+    if info:GetName() == SampleTaskName then
+      Log_Log("Script", 100, event .. " " .. info:GetName() .. " type " .. info:GetType() .. " size " ..
+        info:GetDownloadSize() .. "/" .. info:GetTotalSize() .. " ready " .. tostring(info:IsAllFileReady()))
+    end
+  end)
+end
+RegisterEvent("EnterMap", function()
+  if sampleTask then
+    return
+  end
+  local G = GameScript
+  sampleTask = G.Preload_Task(G.PRE_LOAD_CUSTOM, SampleTaskName)
+  sampleTask:AddFile("Script\\GameFlow.lua")
+  sampleTask:AddFile("Script\\Character.lua", G.GFFT_ALL)
+  Log_Log("Script", 100, "SampleTask start " .. tostring(sampleTask:Start()) .. " loading " ..
+    tostring(sampleTask:IsLoading()))
+  local man = G.CreateClientMan(1, G.GePoint3(3060, 3500, 0), 0, 1)
+  G.SetClientManVisible(man, false, 0)
+  sampleLook = G.AppearPlayerAvatar()
+  sampleLook:SetCareer(G.AxGetRoleJob())
+  sampleLook:SetGender(G.AxGetRoleGender())
+  Log_Log("Script", 100, "SampleLook " .. tostring(sampleLook:Apply2ClientMan(man)) .. " on " .. man:ToString())
+end)

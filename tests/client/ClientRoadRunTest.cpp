@@ -1296,6 +1296,15 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   EXPECT_TRUE(InOrder(r.output, {"FireEvent EnterMap", "[Script] 100 ServerZoneId ", "[Script] 100 CurVersion ",
                                  "[Script] 100 DynamicResCfgRsp ferry=dawn"}))
       << r.output;
+  // At the first map entry the scripts preload two of their own files as a custom task: both ship
+  // with the sample (packed, so the download library knows no size of theirs), so the task ends as
+  // it is started and never starts loading; then the role's look goes onto a hidden client-only
+  // character.
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent EnterMap", "[Script] 100 PreloadAdd SampleScripts type 5 size 0/0 ready false",
+                                 "[Script] 100 PreloadStop SampleScripts type 5 size 0/0 ready true\n",
+                                 "[Script] 100 SampleTask start false loading false", "[Script] 100 SampleLook true on "}))
+      << r.output;
+  EXPECT_EQ(r.output.find("PreloadStart SampleScripts"), std::string::npos) << r.output;
   // The role line two seconds in: the sample's role has no server of its own to name, and the
   // player is on the local server.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 Role ", " server [] local true\n"}))

@@ -171,12 +171,14 @@ AxAppearanceDesc BuildCreateCharAppearance(int32_t career, int32_t gender, int32
 }
 
 AxAppearanceDesc BuildEquippedAppearance(int32_t career, int32_t gender, int32_t face,
-                                         const GeFigureInfoData* figure) {
+                                         const GeFigureInfoData* figure, bool shownOnly) {
   AxAppearanceDesc desc = GetPrimaryAppearance(career, gender);
   const AppearanceTables tables = AppearanceTables::Find();
   if (figure)
-    for (int32_t i = 0; i < kEquipSlotCount; ++i)
+    for (int32_t i = 0; i < kEquipSlotCount; ++i) {
+      if (shownOnly && !figure->IsSlotVisible(i)) continue;
       if (const uint32_t item = figure->GetSlotEquipmentId(i)) ApplyItemFromTables(desc, int32_t(item), tables);
+    }
   desc.face = FaceModule(gender, face);
   return desc;
 }
@@ -241,7 +243,7 @@ void RefreshMainPlayerAppearance() {
 
 bool AppearPlayerAvatar::ApplyTo(Unit* unit) {
   if (!unit) return false;
-  const AxAppearanceDesc desc = BuildEquippedAppearance(m_career, m_gender, m_face, &m_figure);
+  const AxAppearanceDesc desc = BuildEquippedAppearance(m_career, m_gender, m_face, &m_figure, true);
   if (desc.model.empty()) return false;
   GeActor::KfmDesc model;
   model.kfmFile = desc.model;

@@ -44,8 +44,10 @@ int32_t EquipTypeToAppearanceSlot(int32_t equipType);
 
 // The creation scene's look (career 3 takes gender 3 for 2), dressed in its eight items.
 AxAppearanceDesc BuildCreateCharAppearance(int32_t career, int32_t gender, int32_t faceIndex);
-// The primary look with every item of the figure record (null: none), then the face.
-AxAppearanceDesc BuildEquippedAppearance(int32_t career, int32_t gender, int32_t face, const GeFigureInfoData* figure);
+// The primary look with every item of the figure record (null: none), or only the items of its
+// shown slots, then the face.
+AxAppearanceDesc BuildEquippedAppearance(int32_t career, int32_t gender, int32_t face, const GeFigureInfoData* figure,
+                                         bool shownOnly = false);
 // The equipped look of a base record's career, gender and face; empty without a base record.
 AxAppearanceDesc BuildAppearanceFromRecords(const GeBaseInfoData* base, const GeFigureInfoData* figure);
 // The look of a character by its records: both, base only (primary) or none (empty).
@@ -70,8 +72,8 @@ public:
   void SetEquip(int32_t slot, int32_t itemId) { m_figure.SetSlotEquipmentId(slot, uint32_t(itemId)); }
   void SetEquipShow(int32_t slot, bool show = true) { m_figure.SetSlotVisible(slot, show); }
   void SetEquipShowBits(uint32_t bits) { m_figure.SetVisibleMask(bits); }
-  // The look on the unit (FindAnyUnitById) or client character (FindClientManById) of the id:
-  // false without one or when the look has no model.
+  // The look, with the items of its shown slots, on the unit (FindAnyUnitById) or client
+  // character (FindClientManById) of the id: false without one or when the look has no model.
   bool Apply2Unit(uint64_t id);
   bool Apply2ClientMan(uint64_t id);
 

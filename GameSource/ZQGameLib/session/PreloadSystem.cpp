@@ -263,7 +263,7 @@ bool Task::IsAllFilePosted() const { return GetInfo().m_allFilePosted; }
 uint32_t Task::GetTotalSize() const { return GetInfo().m_totalSize; }
 uint32_t Task::GetDownloadSize() const { return GetInfo().m_downloadSize; }
 float Task::GetTimeLeftBeforeFinish() const { return GetInfo().m_timeLeft; }
-bool Task::GetCanPreExecute() const { return GetInfo().m_canPreExecute; }
+bool Task::GetCanPreExecute() const { return m_object && m_object->GetInfo().m_canPreExecute; }
 
 void Task::SetCanPreExecute(bool can) {
   if (m_object) m_object->SetCanPreExecute(can);

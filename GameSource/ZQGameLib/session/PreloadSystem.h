@@ -88,6 +88,7 @@ public:
   Task() = default;
   // The existing task of the ID, or none.
   explicit Task(uint32_t id);
+  static Task FromId(uint32_t id) { return Task(id); }
   // A new task.
   Task(int32_t type, const std::string& name);
   Task(const Task& other);
@@ -113,6 +114,7 @@ public:
   uint32_t GetTotalSize() const;
   uint32_t GetDownloadSize() const;
   float GetTimeLeftBeforeFinish() const;
+  // False for an empty handle.
   bool GetCanPreExecute() const;
   void SetCanPreExecute(bool can);
   // The task's info, or the empty one.

@@ -90,10 +90,10 @@ const std::vector<std::vector<const char*>> kMembers = {
 TEST(GameScriptValueRecordsList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
   bindingtest::ExpectListed(kFunctions, bindingtest::Registered(true));
   bindingtest::ExpectListed(kMembers, bindingtest::RegisteredMembers());
-  // The AI records with a target have only the constructor listed; the task handle, the draw box
-  // and the hot-key record have none here.
+  // The AI records with a target have only the constructor listed; the draw box and the hot-key
+  // record have none here.
   for (const auto& c : GameScriptModuleDecl().Classes()) {
-    if (c.luaName == "Preload_Task" || c.luaName == "ToDoDrawBoxInfo" || c.luaName == "AxAcceleratorRecord") {
+    if (c.luaName == "ToDoDrawBoxInfo" || c.luaName == "AxAcceleratorRecord") {
       EXPECT_EQ(c.constructor, nullptr) << c.luaName;
     }
   }
@@ -117,15 +117,6 @@ protected:
         "return '[' .. table.concat(s, ',') .. ']' end");
   }
   void TearDown() override { lua_gc(L(), LUA_GCCOLLECT, 0); }
-  // The native record a global holds, null when it is not of T (or nil).
-  template <class T>
-  T* Held(const char* name) {
-    lua_getglobal(L(), name);
-    void* p = nullptr;
-    const bool of = lua_isuserdata(L(), -1) && ScriptBindConvertPointer(L(), -1, &p, *ScriptBindSlot<T>(), 0) == 0;
-    lua_pop(L(), 1);
-    return of ? static_cast<T*>(p) : nullptr;
-  }
 
   scriptworld::ScriptTestWorld world{{"FireEvent"}};
 };

@@ -39,6 +39,23 @@ protected:
     ScriptBindPushPointer(L(), &record, *ScriptBindSlot<T>(), 0);
     lua_setglobal(L(), name);
   }
+  // The native record a global holds, null when it is not of T (or nil).
+  template <class T>
+  T* Held(const char* name) {
+    lua_getglobal(L(), name);
+    void* p = nullptr;
+    const bool of = lua_isuserdata(L(), -1) && ScriptBindConvertPointer(L(), -1, &p, *ScriptBindSlot<T>(), 0) == 0;
+    lua_pop(L(), 1);
+    return of ? static_cast<T*>(p) : nullptr;
+  }
+  // The own flag of the script object a global holds; -1 for anything else.
+  int OwnOf(const char* name) {
+    lua_getglobal(L(), name);
+    const ScriptBindUserdata* u = ScriptBindGetUserdata(L(), -1);
+    const int own = u ? u->own : -1;
+    lua_pop(L(), 1);
+    return own;
+  }
 };
 
 using Bytes = std::vector<uint8_t>;

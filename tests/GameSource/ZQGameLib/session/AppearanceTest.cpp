@@ -669,13 +669,18 @@ TEST_F(Appearance, ScriptLooksGoOnUnitsAndClientCharacters) {
   EXPECT_FALSE(look.Apply2ClientMan(11));
   ASSERT_TRUE(look.Apply2ClientMan(12));
   EXPECT_EQ(clientActor.reloads.size(), 1u);
+  // Only the shown slots dress the look: with no bit set the weapon of slot 0 is not worn.
+  look.SetEquipShowBits(0);
+  ASSERT_TRUE(look.Apply2Unit(11));
+  EXPECT_EQ(unit->GetModelHolder().GetDesc().weapon, "");
+  EXPECT_EQ(unit->GetModelHolder().GetDesc().face, "Face0_2");
   // A look without a model changes nothing (career 2, gender 3 is asked here only).
   ASSERT_TRUE(RunLua("Primary['2:4'] = false"));
   AppearPlayerAvatar noModel;
   noModel.SetCareer(2);
   noModel.SetGender(3);
   EXPECT_FALSE(noModel.Apply2Unit(11));
-  EXPECT_EQ(actor.reloads.size(), 1u);
+  EXPECT_EQ(actor.reloads.size(), 2u);
 }
 
 TEST_F(Appearance, UnitsApplyTheirLookOnceTheyHaveAnActor) {
