@@ -207,7 +207,11 @@ void ZQUILayer_Main::Update(float elapsed) {
   m_intonateBar.Update(elapsed);
   AxArtTipManager::Update(elapsed);
   ZQUILayer::Update(elapsed);
-  m_boxes.Update();
+  // The notice board draws over the forms: boxes stand clear of its band.
+  std::vector<GeRect> overlays;
+  if (m_scrollCaption) overlays.push_back(m_scrollCaption->GetTextBand());
+  m_boxes.Update(overlays);
+  m_tipLog.Update();
 }
 
 void ZQUILayer_Main::CloseTransientForms() {
