@@ -140,8 +140,7 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
 // closes it; the ferryman's buff shows its tip under the resting mouse; in the quest log a click on
 // the second quest's row describes it and highlights that row alone; the mini-map's north button
 // and the skill bar's goods show their tips under the resting mouse (each tip's log line names what
-// it rests on, as the bag's and the worn sword's do); no red notice draws over a box's text; the
-// next Escape asks whether to leave and
+// it rests on, as the bag's and the worn sword's do); the next Escape asks whether to leave and
 // Escape in that box answers no; closing the window ends the client. Each step waits for its line
 // of the log (the client's or the server's), however slow the machine: an action that may come
 // before its window can take it (a click while the loading picture shows) is done again every
@@ -640,14 +639,6 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
     int ix = 0, iy = 0;
     ASSERT_NE(stood, std::string::npos);
     ASSERT_EQ(std::sscanf(r.output.c_str() + stood + invitationStands.size(), "%d %d", &ix, &iy), 2);
-    // Nor does any show a red notice (kinds 3 and 4, "FFFF0000") drawn over a box's text, while the
-    // interface showed red notices then.
-    const auto redIn = [](const Picture& p, int left, int top, int w, int h) {
-      int n = 0;
-      for (int y = std::max(top, 0); y < std::min(top + h, 768); ++y)
-        for (int x = std::max(left, 0); x < std::min(left + w, 1024); ++x) n += NearColour(p.At(x, y), 0xFF0000, 48) ? 1 : 0;
-      return n;
-    };
     const auto frames = NumberedFrames(shots);
     size_t looked = 0;
     for (size_t i = framesAtEntry; i < std::min(framesAtRefusal, frames.size()); ++i) {
@@ -656,13 +647,8 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
       ++looked;
       const bool welcome = ShowsWelcomeAt(p, bx, by), invited = ShowsInvitationAt(p, ix, iy);
       EXPECT_FALSE(welcome && invited) << "both boxes in " << frames[i].second.filename().string();
-      EXPECT_EQ(welcome ? redIn(p, bx, by, 320, 160) : 0, 0) << "a red notice over the welcome box in " << frames[i].second.filename().string();
-      EXPECT_EQ(invited ? redIn(p, ix, iy, invitation.w, invitation.h) : 0, 0)
-          << "a red notice over the invitation in " << frames[i].second.filename().string();
     }
     EXPECT_GT(looked, 0u);
-    const size_t entered = r.output.find("ProcedureChanged 3");
-    EXPECT_NE(r.output.find("notice(3)", entered), std::string::npos) << "no red notice came with the entry\n" << r.output;
   }
   // The Escapes before closed the forms; only the one with nothing open asked.
   EXPECT_EQ(CountOf(r.output, "SampleLeave asked"), 1u) << r.output;

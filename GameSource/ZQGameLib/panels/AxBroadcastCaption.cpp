@@ -380,8 +380,6 @@ bool GeScrollCaption::LoadConfig() {
     m_laneTops[i] = y;
     y = m_lanes[i].Init(lane, y, i + 1, width);
   }
-  m_bandBottom = y;
-  m_laidOut = true;
   return true;
 }
 
@@ -401,13 +399,6 @@ void GeScrollCaption::Relayout(float screenWidth) {
   for (AxCaptionLane& lane : m_lanes) lane.Relayout(screenWidth);
   m_area.SetScreenWidth(screenWidth);
   m_area.Relayout();
-}
-
-GeRect GeScrollCaption::GetTextBand() const {
-  if (!m_laidOut) return GeRect{};
-  const float top = std::min(float(m_position), m_laneTops[0]);
-  const float bottom = std::max(float(m_position + m_lineHeight * m_maxLines), m_bandBottom);
-  return GeRect{0.0f, top, ScreenWidth(), bottom - top};
 }
 
 void GeScrollCaption::OnResolutionChanged() { Relayout(ScreenWidth()); }

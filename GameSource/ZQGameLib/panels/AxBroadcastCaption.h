@@ -141,9 +141,6 @@ public:
   // The lanes' top edges and the board's line height, as LoadConfig laid them out.
   float GetLaneTop(int index) const { return m_laneTops[index < 0 ? 0 : index > 2 ? 2 : index]; }
   int32_t GetBoardLineHeight() const { return m_lineHeight; }
-  // The screen's band the board and the lanes draw their lines in, across the screen's width;
-  // empty while LoadConfig has not laid them out.
-  GeRect GetTextBand() const;
   int32_t GetBoardMaxLines() const { return m_maxLines; }
   float GetLineSpacing() const { return m_spacing; }
   AxScrollCaptionResChangeObserver* GetObserver() const { return m_observer.Get(); }
@@ -155,8 +152,6 @@ private:
   AxBroadcastArea m_area;
   AxCaptionLane m_lanes[3];
   float m_laneTops[3] = {};
-  float m_bandBottom = 0.0f;  // below lane 3
-  bool m_laidOut = false;
   int32_t m_position = 0, m_lineHeight = 0, m_maxLines = 1;
   float m_spacing = 1.0f;
   GeFont* m_boardFont = nullptr;

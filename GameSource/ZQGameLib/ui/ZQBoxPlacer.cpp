@@ -95,17 +95,15 @@ GePoint ZQBoxPlacer::FreePlace(const GePoint& home, float w, float h, const GeSi
   return best;
 }
 
-void ZQBoxPlacer::Update(const std::vector<GeRect>& overlays) {
+void ZQBoxPlacer::Update() {
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   GeRootWindow* root = ui ? ui->GetRootWindow() : nullptr;
   if (!root) return;
   const GeRect rootRect = root->GetRect();
   const GeSize screen{rootRect.w, rootRect.h};
   // What the boxes keep clear of: the shown forms that are no boxes and no layer over (most of)
-  // the screen, the HUD's among them, and the overlays.
+  // the screen, the HUD's among them.
   std::vector<GeRect> taken;
-  for (const GeRect& r : overlays)
-    if (r.w > 0.0f && r.h > 0.0f) taken.push_back(r);
   std::vector<GeWindow*> fresh;
   // The layers with their places in the draw list (later ones are drawn in front).
   std::vector<std::pair<int, GeRect>> layers;

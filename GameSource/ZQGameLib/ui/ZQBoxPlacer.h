@@ -7,8 +7,7 @@
 // first first; a message box asked by the showing box (its own question) shows at once. A box that
 // shows is moved to the free place nearest its layout's place, and moved again when a form or an
 // older box comes over it or the screen shrinks under it, and back to its layout's place once that
-// is free again. Boxes keep clear of the overlays' rectangles too (the notice board's band: its
-// lines are drawn over the forms). Where no place is free it stays where its layout puts it, in front of the forms
+// is free again. Where no place is free it stays where its layout puts it, in front of the forms
 // it covers; a layer that comes over it leaves it in front as well.
 #pragma once
 #include <cstdint>
@@ -27,9 +26,8 @@ public:
   ZQBoxPlacer& operator=(const ZQBoxPlacer&) = delete;
   ~ZQBoxPlacer() { Clear(); }
 
-  // Once a frame, over the root's forms; `overlays`: what is drawn over the forms and must not
-  // cover a box.
-  void Update(const std::vector<GeRect>& overlays = {});
+  // Once a frame, over the root's forms.
+  void Update();
   // Forgets every box; the held ones are let go.
   void Clear();
 

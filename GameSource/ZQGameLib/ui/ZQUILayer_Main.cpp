@@ -207,10 +207,7 @@ void ZQUILayer_Main::Update(float elapsed) {
   m_intonateBar.Update(elapsed);
   AxArtTipManager::Update(elapsed);
   ZQUILayer::Update(elapsed);
-  // The notice board draws over the forms: boxes stand clear of its band.
-  std::vector<GeRect> overlays;
-  if (m_scrollCaption) overlays.push_back(m_scrollCaption->GetTextBand());
-  m_boxes.Update(overlays);
+  m_boxes.Update();
   m_tipLog.Update();
 }
 

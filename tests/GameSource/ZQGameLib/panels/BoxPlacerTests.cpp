@@ -103,15 +103,6 @@ TEST_F(BoxPlacerTest, ShownBoxesKeepClearOfTheFormsOfOlderBoxesAndOfTheScreensEd
   placer.Update();
   EXPECT_EQ(At(first).x, 352.0f);
   EXPECT_EQ(At(first).y, 24.0f);
-  // The notice board's band (drawn over the forms) across the screen from 120 to 300: the box
-  // stands below it, and goes home once the band is gone.
-  placer.Update({GeRect{0.0f, 120.0f, 1024.0f, 180.0f}});
-  EXPECT_EQ(At(first).x, 352.0f);
-  EXPECT_EQ(At(first).y, 304.0f);
-  placer.Update({GeRect{0.0f, 120.0f, 1024.0f, 180.0f}});
-  EXPECT_EQ(At(first).y, 304.0f) << "it stays";
-  placer.Update({GeRect{}});
-  EXPECT_EQ(At(first).y, 24.0f);
   // The screen shrinks under it: the box moves back onto it.
   M()->GetRootWindow()->SetSize(GeSize{600.0f, 400.0f});
   placer.Update();

@@ -230,19 +230,12 @@ protected:
 
 TEST_F(ScrollCaptionConfigTest, TheBoardAndLanesStackBelowThePosition) {
   GeScrollCaption caption;
-  EXPECT_EQ(caption.GetTextBand().h, 0.0f) << "no band before the configuration";
   ASSERT_TRUE(caption.LoadConfig());
   // Board lines of int(16 x 1.25) = 20: 3 x 20 - 20 + 100 = 140; lane lines of 16 x 1.2.
   EXPECT_EQ(caption.GetBoardLineHeight(), 20);
   EXPECT_EQ(caption.GetLaneTop(0), 140.0f);
   EXPECT_FLOAT_EQ(caption.GetLaneTop(1), 140.0f + 1 * 19.2f);
   EXPECT_FLOAT_EQ(caption.GetLaneTop(2), 140.0f + 3 * 19.2f);
-  // The band its lines are drawn in: from the board's top (100) to lane 3's end, across the screen.
-  const GeRect band = caption.GetTextBand();
-  EXPECT_EQ(band.x, 0.0f);
-  EXPECT_EQ(band.y, 100.0f);
-  EXPECT_EQ(band.w, 800.0f);
-  EXPECT_FLOAT_EQ(band.y + band.h, 140.0f + 6 * 19.2f);
   // Three notices of kind 5: the lane of two shows the last two, the newest at the bottom, in
   // the lane font, centred on the screen.
   for (const char* text : {"one", "two", "three"}) caption.AddNotice(text, 5);
@@ -284,17 +277,12 @@ TEST_F(ScrollCaptionConfigTest, SettingsOutOfRangeAreLimited) {
     const float top = float(caption.GetBoardLineHeight() * c.maxLines) + float(std::max(c.offset, -1000.0)) +
                       float(std::max(c.position, 0.0));
     EXPECT_FLOAT_EQ(caption.GetLaneTop(0), top);
-    // Lanes moved above the board by the offset: the band still holds both.
-    const GeRect band = caption.GetTextBand();
-    EXPECT_FLOAT_EQ(band.y, std::min(top, float(std::max(c.position, 0.0)))) << c.offset;
-    EXPECT_GE(band.y + band.h, float(std::max(c.position, 0.0)) + float(caption.GetBoardLineHeight() * c.maxLines)) << c.offset;
   }
   // A font name that names no font: the configuration fails, and notices show nothing.
   CaptionLua("function LoadStringTables(i) if i == 10 then return 'Nothing' end return 'Lane' end");
   CreateUIStringTable();
   GeScrollCaption caption;
   EXPECT_FALSE(caption.LoadConfig());
-  EXPECT_EQ(caption.GetTextBand().h, 0.0f) << "nothing drawn: no band";
   caption.AddNotice("dropped", 3);
   caption.Render();
   EXPECT_TRUE(lane->drawn.empty());
