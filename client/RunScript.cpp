@@ -8,6 +8,7 @@
 #include "GameSource/ZQGameLib/session/GameSession.h"
 #include "GameSource/ZQGameLib/ui/AxArtTipManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/ui/ZQTipLog.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/SceneTargets.h"
@@ -25,7 +26,6 @@
 #include "ui/framework/GeFormHold.h"
 #include "ui/framework/GeRootWindow.h"
 #include "ui/framework/GeTooltip.h"
-#include "ui/hypertext/GeRichText.h"
 #include "ui/framework/GeWindow.h"
 
 namespace {
@@ -208,20 +208,7 @@ bool RunScript::Run(const Step& step) {
     // The interface's tooltip: its state, its owner, where it stands and the texts it shows.
     GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
     GeTooltip* tip = ui ? ui->GetDefaultTooltip() : nullptr;
-    if (!tip || tip->IsIdle()) {
-      Say("tooltip none");
-      return true;
-    }
-    const GeWindow* owner = ui->GetWindow(tip->GetOwner());
-    const GeRect r = tip->GetScreenRect();
-    char head[160];
-    std::snprintf(head, sizeof head, "tooltip state %d of %s [%d %d %d %d]", int(tip->GetState()),
-                  owner ? owner->GetName().c_str() : "none", int(r.x), int(r.y), int(r.w), int(r.h));
-    std::string line = head;
-    if (const auto* rich = dynamic_cast<const GeRichText*>(tip->GetRichTextWindow()))
-      for (GeWindow* w : rich->GetVisibleWindows())
-        if (w && !w->GetText().empty()) line += " \"" + w->GetText() + "\"";
-    Say(line);
+    Say(!tip || tip->IsIdle() ? std::string("tooltip none") : "tooltip " + ZQDescribeTooltip(*tip));
     return true;
   }
   if (v == "log-companions") {

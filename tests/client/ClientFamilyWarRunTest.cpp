@@ -410,12 +410,18 @@ TEST_F(ClientRunTest, TheFerrymansCapitolRowInvitesAFamily) {
   EXPECT_EQ(listing(afterAccept).find(" CheckInviteJoinCapitolForm \""), std::string::npos) << listing(afterAccept);
   const Picture box = ReadPng(shots / "capitol-invitation.png");
   ASSERT_EQ(box.width, 1024u) << r.output;
-  const worldlayouts::Layout& invitation = warpanelslayout::kInvitation;
-  const int boxCloseX = invitation.x + 272;
+  // Where the box stood when it was shot: the last place the interface gave it before.
+  const std::string placed = "box CheckInviteJoinCapitolForm stands at ";
+  const size_t placedAt = r.output.rfind(placed, r.output.find(": shot capitol-invitation"));
+  ASSERT_NE(placedAt, std::string::npos) << r.output;
+  int invitationX = -1, invitationY = -1;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + placedAt + placed.size(), "%d %d", &invitationX, &invitationY), 2);
+  const int boxCloseX = invitationX + 272;
   int boxBorder = 0;
-  for (int x = invitation.x + 16; x < boxCloseX; ++x)
-    boxBorder += NearColour(box.At(x, invitation.y + 1), sampleframe::kBorder, 3) ? 1 : 0;
-  EXPECT_EQ(boxBorder, boxCloseX - invitation.x - 16) << "the panel's border along the invitation box's top";
+  for (int x = invitationX + 16; x < boxCloseX; ++x)
+    boxBorder += NearColour(box.At(x, invitationY + 1), sampleframe::kBorder, 3) ? 1 : 0;
+  EXPECT_EQ(boxBorder, boxCloseX - invitationX - 16) << "the panel's border along the invitation box's top at " << invitationX << ","
+                                                     << invitationY;
   // The fort's income (50) and post list (49) at the step word "fort-panels" (13101, 13121): the
   // three income texts (three miners at a rate of 5 over 60 and a base of 10: 25 an hour; 1200
   // gathered; at most 5000) and two rows (the ferryman's kind, its cell, its cost, hired or not);

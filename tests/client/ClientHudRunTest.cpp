@@ -949,9 +949,11 @@ TEST_F(ClientRunTest, TheWelcomeBoxAnswersItsOkButtonAndTheTransferScreenFollows
   ASSERT_EQ(std::sscanf(r.output.c_str() + placedAt + placed.size(), "%d %d", &boxX, &boxY), 2) << r.output.substr(placedAt, 80);
   auto boxProbes = corners(boxX, boxY, kBoxW, kBoxH);
   boxProbes[1].second = boxY + 4 + 24;  // below the close button
-  // The box over the world, not over the loading form.
+  // The box over the world, not over the loading form (the middle of the screen, or below the box
+  // where the box stands there).
   const Picture welcome = ReadPng(shots / "welcome.png");
-  const bool boxShown = shows(welcome, boxProbes) && !ShowsPanel(welcome.At(512, 400));
+  const int clearY = boxY <= 400 && 400 < boxY + kBoxH ? boxY + kBoxH + 40 : 400;
+  const bool boxShown = shows(welcome, boxProbes) && !ShowsPanel(welcome.At(512, clearY));
   const auto frames = list();
   ASSERT_GT(frames.size(), framesAtAnswer);
   EXPECT_TRUE(boxShown) << "the box's frame at " << boxX << "," << boxY << " over the world";

@@ -1,5 +1,8 @@
 // Runs in a real window on an X server of their own, played by keys and clicks.
+#include <memory>
+
 #include "tests/client/ClientRunFixture.h"
+#include "tools/layout/SampleQuestPageLayout.h"
 
 namespace clientrun {
 
@@ -128,11 +131,16 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
 // chat's input line, the same letters typed there are sent by Enter; Ctrl+Tab slides the console
 // in, the letters typed there go to the scripts on Enter, and Ctrl+Tab hides it; each form of the
 // sample's keys opens on its key, closes on it, opens again and closes on Escape (the mouse resting
-// on a goods place of the bag shows its tip; the sample widgets' combo opens its list and folds it
+// on a goods place of the bag and on the character sheet's worn sword shows its tip; the sample
+// widgets' combo opens its list and folds it
 // again); the hint closes on Escape and on its close button; K remoulds the bracer, and once N twice
 // has walked to the ferryman F9, F5 and 8 open his warehouse, shop and stable,
-// which Escape closes; the mini-map's north button shows its tip under the resting
-// mouse; the next Escape asks whether to leave and
+// which Escape closes; talked to again, a click on the quest he gives opens its page (his words and
+// "接受", which takes it), and a click on the quest to hand in opens its page with "完成", whose X
+// closes it; the ferryman's buff shows its tip under the resting mouse; in the quest log a click on
+// the second quest's row describes it and highlights that row alone; the mini-map's north button
+// and the skill bar's goods show their tips under the resting mouse (each tip's log line names what
+// it rests on, as the bag's and the worn sword's do); the next Escape asks whether to leave and
 // Escape in that box answers no; closing the window ends the client. Each step waits for its line
 // of the log (the client's or the server's), however slow the machine: an action that may come
 // before its window can take it (a click while the loading picture shows) is done again every
@@ -200,6 +208,29 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
       if (!ShowsPanel(p.At(px, py))) return false;
     return true;
   };
+  // Whether the pixel lies on one of the skin's button faces (normal, hovered, pressed), each
+  // channel within its gradient.
+  const auto OnButtonFace = [](uint32_t px) {
+    for (int face = 0; face < 3; ++face) {
+      const sampleframe::Gradient& g = sampleframe::kButtonFaces[face];
+      bool inside = true;
+      for (int shift : {16, 8, 0}) {
+        const int c = int(px >> shift & 0xFF), a = int(g.top >> shift & 0xFF), b = int(g.bottom >> shift & 0xFF);
+        inside = inside && c >= std::min(a, b) - 12 && c <= std::max(a, b) + 12;
+      }
+      if (inside) return true;
+    }
+    return false;
+  };
+  // The two boxes by their panels and a button each, 10 pixels inside its left edge: the welcome
+  // box's OK (x 110, y 110 of its 320 x 160) and the invitation's refusal (x 200, y 100 of its
+  // 300 x 140), so that each tells itself from the other where the two stand at the same place.
+  const auto ShowsWelcomeAt = [=](const Picture& p, int bx, int by) {
+    return ShowsBoxAt(p, bx, by, 320, 160) && OnButtonFace(p.At(bx + 120, by + 128));
+  };
+  const auto ShowsInvitationAt = [=](const Picture& p, int bx, int by) {
+    return ShowsBoxAt(p, bx, by, warpanelslayout::kInvitation.w, warpanelslayout::kInvitation.h) && OnButtonFace(p.At(bx + 210, by + 114));
+  };
   std::string window;
   const auto click = [&](int px, int py) {
     return [&, px, py] { x.Run("xdotool mousemove --window " + window + " " + std::to_string(px) + " " + std::to_string(py) + " click 1"); };
@@ -253,7 +284,7 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
       // Then the invitation shows, alone; its "拒绝" refuses it.
       {"invitation shown", [] {}, "", false, true, [&](const Picture& p) {
          const auto box = BoxPlace("CheckInviteJoinCapitolForm");
-         return box && ShowsBoxAt(p, box->first, box->second, warpanelslayout::kInvitation.w, warpanelslayout::kInvitation.h);
+         return box && ShowsInvitationAt(p, box->first, box->second);
        }},
       {"invitation refused", [&] {
          framesAtRefusal = NumberedFrames(shots).size();
@@ -300,33 +331,68 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
     return runs;
   };
   const auto tipNear = [tipRuns](const Picture& p, int px, int py) { return !tipRuns(p, px, py).empty(); };
-  // The bag's hovered place and the frame before the mouse came to rest there.
-  std::pair<int, int> hovered{-1, -1};
-  Picture beforeHover;
+  // Whether the interface logged a tip showing since the running step began, naming the text.
+  const auto tipNamed = [&](const std::string& name) {
+    std::lock_guard<std::mutex> hold(lock);
+    const size_t at = seen.rfind("tooltip shows: ");
+    if (at == std::string::npos || at < stepFrom) return false;
+    return seen.substr(at, seen.find('\n', at) - at).find(name) != std::string::npos;
+  };
+  // A tip under the resting mouse: the step finds its place in the last whole frame and rests the
+  // mouse there; done once a frame shows a tooltip frame near it that was not there before, and
+  // the tip logged names what the place holds.
+  using Place = std::optional<std::pair<int, int>>;
+  const auto tipStep = [&](const std::string& name, std::function<Place(const Picture&)> find, const std::string& text) {
+    struct Hover {
+      std::pair<int, int> at{-1, -1};
+      Picture before;  // the frame before the mouse came to rest
+    };
+    auto hover = std::make_shared<Hover>();
+    return Step{name, [&, hover, find] {
+                  const auto written = NumberedFrames(shots);
+                  if (hover->at.first >= 0 || written.size() < 2) return;
+                  Picture before = ReadPng(written[written.size() - 2].second);
+                  if (const Place at = find(before)) {
+                    hover->at = *at;
+                    hover->before = std::move(before);
+                    x.Run("xdotool mousemove --window " + window + " " + std::to_string(at->first) + " " + std::to_string(at->second));
+                  }
+                }, "", true, true, [&, hover, text, tipRuns, tipNamed](const Picture& p) {
+                  if (hover->at.first < 0 || !tipNamed(text)) return false;
+                  const auto was = tipRuns(hover->before, hover->at.first, hover->at.second);
+                  for (const auto& run : tipRuns(p, hover->at.first, hover->at.second))
+                    if (std::find(was.begin(), was.end(), run) == was.end()) return true;
+                  return false;
+                }};
+  };
+  // Where a pixel of the icon's colour shows in one of the rectangles (x, y, w, h): a place a few
+  // pixels inside it.
+  const auto iconIn = [](uint32_t colour, std::vector<std::array<int, 4>> rects) {
+    return [colour, rects](const Picture& p) -> Place {
+      if (p.width != 1024 || p.height != 768) return std::nullopt;
+      for (const auto& [rx, ry, rw, rh] : rects)
+        for (int y = ry; y < ry + rh; ++y)
+          for (int x = rx; x < rx + rw; ++x)
+            if (NearColour(p.At(x, y), colour, 12)) return std::make_pair(std::min(x + 4, rx + rw - 2), std::min(y + 4, ry + rh - 2));
+      return std::nullopt;
+    };
+  };
+  // The character sheet's twenty equipment places.
+  std::vector<std::array<int, 4>> wornPlaces;
+  for (int i = 0; i < 20; ++i) {
+    int sx = 0, sy = 0;
+    playerlayout::SlotPosition(i, sx, sy);
+    wornPlaces.push_back({playerlayout::kFormX + sx, playerlayout::kFormY + playerlayout::kPageY + sy, playerlayout::kSlotSize,
+                          playerlayout::kSlotSize});
+  }
   for (const auto& [key, form] : forms) {
     const std::string show = std::string("FireEvent FormShow ") + form, close = std::string("FireEvent FormClose ") + form;
     steps.push_back({form, keys(key), show, false});
-    // The mouse rests on a goods place of the bag: its tip shows beside it.
-    if (std::string(form) == "GoodsForm")
-      steps.push_back({"bag tip", [&, goodsInBag] {
-                         const auto written = NumberedFrames(shots);
-                         if (written.size() < 2) return;
-                         if (hovered.first >= 0) return;
-                         Picture before = ReadPng(written[written.size() - 2].second);
-                         if (const auto at = goodsInBag(before)) {
-                           hovered = *at;
-                           beforeHover = std::move(before);
-                           x.Run("xdotool mousemove --window " + window + " " + std::to_string(at->first) + " " +
-                                 std::to_string(at->second));
-                         }
-                       }, "", true, true, [&, tipRuns](const Picture& p) {
-                         // A tip frame that was not there before the mouse rested.
-                         if (hovered.first < 0) return false;
-                         const auto was = tipRuns(beforeHover, hovered.first, hovered.second);
-                         for (const auto& run : tipRuns(p, hovered.first, hovered.second))
-                           if (std::find(was.begin(), was.end(), run) == was.end()) return true;
-                         return false;
-                       }});
+    // The mouse rests on a goods place of the bag, and on the worn sword of the character sheet:
+    // each tip shows beside it with the item's name.
+    if (std::string(form) == "GoodsForm") steps.push_back(tipStep("bag tip", goodsInBag, U8(u8"物品1")));
+    if (std::string(form) == "PlayerMainForm")
+      steps.push_back(tipStep("worn tip", iconIn(sampleicons::kWeaponIcon.colour, wornPlaces), U8(u8"墨川长剑")));
     // The sample widgets' combo opens its list on its button at its right end: below the box, in
     // front of its own form (the skin's panel over the form's progress bar, right of the items'
     // short texts); a second click folds it and the bar shows again.
@@ -368,6 +434,84 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
                        if (shown(form)) keys("Escape")();
                      }, std::string("FireEvent FormClose ") + form, true, false});
   }
+  // The ferryman's quests from his dialog: a click on the quest he gives (the second row) opens
+  // its page where the dialog stood, with his words and "接受", which takes it; talked to again, a
+  // click on the quest to hand in (the first row) opens its page with "完成", and the page's X
+  // closes it. Each page is seen in a frame: the page's panel where the dialog stood, and neither
+  // row's quest mark left there.
+  namespace qp = samplequestpagelayout;
+  const worldlayouts::Layout& dialogForm = worldlayouts::kQuestDialog;
+  const int rowX = dialogForm.x + worldlayouts::kNpcQuestListRect.x + worldlayouts::kNpcQuestListRect.w / 2,
+            rowY = dialogForm.y + worldlayouts::kNpcQuestListRect.y + worldlayouts::kNpcQuestRowHeight / 2;
+  const int markX = dialogForm.x + worldlayouts::kNpcQuestListRect.x + worldlayouts::kNpcQuestPicture.x,
+            markY = dialogForm.y + worldlayouts::kNpcQuestListRect.y + worldlayouts::kNpcQuestPicture.y;
+  // The share of a plate mark's opaque texels the frame shows texel for pixel at the place.
+  const auto markShown = [](const Picture& p, int left, int top, sampleplates::Place place) {
+    int opaque = 0, same = 0;
+    for (int y = 0; y < sampleplates::kSide; ++y)
+      for (int x = 0; x < sampleplates::kSide; ++x) {
+        const uint32_t texel = sampleplates::Texel(place * sampleplates::kSide + x, y);
+        if (texel >> 24 != 0xFF) continue;
+        ++opaque;
+        same += NearColour(p.At(left + x, top + y), texel & 0xFFFFFF, 6) ? 1 : 0;
+      }
+    return opaque ? double(same) / opaque : 0.0;
+  };
+  const auto pageShown = [=](const Picture& p) {
+    if (p.width != 1024 || p.height != 768) return false;
+    for (const auto& [px, py] : {std::pair{qp::kFormRect.x + 4, qp::kFormRect.y + 300},
+                                 std::pair{qp::kFormRect.x + qp::kFormRect.w - 5, qp::kFormRect.y + qp::kFormRect.h - 5}})
+      if (!ShowsPanel(p.At(px, py))) return false;
+    return markShown(p, markX, markY, sampleplates::kDone) < 0.5 &&
+           markShown(p, markX, markY + worldlayouts::kNpcQuestRowHeight, sampleplates::kOffer) < 0.5;
+  };
+  const auto talk = [&] {
+    if (!shown("NpcListForm")) keys("n")();
+    keys("n")();
+  };
+  const int actionX = qp::kFormRect.x + qp::kActionRect.x + qp::kActionRect.w / 2, actionY = qp::kFormRect.y + qp::kActionRect.y + qp::kActionRect.h / 2;
+  const int closeX = qp::kFormRect.x + qp::kCloseRect.x + qp::kCloseRect.w / 2, closeY = qp::kFormRect.y + qp::kCloseRect.y + qp::kCloseRect.h / 2;
+  steps.push_back({"ferryman for his quests", talk, "FireEvent FormShow NpcDialogWindow", true, true});
+  steps.push_back({"quest to take", click(rowX, rowY + worldlayouts::kNpcQuestRowHeight), "QuestPage accept 2 " + U8(u8"接受"), false, false});
+  steps.push_back({"quest page to take", [] {}, "", false, true, pageShown});
+  steps.push_back({"quest taken", click(actionX, actionY), "sample_server: quest 2 is accepted (7021)", false, false});
+  steps.push_back({"ferryman for the quest to hand in", talk, "FireEvent FormShow NpcDialogWindow", true, false});
+  steps.push_back({"quest to hand in", click(rowX, rowY), "QuestPage commit 1 " + U8(u8"完成"), false, false});
+  steps.push_back({"quest page to hand in", [] {}, "", false, true, pageShown});
+  steps.push_back({"quest page closed", click(closeX, closeY), "FireEvent FormClose SampleQuestPageForm", false, false});
+  // The ferryman's buff, under his head frame while he is the target: its tip names it.
+  const worldlayouts::Layout& targetBuffs = worldlayouts::kTargetBuffs;
+  steps.push_back(tipStep("buff tip", iconIn(sampleicons::kOarBuff.colour, {{targetBuffs.x, targetBuffs.y, worldlayouts::kTargetBuffSize,
+                                                                             worldlayouts::kTargetBuffSize}}),
+                          U8(u8"稳舟")));
+  // The quest log holds both quests now: a click on the second quest's row (under the group's
+  // caption and the first quest) shows its description, and only that row is highlighted (the
+  // skin's pressed face stretched over it).
+  const worldlayouts::Layout& questLog = worldlayouts::kQuestList;
+  const int logRowX = questLog.x + worldlayouts::kQuestLogPage.x, logRowY = questLog.y + worldlayouts::kQuestLogPage.y;
+  const int logRowH = worldlayouts::kQuestLogRowHeight;
+  const auto highlighted = [=](const Picture& p) {
+    std::vector<int> rows;
+    if (p.width != 1024 || p.height != 768) return rows;
+    const auto pressed = [](uint32_t px) {
+      const auto [lo, hi] = std::minmax(sampleframe::kButtonFaces[2].top, sampleframe::kButtonFaces[2].bottom);
+      for (int shift : {16, 8, 0}) {
+        const int c = int(px >> shift & 0xFF);
+        if (c < std::min(int(lo >> shift & 0xFF), int(hi >> shift & 0xFF)) - 12 || c > std::max(int(lo >> shift & 0xFF), int(hi >> shift & 0xFF)) + 12)
+          return false;
+      }
+      return true;
+    };
+    for (int row = 0; row < 6; ++row)
+      if (ShareOf(p, logRowX + 2, logRowY + row * logRowH + 2, logRowX + worldlayouts::kQuestLogTree.w - 2, logRowY + (row + 1) * logRowH - 2,
+                  pressed) >= 0.4)
+        rows.push_back(row);
+    return rows;
+  };
+  steps.push_back({"quest log", keys("l"), "FireEvent FormShow winQuestListForm", false, false});
+  steps.push_back({"second quest selected", click(logRowX + 60, logRowY + 2 * logRowH + logRowH / 2), "AxQuestTextFormatInfo 2", true, false});
+  steps.push_back({"second quest highlighted", [] {}, "", false, true, [=](const Picture& p) { return highlighted(p) == std::vector<int>{2}; }});
+  steps.push_back({"quest log closed", keys("l"), "FireEvent FormClose winQuestListForm", false, false});
   steps.push_back({"untargeted again", [&] {
                      if (shown("TargetHeadForm")) keys("Escape")();
                    }, "", true, false});
@@ -388,7 +532,15 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
             zoomY = mm::kFormRect.y + mm::kFoldRect.y + mm::kViewRect.y + 2 * mm::kButtonStep + mm::kButtonSide / 2;
   steps.push_back({"mini-map tip", [&, zoomX, zoomY] {
                      x.Run("xdotool mousemove --window " + window + " " + std::to_string(zoomX) + " " + std::to_string(zoomY));
-                   }, "", false, true, [zoomX, zoomY, tipNear](const Picture& p) { return tipNear(p, zoomX, zoomY); }});
+                   }, "", false, true, [zoomX, zoomY, tipNear, tipNamed](const Picture& p) {
+                     return tipNamed(U8(u8"地图朝北")) && tipNear(p, zoomX, zoomY);
+                   }});
+  // The skill bar's first row: the goods the new role's bar holds shows its tip with its name.
+  namespace sk = skilllayout;
+  std::vector<std::array<int, 4>> barSlots;
+  for (int i = 0; i < 10; ++i)
+    barSlots.push_back({sk::kFormX + sk::kSlotX + i * sk::kSlotStep, sk::kFormY + sk::kFirstRowY + sk::kSlotY, sk::kSlotSize, sk::kSlotSize});
+  steps.push_back(tipStep("skill-bar tip", iconIn(sampleicons::kGoods.colour, barSlots), U8(u8"物品1")));
   // Again while unasked: a tip still open takes an Escape first.
   steps.push_back({"leave asked", [&] {
                      if (!has("SampleLeave asked", stepFrom)) keys("Escape")();
@@ -480,8 +632,8 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
     ASSERT_EQ(std::sscanf(r.output.c_str() + placed + 29, "%d %d", &bx, &by), 2);
     const worldlayouts::Layout& invitation = warpanelslayout::kInvitation;
     // The message box's layout is 320 x 160 ("Messagebox.fcf").
-    EXPECT_TRUE(ShowsBoxAt(waiting, bx, by, 320, 160)) << "the welcome box at " << bx << "," << by;
-    EXPECT_FALSE(ShowsBoxAt(waiting, invitation.x, invitation.y, invitation.w, invitation.h)) << "the waiting invitation drawn";
+    EXPECT_TRUE(ShowsWelcomeAt(waiting, bx, by)) << "the welcome box at " << bx << "," << by;
+    EXPECT_FALSE(ShowsInvitationAt(waiting, invitation.x, invitation.y)) << "the waiting invitation drawn";
     // No frame written from the entry to the invitation's answer shows both boxes.
     const size_t stood = r.output.find(invitationStands);
     int ix = 0, iy = 0;
@@ -493,8 +645,8 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
       const Picture p = ReadPng(frames[i].second);
       if (p.width != 1024) continue;
       ++looked;
-      EXPECT_FALSE(ShowsBoxAt(p, bx, by, 320, 160) && ShowsBoxAt(p, ix, iy, invitation.w, invitation.h))
-          << "both boxes in " << frames[i].second.filename().string();
+      const bool welcome = ShowsWelcomeAt(p, bx, by), invited = ShowsInvitationAt(p, ix, iy);
+      EXPECT_FALSE(welcome && invited) << "both boxes in " << frames[i].second.filename().string();
     }
     EXPECT_GT(looked, 0u);
   }
@@ -504,7 +656,13 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
                                  "ProcedureChanged 3", "SampleWelcome 1", "MainPlayerMove", "ChatInput sent '" + typed + "'",
                                  "OnChatMessage " + typed, "HotKey C", "FireEvent FormClose PlayerMainForm",
                                  "AxFireNPCEntryFunc 5", "FireEvent FormShow StoreForm",
-                                 "AxFireNPCEntryFunc 6", "FireEvent FormShow NPCShopForm", "SampleLeave asked ToDoListExit", "SampleLeave 2", "[App] 100 Shutdown done"}))
+                                 "AxFireNPCEntryFunc 6", "FireEvent FormShow NPCShopForm", "QuestPage accept 2 " + U8(u8"接受"),
+                                 "QuestPage accept 2 done", "QuestPage commit 1 " + U8(u8"完成"), "FireEvent FormClose SampleQuestPageForm",
+                                 "AxQuestTextFormatInfo 2", "SampleLeave asked ToDoListExit", "SampleLeave 2", "[App] 100 Shutdown done"}))
+      << r.output;
+  // Each tip named what the mouse rested on.
+  EXPECT_TRUE(InOrder(r.output, {"tooltip shows: state 2 of Goods", U8(u8"物品1"), "tooltip shows: state 2 of Goods", U8(u8"墨川长剑"),
+                                 "tooltip shows: ", U8(u8"稳舟"), "tooltip shows: ", U8(u8"地图朝北"), "tooltip shows: ", U8(u8"物品1")}))
       << r.output;
 }
 

@@ -324,23 +324,25 @@ inline void QuestTreeControls(layoutmanifest::Manifest& m, const char* tree, con
   using Property = std::pair<std::string, std::string>;
   const Property label{"Style", "V5_Glob_TextLabel_Left"};
   const Property hidden{"Visible", "false"};
+  // The rows' texts and pictures leave the mouse to their row, which selects or folds.
+  const Property noClicks{"MsgHandle", "false"};
   const ChildRect& t = kQuestLogTree;
   m.push_back(Control{"GeUITTreeView", tree, parent, {t.x, t.y, t.w, t.h}});
   const std::string root = std::string(tree) + "Root", leaf = std::string(tree) + "Leaf";
   m.push_back(Control{"GeUITTreeViewNode", root, tree, {0, 0, t.w, kQuestLogRowHeight}, {{"TemplateId", "0"}}});
-  m.push_back(Control{"GeStaticText", "QuestNodeRootOpen", root, {2, 2, 14, 18}, {label, {"Text", "-"}}});
-  m.push_back(Control{"GeStaticText", "QuestNodeRootClose", root, {2, 2, 14, 18}, {label, {"Text", "+"}, hidden}});
-  m.push_back(Control{"GeStaticText", "QuestNodeRootCaption", root, {18, 2, t.w - 20, 18}, {label}});
+  m.push_back(Control{"GeStaticText", "QuestNodeRootOpen", root, {2, 2, 14, 18}, {label, {"Text", "-"}, noClicks}});
+  m.push_back(Control{"GeStaticText", "QuestNodeRootClose", root, {2, 2, 14, 18}, {label, {"Text", "+"}, hidden, noClicks}});
+  m.push_back(Control{"GeStaticText", "QuestNodeRootCaption", root, {18, 2, t.w - 20, 18}, {label, noClicks}});
   m.push_back(Control{"GeUITTreeViewNode", leaf, tree, {0, 0, t.w, kQuestLogRowHeight}, {{"TemplateId", "1"}}});
-  m.push_back(Control{"GeStaticImage", "QuestNodeLeafNormalBG", leaf, {0, 0, t.w, kQuestLogRowHeight}, {hidden}});
+  m.push_back(Control{"GeStaticImage", "QuestNodeLeafNormalBG", leaf, {0, 0, t.w, kQuestLogRowHeight}, {hidden, noClicks}});
   m.push_back(Control{"GeStaticImage", "QuestNodeLeafHoverBG", leaf, {0, 0, t.w, kQuestLogRowHeight},
-                      {{"Image", "Frame.ButtonHover"}, hidden}});
+                      {{"Image", "Frame.ButtonHover"}, hidden, noClicks}});
   m.push_back(Control{"GeStaticImage", "QuestNodeLeafPushedBG", leaf, {0, 0, t.w, kQuestLogRowHeight},
-                      {{"Image", "Frame.ButtonPush"}, hidden}});
-  m.push_back(Control{"GeStaticImage", "QuestNodeTraced", leaf, {4, 8, 6, 6}, {{"Image", "Frame.RadioOn"}, hidden}});
-  m.push_back(Control{"GeStaticText", "QuestNodeQuestLevel", leaf, {14, 2, 40, 18}, {label}});
-  m.push_back(Control{"GeStaticText", "QuestNodeQuestName", leaf, {54, 2, t.w - 74, 18}, {label}});
-  m.push_back(Control{"GeStaticText", "QuestNodeQuestState", leaf, {t.w - 20, 2, 18, 18}, {label, {"Text", "√"}, hidden}});
+                      {{"Image", "Frame.ButtonPush"}, hidden, noClicks}});
+  m.push_back(Control{"GeStaticImage", "QuestNodeTraced", leaf, {4, 8, 6, 6}, {{"Image", "Frame.RadioOn"}, hidden, noClicks}});
+  m.push_back(Control{"GeStaticText", "QuestNodeQuestLevel", leaf, {14, 2, 40, 18}, {label, noClicks}});
+  m.push_back(Control{"GeStaticText", "QuestNodeQuestName", leaf, {54, 2, t.w - 74, 18}, {label, noClicks}});
+  m.push_back(Control{"GeStaticText", "QuestNodeQuestState", leaf, {t.w - 20, 2, 18, 18}, {label, {"Text", "√"}, hidden, noClicks}});
 }
 
 // The quest log "winQuestList.fcf".

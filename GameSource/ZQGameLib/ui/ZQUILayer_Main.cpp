@@ -208,6 +208,7 @@ void ZQUILayer_Main::Update(float elapsed) {
   AxArtTipManager::Update(elapsed);
   ZQUILayer::Update(elapsed);
   m_boxes.Update();
+  m_tipLog.Update();
 }
 
 void ZQUILayer_Main::CloseTransientForms() {

@@ -15,6 +15,7 @@
 #include "GameSource/ZQGameLib/panels/ZQUILayer.h"
 #include "GameSource/ZQGameLib/ui/AxChatBubble.h"
 #include "GameSource/ZQGameLib/ui/ZQBoxPlacer.h"
+#include "GameSource/ZQGameLib/ui/ZQTipLog.h"
 #include "ui/framework/GeWindow.h"
 
 class GeGoodsCaption;
@@ -117,6 +118,7 @@ private:
   std::unique_ptr<AxChatBubble> m_chatBubbles;
   ZQUIIntonateBar m_intonateBar;
   ZQBoxPlacer m_boxes;
+  ZQShownTipLog m_tipLog;
   GeUIModuleImpl* m_ui = nullptr;
   GeUIPanel* m_teamListView = nullptr;
   GeWindowRef m_goodsCaption;

@@ -124,7 +124,8 @@
 // --greet: two seconds after the ferryman's full record he greets the role in a chat line (2037)
 // and the ferry's broadcast text (2009) names its boats and boatman; eight seconds later (his bubble
 // gone) the mate shares the ferryman's follow-up quest (7181), and its acceptance (7192) is logged and answered
-// with the accept answer (7021). scripts/run.sh asks for it.
+// with the accept answer (7021). scripts/run.sh asks for it. A quest the role takes from its page
+// at the ferryman (7012) is logged and accepted (7021) as well.
 // --monster: a monster (水鬼) stands beside the spawn point; the role's first cast kills it three
 // seconds after its experience (2104). scripts/run.sh asks for it.
 // With --steps four steps wait for their word in the file (one a line, read as the file grows)
@@ -1946,6 +1947,13 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the shared quest %d is accepted (7021)\n", quest);
       std::fflush(stdout);
       return {serverpkt::Merged({{QMI_RSP_ACCEPT, samplescene::AcceptAnswer(quest)}})};
+    } else if (p.msgid == QMI_REQ_ACCEPT) {
+      // A quest taken from its page at the NPC: the accept answer.
+      REQ_ACCEPT_QUEST req{};
+      std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+      std::printf("sample_server: quest %d is accepted (7021)\n", req.req_id);
+      std::fflush(stdout);
+      return {serverpkt::Merged({{QMI_RSP_ACCEPT, samplescene::AcceptAnswer(req.req_id)}})};
     } else if (p.msgid == SCENE_MSGID_NPC_TALK_REQ) {
       uint64_t npc = 0;
       std::memcpy(&npc, p.body.data(), std::min(p.body.size(), sizeof npc));

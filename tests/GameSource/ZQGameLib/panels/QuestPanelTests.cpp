@@ -586,6 +586,12 @@ TEST_F(QuestPanelTest, OneRowOfTheLogIsHighlightedAtATime) {
   const auto click = [&](int32_t id) {
     GeUITTreeViewNode* node = leaves()[id];
     ASSERT_NE(node, nullptr) << id;
+    // The mouse reaches the row itself, not its texts or pictures: on its level and on its name.
+    const GeRect row = node->GetScreenRect();
+    for (float dx : {16.0f, row.w / 2}) {
+      const GeWindow* hit = GeUIModuleImpl::Peek()->GetRootWindow()->FindDescendantAt(GePoint{row.x + dx, row.y + row.h / 2});
+      EXPECT_EQ(hit, node) << "pressed " << dx << " into the row: " << (hit ? hit->GetName() : std::string("nothing"));
+    }
     GeMouseArgs args;
     args.eButton = 1;
     node->OnMouseEnter(args);
@@ -606,6 +612,24 @@ TEST_F(QuestPanelTest, OneRowOfTheLogIsHighlightedAtATime) {
   tree->Build(true);
   ASSERT_EQ(leaves().size(), 3u);
   EXPECT_TRUE(highlighted().empty());
+  // A press on a group's caption row reaches that row too (it folds the group).
+  GeWindow* form = h->Find(worldlayouts::kQuestList.form);
+  ASSERT_NE(form, nullptr);
+  form->SetVisible(true);
+  {
+    std::vector<GeWindow*> all;
+    tree->CollectDescendants(all);
+    int captions = 0;
+    for (GeWindow* w : all) {
+      auto* node = dynamic_cast<GeUITTreeViewNode*>(w);
+      if (!node || !node->IsVisible(true) || !node->GetData() || node->GetData()->parent) continue;
+      ++captions;
+      const GeRect row = node->GetScreenRect();
+      const GeWindow* hit = GeUIModuleImpl::Peek()->GetRootWindow()->FindDescendantAt(GePoint{row.x + row.w / 2, row.y + row.h / 2});
+      EXPECT_EQ(hit, node) << "the caption's middle reaches " << (hit ? hit->GetName() : std::string("nothing"));
+    }
+    EXPECT_EQ(captions, 2);
+  }
   for (int32_t id : {1, 2, 3, 1}) {
     SCOPED_TRACE(id);
     click(id);
