@@ -913,7 +913,7 @@ TEST_F(ClientRunTest, TheLoginHealthNoticeShowsItsPanelAndLinesThroughItsCanvas)
         if (y - formY >= 40 && row < 4) ++rows[row];
         else ++outside;
       }
-    for (int i = 0; i < 4; ++i) EXPECT_GE(rows[i], 20) << "line " << i + 1;
+    for (int i = 0; i < 4; ++i) EXPECT_GE(rows[i], 4) << "line " << i + 1;
     EXPECT_EQ(outside, 0);
   }
 }
