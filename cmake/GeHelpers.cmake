@@ -1,10 +1,8 @@
 # Shared build helpers.
 
-# Aggregates are brace-initialised by their leading members on purpose (layout controls, table
-# rows, test cases); the members left out take their default initialisers, so the missing-field
-# warning only restates that idiom.
-set(GE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Werror=return-type
-    -Werror=address-of-packed-member)
+# Aggregates brace-initialised by their leading members (layout controls, table rows, test cases)
+# leave out only members with default initialisers of their own.
+set(GE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror=return-type -Werror=address-of-packed-member)
 set(GE_CODEGEN -fexec-charset=GBK -finput-charset=UTF-8 -ffp-contract=off -fno-strict-aliasing)
 # Debug information and __FILE__ (gtest's messages, assert) name files relative to the source
 # folder, so objects are the same in any clone and the compiler cache hits across clones.

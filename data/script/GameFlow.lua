@@ -280,6 +280,9 @@ function EventSystemTick(now)
   if HelpTipTick then
     HelpTipTick(now)
   end
+  if ShowLoginAccount then
+    ShowLoginAccount()
+  end
   if mallAskAt and now >= mallAskAt then
     mallAskAt = nil
     Log_Log("Script", 100, "Mall price " .. tostring(GameScript.AxMallGetCurrentPrice(1, 2)))
@@ -483,6 +486,7 @@ end
 
 -- The login screen's forms are the scripts' own while the login layer is current.
 local loginForms = {}
+local loginAccountShown = false
 RegisterEvent("ProcedureChanged", function(index)
   if index == 0 then
     for _, file in ipairs({ "LoginBack.fcf", "Login.fcf", "CanvasPlate.fcf", "Showcase.fcf" }) do
@@ -496,7 +500,26 @@ RegisterEvent("ProcedureChanged", function(index)
   else
     loginForms = {}
   end
+  loginAccountShown = false
 end)
+
+-- The launcher's context signs the player on by itself: once its login has gone out, the login
+-- screen's account box shows the account it carries (a box the player has typed into keeps its text).
+function ShowLoginAccount()
+  if loginAccountShown or #loginForms == 0 then
+    return
+  end
+  local G = GameScript
+  local account = G.AxGetRoleAccount()
+  local box = G.AxGetWindow("Account", "Login")
+  if account == 0 or box == 0 then
+    return
+  end
+  loginAccountShown = true
+  if (G.AxGetWindowText(box) or "") == "" then
+    G.AxSetWindowText(box, tostring(account))
+  end
+end
 
 -- The login queue: the place, a value of the server's own and the wait in seconds.
 RegisterEvent("AxLoginQueueInfo", function(place, value, wait)

@@ -830,19 +830,21 @@ TEST_F(ClientRunTest, TheLoginShowcaseDrawsItsTexturedQuadThroughTheStandardMate
       const uint32_t rgb = shot.At(centreX + dx, centreY + dy);
       EXPECT_TRUE(onTexture(rgb)) << "at " << centreX + dx << "," << centreY + dy << ": " << std::hex << rgb;
     }
-  // Beyond the quad's reach (half a diagonal, 39 pixels) in the window's corner: the login background.
-  const uint32_t corner = shot.At(720 + 180 + 1, 24 + 8 + 1), paper = LoginBackAt(720 + 180 + 1, 24 + 8 + 1);
+  // Beyond the quad's reach (half a diagonal, 39 pixels) in the window's corner: the board's panel
+  // over the login background.
+  const int cx = 720 + 180 + 2, cy = 24 + 8 + 4;
+  const uint32_t corner = shot.At(cx, cy), panel = sampleframe::Over(sampleframe::kPanelCentre, LoginBackAt(cx, cy));
   for (int shift = 0; shift < 24; shift += 8)
-    EXPECT_NEAR(int(corner >> shift & 0xFF), int(paper >> shift & 0xFF), 4) << std::hex << corner;
+    EXPECT_NEAR(int(corner >> shift & 0xFF), int(panel >> shift & 0xFF), 4) << std::hex << corner;
 }
 
-// The canvas plate at the login screen's bottom left ("CanvasPlate.fcf": the form at (40, 600), 240 x 120,
-// drawn once into its own canvas and shown from there every frame): its backdrop, the skin's even
-// list line ("Frame.LineEven", flat below its top line) over its left half, the skin's nine-grid "Frame.ButtonNormal" at half alpha
-// (frame at (40, 16), 160 x 64; its corners at their own size, its top edge stretched) over the
-// backdrop and, beyond it, over the login background's black near bank, and its caption in
-// the style's colour 0x40E0A0. A frame 120 frames later shows the same.
-TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndTheScreen) {
+// The health notice at the login screen's bottom left ("CanvasPlate.fcf": the form at (24, 608),
+// 264 x 140, drawn once into its own canvas and shown from there every frame): the skin's panel
+// ("Frame.Panel": its rounded corners, light border and nearly opaque centre) over the login
+// background, its title over the skin's even list line ("Frame.LineEven", flat below its top line)
+// at half alpha over the panel, and the notice's four lines in the style's colour 0x40E0A0 in their
+// rows. A frame 120 frames later shows the same.
+TEST_F(ClientRunTest, TheLoginHealthNoticeShowsItsPanelAndLinesThroughItsCanvas) {
   RunResult r;
   const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 20, 7, r);
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -853,9 +855,16 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
   const fs::path first = frames[0], later = frames[6];  // 120 frames apart
   EXPECT_EQ(r.output.find("no shader"), std::string::npos) << r.output;
 
-  // The frame's alpha as the vertex colour packs it (0.5 x 255, truncated), over a colour.
+  using namespace sampleframe;
+  const int formX = 24, formY = 608, formW = 264, formH = 140;
+  auto near = [](uint32_t got, uint32_t want, int tolerance) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > tolerance) return false;
+    return true;
+  };
+  // The strip's alpha as the vertex colour packs it (0.5 x 255, truncated), over a colour.
   const double a = 127.0 / 255.0;
-  auto over = [&](uint32_t colour, uint32_t under) {
+  auto half = [&](uint32_t colour, uint32_t under) {
     uint32_t out = 0;
     for (int shift : {16, 8, 0}) {
       const double c = double(colour >> shift & 0xFF), u = double(under >> shift & 0xFF);
@@ -863,63 +872,57 @@ TEST_F(ClientRunTest, TheLoginCanvasPlateShowsItsFrameBlendedOverItsBackdropAndT
     }
     return out;
   };
-  auto near = [](uint32_t got, uint32_t want) {
-    for (int shift : {16, 8, 0})
-      if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 2) return false;
-    return true;
-  };
-  const uint32_t backdrop = sampleframe::kLineEvenCentre & 0xFFFFFF, black = 0;
-  const auto texel = [](int x, int y) { return sampleframe::ImageTexel(sampleframe::kButtonNormal, x, y) & 0xFFFFFF; };
-  const uint32_t caption = 0x40E0A0;
-  const int formX = 40, formY = 600;
   struct Probe {
-    const char* what;
-    int x, y;  // in the form
+    std::string what;
+    int x, y;  // on the screen
     uint32_t colour;
   };
-  const Probe probes[] = {
-      {"backdrop", 20, 60, backdrop},
-      {"frame corner over the backdrop", 42, 18, over(texel(2, 2), backdrop)},
-      {"frame edge over the backdrop", 80, 18, over(texel(16, 2), backdrop)},
-      {"frame edge over the screen", 160, 18, over(texel(16, 2), black)},
-      {"frame corner over the screen", 197, 18, over(texel(29, 2), black)},
-      {"empty canvas", 220, 10, black},
-      {"outside the form", -10, 60, black},
+  std::vector<Probe> probes;
+  auto panelTexel = [&](const char* what, int x, int y, int u, int v) {
+    probes.push_back({what, formX + x, formY + y, Over(ImageTexel(kPanel, u, v), LoginBackAt(formX + x, formY + y))});
   };
+  panelTexel("outside the rounded corner", 0, 0, 0, 0);
+  for (int i = 0; i < 4; ++i) {
+    panelTexel("left border", i, 70, i, 16);
+    panelTexel("bottom right corner", formW - 1 - i, formH - 1 - i, 31 - i, 31 - i);
+    panelTexel("top border", 200, i, 16, i);
+  }
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{10, 50}, {10, 95}, {formW - 10, 118}, {130, 134 - 4}})
+    probes.push_back({"panel centre", formX + x, formY + y, Over(kPanelCentre, LoginBackAt(formX + x, formY + y))});
+  for (int x : {20, 60})
+    probes.push_back({"title strip", formX + x, formY + 26, half(kLineEvenCentre & 0xFFFFFF, Over(kPanelCentre, LoginBackAt(formX + x, formY + 26)))});
+  probes.push_back({"left of the strip", formX + 12, formY + 26, Over(kPanelCentre, LoginBackAt(formX + 12, formY + 26))});
+  probes.push_back({"outside the form", formX - 10, formY + 60, LoginBackAt(formX - 10, formY + 60)});
+  const uint32_t caption = 0x40E0A0;
   for (const fs::path& frame : {first, later}) {
     SCOPED_TRACE(frame.filename().string());
     const Picture shot = ReadPng(frame);
     ASSERT_EQ(shot.width, 1024u) << r.output;
     ASSERT_EQ(shot.height, 768u);
     for (const Probe& p : probes) {
-      const uint32_t got = shot.At(formX + p.x, formY + p.y);
-      EXPECT_TRUE(near(got, p.colour)) << p.what << ": " << std::hex << got << " not " << p.colour;
+      const uint32_t got = shot.At(p.x, p.y);
+      EXPECT_TRUE(near(got, p.colour, 3)) << p.what << " at " << p.x << "," << p.y << ": " << std::hex << got << " not " << p.colour;
     }
-    // The caption's fully covered pixels carry its colour, inside its rectangle (the form's
-    // (0, 88), 240 x 24) and nowhere else on the plate; over the empty right half its partly
-    // covered pixels are that colour in proportion.
-    int inside = 0, outside = 0, tinted = 0;
-    for (int y = formY; y < formY + 120; ++y)
-      for (int x = formX; x < formX + 240; ++x) {
-        const uint32_t got = shot.At(x, y);
-        const bool in = y >= formY + 88 && y < formY + 112;
-        if (near(got, caption)) (in ? inside : outside) += 1;
-        const double t = double(got >> 8 & 0xFF) / double(caption >> 8 & 0xFF);
-        const uint32_t scaled = uint32_t(std::lround(t * double(caption >> 16))) << 16 |
-                                uint32_t(std::lround(t * double(caption >> 8 & 0xFF))) << 8 |
-                                uint32_t(std::lround(t * double(caption & 0xFF)));
-        if (in && x >= formX + 120 && t > 0.25 && t <= 1.01 && near(got, scaled)) ++tinted;
+    // The lines' fully covered pixels carry their colour, each line's in its row (the form's
+    // y 40 + 22 i, 22 high) and none elsewhere on the plate.
+    int rows[4] = {}, outside = 0;
+    for (int y = formY; y < formY + formH; ++y)
+      for (int x = formX; x < formX + formW; ++x) {
+        if (!near(shot.At(x, y), caption, 2)) continue;
+        const int row = (y - formY - 40) / 22;
+        if (y - formY >= 40 && row < 4) ++rows[row];
+        else ++outside;
       }
-    EXPECT_GE(inside, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_GE(rows[i], 4) << "line " << i + 1;
     EXPECT_EQ(outside, 0);
-    EXPECT_GE(tinted, 30);
   }
 }
 
 // The notice board's caption in the pixel font "Pixel" (bold WenQuanYi Micro Hei through GDI, 14 pixels
 // a cell) in the style "PixelCaption" (FFFF40A0, from the top left): "PixelCaption" at (16, 364)
-// of the form at (720, 24). Fully covered pixels show the colour itself; every pixel of its hue
-// (the colour scaled by the coverage over the black clear colour) lies in the text's cell row.
+// of the form at (720, 24), on the board's panel. Fully covered pixels show the colour itself; every
+// pixel of its blend over the panel (the colour by its coverage, the panel over the login
+// background beneath) lies in the text's cell row.
 TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
   RunResult r;
   const std::vector<fs::path> frames = LoginFramesAfterTheConnection(root_ / "shots", 15, 1, r);
@@ -933,9 +936,17 @@ TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
   ASSERT_EQ(shot.width, 1024u) << r.output;
   ASSERT_EQ(shot.height, 768u);
   constexpr uint32_t kCaption = 0xFF40A0;
-  const auto ofTheCaption = [](uint32_t rgb) {
-    const int red = int(rgb >> 16 & 0xFF), green = int(rgb >> 8 & 0xFF), blue = int(rgb & 0xFF);
-    return red >= 24 && std::abs(green * 255 - red * 0x40) <= 3 * 255 && std::abs(blue * 255 - red * 0xA0) <= 3 * 255;
+  // On the segment from the panel beneath to the caption's colour, at least a tenth of the way.
+  const auto ofTheCaption = [&](int x, int y) {
+    const uint32_t rgb = shot.At(x, y), under = sampleframe::Over(sampleframe::kPanelCentre, LoginBackAt(x, y));
+    const float red = float(rgb >> 16 & 0xFF), from = float(under >> 16 & 0xFF);
+    const float t = (red - from) / (float(kCaption >> 16) - from);
+    if (t < 0.1f || t > 1.02f) return false;
+    for (int shift : {8, 0}) {
+      const float want = float(under >> shift & 0xFF) + t * (float(kCaption >> shift & 0xFF) - float(under >> shift & 0xFF));
+      if (std::abs(float(rgb >> shift & 0xFF) - want) > 4.0f) return false;
+    }
+    return true;
   };
   const int left = 720 + 16, top = 24 + 364, width = 248, cell = 14;
   int full = 0, inside = 0, beside = 0;
@@ -946,8 +957,8 @@ TEST_F(ClientRunTest, TheLoginShowcaseCaptionDrawsInThePixelFont) {
       const bool inText = x >= left && x < left + width && y >= top && y < top + cell;
       if (inText) {
         full += rgb == kCaption;
-        inside += ofTheCaption(rgb);
-      } else if (ofTheCaption(rgb) && beside++ == 0) {
+        inside += ofTheCaption(x, y);
+      } else if (ofTheCaption(x, y) && beside++ == 0) {
         firstBeside = std::to_string(x) + "," + std::to_string(y);
       }
     }
@@ -1121,8 +1132,8 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   const auto numbered = NumberedFrames(shots);
   ASSERT_GE(numbered.size(), atWorld);
   // A creation frame shows the career description frame "JobInfo" slid in to its place (16, 96),
-  // 280 x 400, in the select frame's colour, while the screen's corner shows the scene's sky (not
-  // the loading form).
+  // 280 x 400, in the select frame's colour below the description's texts, while the screen's
+  // corner shows the scene's sky (not the loading form).
   // Once the female model is chosen, the portrait "XiangXiSheZhi_TouXiang" (at (108, 16) of the
   // appearance frame at (728, 96), 64 x 64) shows her first portrait from "GetPlayerHeadIcon": the
   // generated bust texel for pixel.
@@ -1142,7 +1153,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientToTheRoleSelection) {
   for (size_t i = atCreation; i + 1 < atSelection && i < numbered.size(); ++i) {
     const Picture p = ReadPng(numbered[i].second);
     if (p.width != 1024 || ShowsLoadingForm(p) || !IsMeadowDome(p.At(1023, 0))) continue;
-    if (ShareOf(p, 20, 230, 290, 490, ShowsPanel) > 0.95) ++creationFrames;
+    if (ShareOf(p, 20, 330, 290, 490, ShowsPanel) > 0.95) ++creationFrames;
     if (portraitShare(p) > 0.95) ++portraitFrames;
   }
   EXPECT_GE(creationFrames, 1);

@@ -1073,6 +1073,16 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   for (const char* missing : {"Failed to load", "Failed to find"})
     for (size_t at = r.output.find(missing); at != std::string::npos; at = r.output.find(missing, at + 1))
       ADD_FAILURE() << r.output.substr(at, r.output.find('\n', at) - at);
+  // The launcher's context signs the player on: once its login has gone out, the login screen's
+  // account box shows the account of the launch file (the scripts read the box back).
+  EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 0", "Account text 10001 [3130303031]", "ProcedureChanged 2"}))
+      << r.output;
+  // Once the camera has reached the mage, her career's frame tells who she is and her traits, each
+  // trait's label beside it (the windows listed before her sex is picked).
+  EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"wait-window btnCreateChaTurnLeft", U8(u8"CareerName \"法师\""),
+                                                U8(u8"CareerLine1 \"通晓五行，召雷唤火，\""), U8(u8"Trait1Label \"定位：\""),
+                                                U8(u8"Trait1 \"远程·范围\""), "click btnSelectSexNv"}))
+      << r.output;
   EXPECT_TRUE(ClientRunTest::InOrder(r.output, {"ProcedureChanged 2", "click btnFaShi", "wait-window btnCreateChaTurnLeft",
                                  "click btnCreateFinish", "click btnEntryGame", "ProcedureChanged 3",
                                  "click TTTChallengeFailReChallenge", "NpcList key N", "click AutoMove",

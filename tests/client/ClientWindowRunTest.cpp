@@ -120,6 +120,8 @@ TEST_F(ClientWindowTest, APersonSeesTypesClicksAndClosesTheGameWindow) {
       << r.output;
   EXPECT_EQ(r.output.find("drawing backend unavailable"), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
+  // The account typed before the login went out stays in its box.
+  EXPECT_EQ(r.output.find("Account text 10001"), std::string::npos) << r.output;
 }
 
 // A person plays the road in the window without a run script, through xdotool: a new account's

@@ -188,10 +188,10 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
 
 // The house's lantern and the marker board near the sample NPC animate by the client's clock:
 // the lantern's glass, blended over its back plate, holds its first alpha for half of its cycle and
-// its second for the other half, and the marker's flip controller shows its three solid textures a
+// its second for the other half, and the marker's flip controller shows its three painted notices a
 // third of its cycle each. Two frames half a cycle apart by the client's own clock (the times it
-// writes with its shots) show both alpha levels and two of the marker's colours; every settled
-// frame shows one of the levels and one of the colours (within 3 on each channel).
+// writes with its shots) show both alpha levels and two of the notices' fields; every settled
+// frame shows one of the levels and one of the fields (within 3 on each channel).
 TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock) {
   static_assert(kLanternSeconds == kMarkerSeconds, "one pair of frames half a cycle apart serves both");
   const long cycleMs = std::lround(kLanternSeconds * 1000.0f), halfMs = cycleMs / 2;
@@ -213,9 +213,15 @@ TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock
       levels[i] |= uint32_t(std::lround(mixed)) << (16 - 8 * c);
     }
   }
+  // The notices' lacquered fields as the writer paints them (a texel between the rim and the emblem).
   uint32_t flips[3] = {};
-  for (int i = 0; i < 3; ++i)
-    flips[i] = uint32_t(kMarkerColours[i][0]) << 16 | uint32_t(kMarkerColours[i][1]) << 8 | kMarkerColours[i][2];
+  for (uint32_t i = 0; i < 3; ++i) {
+    const texgen::Image notice = MarkerTexture(i);
+    const uint8_t* field = notice.At(kMarkerRim + 2, kMarkerRim + 2);
+    flips[i] = uint32_t(field[0]) << 16 | uint32_t(field[1]) << 8 | field[2];
+  }
+  ASSERT_NE(flips[0], flips[1]);
+  ASSERT_NE(flips[1], flips[2]);
   const auto near = [](uint32_t p, uint32_t want) {
     for (int shift : {0, 8, 16})
       if (std::abs(int(p >> shift & 0xFF) - int(want >> shift & 0xFF)) > 3) return false;
@@ -290,7 +296,7 @@ TEST_F(ClientRunTest, TheLanternsAlphaAndTheMarkersFlipBookFollowTheClientsClock
 // The kite beside the house circles its closed path once every kKiteSeconds by the client's clock.
 // Each world frame is looked at along the test's own computation of that path (the model's keys:
 // straight segments between kKitePathPoints points on the circle): the phases of the round at whose
-// projected point some pixel within the kite's half side and 3 pixels shows the kite's colour
+// projected point some pixel within the kite's half side and 3 pixels shows the kite paper's colour
 // (within 3 on each channel).
 // The round starts when the model is loaded, so where it stands in a frame is the frame's time on
 // the client's clock (written with the frame) less one start for the whole run: one start puts the
@@ -310,7 +316,10 @@ TEST_F(ClientRunTest, TheKiteCirclesItsPathByTheClientsClock) {
     const GePoint3 p = KitePathPoint(float(i) / float(kSteps));
     path.push_back(ProjectFromSpawn(kx + p.x, ky + p.y, ground + p.z));
   }
-  const uint32_t kite = uint32_t(kKiteColour[0]) << 16 | uint32_t(kKiteColour[1]) << 8 | kKiteColour[2];
+  // The paper's field as the writer paints it (a texel of a pane, inside the rim, off the spars).
+  const texgen::Image texture = KiteTexture();
+  const uint8_t* paper = texture.At(kKiteRim + 2, kKiteRim + 2);
+  const uint32_t kite = uint32_t(paper[0]) << 16 | uint32_t(paper[1]) << 8 | paper[2];
   const auto near = [kite](uint32_t p) {
     for (int shift : {0, 8, 16})
       if (std::abs(int(p >> shift & 0xFF) - int(kite >> shift & 0xFF)) > 3) return false;

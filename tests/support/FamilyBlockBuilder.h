@@ -130,9 +130,9 @@ inline std::vector<uint8_t> EventListBody(const std::vector<std::vector<uint8_t>
 
 struct Summary {
   uint64_t id = 0;
-  std::string name;
+  std::string name{};
   int32_t level = 1;
-  std::string leader;
+  std::string leader{};
   int32_t members = 1;
   int32_t online = 0;
   int32_t minLevel = 0;

@@ -1,7 +1,7 @@
 // The character creation's sample layout ("CreateCharacter.fcf"): a window over the whole screen
 // for picking the career models in the scene, the five career buttons with their hover frames
 // centred along the bottom, the career description frame "JobInfo" on the left (one description window a
-// career, each with its "Attrib" and "Video"), the appearance frame "ChuangJiaoXuanXiangKuang" on
+// career: its name, who it is, its traits in "Attrib" and "Video"), the appearance frame "ChuangJiaoXuanXiangKuang" on
 // the right (portrait, name, hair, face, helmet and sex), the back, finish and turn buttons. The
 // anchors keep the frames at the screen's sides and the buttons at its bottom at any size.
 #pragma once
@@ -18,6 +18,25 @@ inline constexpr const char* kCareerButtons[] = {"btnZhanShi", "btnCiKe", "btnHu
 inline constexpr const char* kCareerHovers[] = {"ZhanShiHover", "CiKeHover", "HuanGongHover", "FaShiHover",
                                                 "YaoShiHover"};
 inline constexpr const char* kCareerNames[] = {"战士", "刺客", "幻弓", "法师", "药师"};
+
+// What each career's description says under its name: two lines of who it is, then its traits,
+// each a label and its value.
+struct CareerText {
+  const char* lines[2];
+  const char* role;     // 定位
+  const char* weapon;   // 武器
+  const char* guard;    // 生存
+  const char* damage;   // 输出
+  const char* skill;    // 上手
+};
+inline constexpr CareerText kCareerTexts[] = {
+    {{"重剑在手，冲锋在前，", "以血肉之躯护住同伴。"}, "近战·守护", "重剑", "★★★★★", "★★★☆☆", "★★☆☆☆"},
+    {{"身形如烟，来去无踪，", "于暗处一击取敌性命。"}, "近战·爆发", "双刃", "★★☆☆☆", "★★★★★", "★★★★☆"},
+    {{"百步穿杨，箭出如幻，", "远远牵住敌人的脚步。"}, "远程·牵制", "长弓", "★★★☆☆", "★★★★☆", "★★★☆☆"},
+    {{"通晓五行，召雷唤火，", "以术法横扫成群之敌。"}, "远程·范围", "法剑", "★★☆☆☆", "★★★★★", "★★★☆☆"},
+    {{"悬壶济世，妙手回春，", "为同伴疗伤解厄。"}, "治疗·辅助", "药囊", "★★★★☆", "★★☆☆☆", "★★☆☆☆"},
+};
+inline constexpr const char* kTraitLabels[] = {"定位：", "武器：", "生存：", "输出：", "上手："};
 
 // Every named control the creation panel looks up.
 inline constexpr const char* kControls[] = {
@@ -72,10 +91,27 @@ inline std::string FormText() {
   for (int c = 0; c < 5; ++c) {
     char name[32];
     std::snprintf(name, sizeof name, "CChar_Career_%02d", c);
-    const std::string inner = Prop(t3, "Visible", "false") +
-                              Window(t3, "GeStaticText", "Attrib", Rect(12, 12, 256, 200),
-                                     Prop(t4, "Text", std::string(kCareerNames[c])) + Prop(t4, "Visible", "false")) +
-                              Window(t3, "GeStaticImage", "Video", Rect(12, 220, 256, 160));
+    // Its name in the caption style and two lines of who it is; its traits in "Attrib" (shown once
+    // the camera has reached the career), each label beside its value; "Video" below.
+    const CareerText& text = kCareerTexts[c];
+    std::string inner = Prop(t3, "Visible", "false");
+    inner += Window(t3, "GeStaticText", "CareerName", Rect(12, 12, 256, 28),
+                    Prop(t4, "Style", "FormCaption") + Prop(t4, "Text", kCareerNames[c]));
+    for (int i = 0; i < 2; ++i)
+      inner += Window(t3, "GeStaticText", "CareerLine" + std::to_string(i + 1), Rect(20, 48 + 24 * i, 248, 22),
+                      Prop(t4, "Style", "Default") + Prop(t4, "Text", text.lines[i]));
+    const std::string t5 = "\t\t\t\t\t";
+    std::string attrib = Prop(t4, "Visible", "false");
+    const char* values[] = {text.role, text.weapon, text.guard, text.damage, text.skill};
+    for (int i = 0; i < 5; ++i) {
+      const int y = 22 * i;
+      attrib += Window(t4, "GeStaticText", "Trait" + std::to_string(i + 1) + "Label", Rect(8, y, 56, 22),
+                       Prop(t5, "Style", "V5_Glob_TextLabel_Left") + Prop(t5, "Text", kTraitLabels[i]));
+      attrib += Window(t4, "GeStaticText", "Trait" + std::to_string(i + 1), Rect(64, y, 192, 22),
+                       Prop(t5, "Style", "Default") + Prop(t5, "Text", values[i]));
+    }
+    inner += Window(t3, "GeStaticImage", "Attrib", Rect(12, 106, 256, 110), attrib);
+    inner += Window(t3, "GeStaticImage", "Video", Rect(12, 226, 256, 160));
     careers += Window(t2, "GeStaticImage", name, Rect(0, 0, 280, 400), inner);
   }
   s += Window(t1, "GeStaticImage", "JobInfo", Rect(16, 96, 280, 400), Prop(t2, "Image", "Frame.Panel") + careers);

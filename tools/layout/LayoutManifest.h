@@ -22,7 +22,7 @@ struct Control {
   std::string parent;  // empty: a top-level form
   Rect rect;
   // "Name" = value lines after the rectangle; a name starting with '@' is a user property.
-  std::vector<std::pair<std::string, std::string>> properties;
+  std::vector<std::pair<std::string, std::string>> properties{};
   int count = 0;  // a loop of count controls, indices first..first + count - 1
   int first = 0;
   int dx = 0, dy = 0;

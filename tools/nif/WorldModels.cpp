@@ -379,18 +379,9 @@ NiPointer<NiNode> BuildMarkerModel() {
   board.Quad({-w, 0, kMarkerBottom}, {w, 0, kMarkerBottom}, {w, 0, kMarkerTop}, {-w, 0, kMarkerTop});
   NiTriShape* shape = board.Build("MarkerBoard", nullptr);
   shape->AddProperty(NoFog());
-  // Three solid textures, the first on the base map; the flip controller changes it.
+  // The three notices, the first on the base map; the flip controller changes it.
   NiSourceTexture* textures[3];
-  for (int i = 0; i < 3; ++i) {
-    constexpr uint32_t kSide = 4;
-    NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
-    uint8_t* p = pixels->GetPixels();
-    for (uint32_t k = 0; k < kSide * kSide; ++k, p += 4) {
-      for (int c = 0; c < 3; ++c) p[c] = kMarkerColours[i][c];
-      p[3] = 255;
-    }
-    textures[i] = HeldTexture(pixels);
-  }
+  for (uint32_t i = 0; i < 3; ++i) textures[i] = ImageTexture(MarkerTexture(i));
   auto* texturing = new NiTexturingProperty;
   texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(textures[0], 0));
   texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
@@ -594,15 +585,8 @@ NiPointer<NiNode> BuildKiteModel() {
   boards.Quad({0, h, -h}, {0, -h, -h}, {0, -h, h}, {0, h, h});
   NiTriShape* kite = boards.Build("KiteBoards", nullptr);
   kite->AddProperty(NoFog());
-  constexpr uint32_t kSide = 4;
-  NiPointer<NiPixelData> pixels = new NiPixelData(kSide, kSide, NiPixelFormatDesc::RGBA32);
-  uint8_t* p = pixels->GetPixels();
-  for (uint32_t k = 0; k < kSide * kSide; ++k, p += 4) {
-    for (int c = 0; c < 3; ++c) p[c] = kKiteColour[c];
-    p[3] = 255;
-  }
   auto* texturing = new NiTexturingProperty;
-  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(HeldTexture(pixels), 0));
+  texturing->SetMap(NiTexturingProperty::BASE_INDEX, new NiTexturingProperty::Map(ImageTexture(KiteTexture()), 0));
   texturing->SetApplyMode(NiTexturingProperty::APPLY_REPLACE);
   kite->AddProperty(texturing);
   NiNode* flyer = Named("KiteFlyer");

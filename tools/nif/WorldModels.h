@@ -57,13 +57,43 @@ constexpr float kLanternBack[3] = {0.1f, 0.15f, 0.35f};
 // kLanternBottom to kLanternTop.
 constexpr float kLanternLeft = -120.0f, kLanternRight = -70.0f, kLanternBottom = 110.0f, kLanternTop = 180.0f;
 // A marker board on a post (its board facing local -y, kMarkerBottom to kMarkerTop above the ground
-// and 2 * kMarkerHalfWidth wide): a flip controller shows its three solid textures of
-// kMarkerColours (orange, green and blue: none of the notices' colours) in turn, each for a third of
-// kMarkerSeconds, replacing the light (unlit, unfogged).
+// and 2 * kMarkerHalfWidth wide): a flip controller shows its three painted notices (MarkerTexture)
+// in turn, each for a third of kMarkerSeconds, replacing the light (unlit, unfogged).
 NiPointer<NiNode> BuildMarkerModel();
 constexpr float kMarkerSeconds = 3.0f;
 constexpr float kMarkerHalfWidth = 40.0f, kMarkerBottom = 120.0f, kMarkerTop = 200.0f;
+// The notices' lacquered fields: orange, green and blue (none of the notices' colours on the lanes).
 constexpr uint8_t kMarkerColours[3][3] = {{230, 150, 30}, {40, 190, 70}, {50, 80, 230}};
+// Notice i (0 to 2) of the marker, kMarkerTextureSide a side: a dark wooden rim kMarkerRim texels
+// wide round a flat lacquered field of kMarkerColours[i], and in its middle, within kMarkerEmblem
+// texels of the centre, a gold emblem painted on it: a ring, three bars or a diamond. The field's
+// colour alone lies between the rim and the emblem.
+constexpr uint32_t kMarkerTextureSide = 32, kMarkerRim = 2, kMarkerEmblem = 7;
+inline texgen::Image MarkerTexture(uint32_t notice) {
+  constexpr uint32_t side = kMarkerTextureSide;
+  constexpr uint8_t gold[3] = {236, 204, 110}, rim[3] = {72, 44, 24};
+  texgen::Image image(side, side);
+  const float middle = float(side) / 2.0f;
+  for (uint32_t y = 0; y < side; ++y)
+    for (uint32_t x = 0; x < side; ++x) {
+      uint8_t* to = image.At(x, y);
+      const float dx = float(x) + 0.5f - middle, dy = float(y) + 0.5f - middle, ring = std::hypot(dx, dy);
+      const float reach = float(kMarkerEmblem) - 0.5f, diamond = std::fabs(dx) + std::fabs(dy);
+      bool emblem = false;
+      switch (notice % 3) {
+        case 0: emblem = (ring >= reach - 2.5f && ring < reach) || ring < 1.5f; break;
+        case 1: emblem = std::fabs(dx) < reach - 0.5f && (std::fabs(dy) < 1.0f || std::fabs(std::fabs(dy) - 4.0f) < 1.0f); break;
+        default: emblem = diamond < reach && diamond >= reach - 3.0f; break;
+      }
+      const bool edge = x < kMarkerRim || y < kMarkerRim || x >= side - kMarkerRim || y >= side - kMarkerRim;
+      const uint8_t* colour = edge ? rim : emblem ? gold : kMarkerColours[notice % 3];
+      for (int c = 0; c < 3; ++c) to[c] = colour[c];
+      if (edge)  // the rim's grain
+        for (int c = 0; c < 3; ++c) to[c] = uint8_t(to[c] + (x * 5 + y * 3) % 7);
+      to[3] = 255;
+    }
+  return image;
+}
 // The house's footprint half sizes along x and y (its origin at the middle of the ground floor).
 constexpr float kHouseHalfLength = 300.0f, kHouseHalfWidth = 220.0f;
 // A money drop ("Trophy\Money.nif" under the actor folder): a stack of two gold blocks on the
@@ -151,8 +181,8 @@ NiPointer<NiNode> BuildSkyModel();
 // 500 units before it), both upright and facing -y, textured with streaks.
 NiPointer<NiNode> BuildRainModel();
 // A kite ("kite.nif") circling above a banner: the "KiteFlyer" node carries two crossed square
-// boards 2 * kKiteHalfSide across (drawn from both sides, one solid texture of kKiteColour,
-// unlit and unfogged) and a path controller moves it round a closed curve of kKitePathPoints
+// boards 2 * kKiteHalfSide across (drawn from both sides, its painted paper KiteTexture, unlit and
+// unfogged) and a path controller moves it round a closed curve of kKitePathPoints
 // points on a circle of kKiteRadius about the model's vertical axis, kKiteHeight above its
 // origin, once every kKiteSeconds (key i at the fraction i / kKitePathPoints, straight between
 // the keys, the first point at +x, counter-clockwise seen from above), turned to follow it.
@@ -164,7 +194,27 @@ NiPointer<NiNode> BuildKiteModel();
 constexpr float kKiteSeconds = 8.0f;
 constexpr float kKiteRadius = 95.0f, kKiteHeight = 430.0f, kKiteHalfSide = 18.0f;
 constexpr uint32_t kKitePathPoints = 16;
+// The kite's paper, kKiteTextureSide a side: a flat field of kKiteColour (a peony pink) in four
+// panes between a bamboo cross of spars kKiteSpar texels wide through its middle, inside a gold
+// rim kKiteRim texels wide.
 constexpr uint8_t kKiteColour[3] = {250, 60, 190};
+constexpr uint32_t kKiteTextureSide = 32, kKiteSpar = 2, kKiteRim = 2;
+inline texgen::Image KiteTexture() {
+  constexpr uint32_t side = kKiteTextureSide;
+  constexpr uint8_t gold[3] = {240, 200, 80}, bamboo[3] = {96, 70, 36};
+  texgen::Image image(side, side);
+  for (uint32_t y = 0; y < side; ++y)
+    for (uint32_t x = 0; x < side; ++x) {
+      uint8_t* to = image.At(x, y);
+      const bool rim = x < kKiteRim || y < kKiteRim || x >= side - kKiteRim || y >= side - kKiteRim;
+      const bool spar = (x >= side / 2 - kKiteSpar / 2 && x < side / 2 + kKiteSpar / 2) ||
+                        (y >= side / 2 - kKiteSpar / 2 && y < side / 2 + kKiteSpar / 2);
+      const uint8_t* colour = rim ? gold : spar ? bamboo : kKiteColour;
+      for (int c = 0; c < 3; ++c) to[c] = colour[c];
+      to[3] = 255;
+    }
+  return image;
+}
 constexpr float kBannerSeconds = 4.0f;
 constexpr float kBannerPostY = 90.0f, kBannerWidth = 75.0f, kBannerTop = 390.0f, kBannerDrop = 80.0f;
 constexpr float kBannerNotch = 0.22f;

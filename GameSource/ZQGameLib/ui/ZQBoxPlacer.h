@@ -45,7 +45,7 @@ private:
     GePoint placed;  // where it was put last
     bool shown = false;
     bool covered = false;           // no place was free when it was put last
-    std::vector<GeRect> coveredBy;  // what it could not keep clear of then
+    std::vector<GeRect> coveredBy{};  // what it could not keep clear of then
     bool waiting = false;           // held back while another box shows
     bool tookFocus = false;         // it had the keyboard when it was held back
     uint32_t ticket = 0;            // when it began to wait

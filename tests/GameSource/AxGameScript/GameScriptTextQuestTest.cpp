@@ -241,9 +241,9 @@ TEST_F(GameScriptTexts, GameTextsNoticesAndBubblesFromLua) {
   const std::string two = "G.LuaAxAddShowGameInfoVar('a') G.LuaAxAddShowGameInfoVar('b') ";
   struct Case {
     std::string code, result;
-    std::vector<std::string> shown;
+    std::vector<std::string> shown{};
     int notices = 0;
-    std::string bubble;  // the NPC's bubble afterwards; empty: as before
+    std::string bubble{};  // the NPC's bubble afterwards; empty: as before
   } cases[] = {
       {"local r = {} for i = 1, 11 do r[i] = tostring(G.LuaAxAddShowGameInfoVar('x')) end "
        "G.LuaAxClearShowGameInfoVar() r[12] = tostring(G.LuaAxAddShowGameInfoVar('x')) return table.concat(r, ',')",
@@ -410,8 +410,8 @@ protected:
 TEST_F(GameScriptQuests, StatusesTextsMasksAndRequestsFromLua) {
   const struct {
     std::string code, result;
-    int sent;  // message id, 0: nothing
-    Bytes body;
+    int sent = 0;  // message id, 0: nothing
+    Bytes body{};
   } cases[] = {
       {"return GameScript.AxGetGameQuestStatus(GameScript.AX_QUEST_STATUS_FULL_FINISHED)", "ok:6"},
       {"return GameScript.AxGetGameQuestStatus(GameScript.AX_QUEST_STATUS_ONGOING)", "ok:1"},

@@ -51,6 +51,7 @@
 #include "engine/util/GeLittleEndian.h"
 #include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/session/AxEnterWorldValues.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/tables/AxPlayerServerConfig.h"
 #include <memory>
 #include "engine/modules/GeOptionSet.h"
@@ -214,6 +215,32 @@ TEST(ClientFrameTest, TheInterfaceModuleRunsInsideTheGamesFrames) {
     app.RunFrame();
     EXPECT_EQ(ui->GetDebugSwitch(0), 1u);
   });
+}
+
+// The launcher's context signs the player on by itself: the login screen's account box stays empty
+// until the login goes out with the account, then the sample scripts show the account there (read
+// through the script API); a box the player has typed into keeps its text.
+TEST(ClientFrameTest, TheLoginAccountBoxShowsTheAccountItsLoginWentOutWith) {
+  for (const char* typed : {"", "h170"}) {
+    SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+    RunSampleClient([typed](GeApplicationImpl& app) {
+      GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+      ASSERT_EQ(ZQUIManager::GetCurrentLayer(), 0);
+      GeWindow* box = ui->FindWindow("Account", "Login");
+      ASSERT_NE(box, nullptr);
+      for (int i = 0; i < 6; ++i) app.RunFrame();
+      EXPECT_EQ(box->GetText(), "");
+      box->SetText(typed);
+      SetCurrentAccountNumber(4000000001u);
+      for (int i = 0; i < 6; ++i) app.RunFrame();
+      EXPECT_EQ(box->GetText(), *typed ? typed : "4000000001");
+      // Once shown (or kept), a later account leaves the box as it is.
+      SetCurrentAccountNumber(10001);
+      for (int i = 0; i < 6; ++i) app.RunFrame();
+      EXPECT_EQ(box->GetText(), *typed ? typed : "4000000001");
+      SetCurrentAccountNumber(0);
+    });
+  }
 }
 
 // Start, stop, start in one process: the second start boots the scripts into its own new state,

@@ -141,7 +141,7 @@ TEST(InstanceHandlers, ScriptEventsAndCallsOfEachMessage) {
       {"2120 refused", [&] { Send(&On_SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP, ENTER_INSTANCE_BY_NPC_RSP{-4}); },
        {"AxUIShowGameInfo(进入失败,3)", "AxUIShowGameInfo(进入失败,0)", "FireEvent(EnterInstanceFail)"}},
       {"2120 entered", [&] { Send(&On_SCENE_MSGID_ENTER_INSTANCE_BY_NPC_RSP, ENTER_INSTANCE_BY_NPC_RSP{0}); }, {}},
-      {"2187 refused", [&] { Send(&On_SCENE_MSGID_ENTER_INSTANCE_INFO_RSP, ENTER_INSTANCE_INFO_RSP{-6, 7, 1, 2}); },
+      {"2187 refused", [&] { Send(&On_SCENE_MSGID_ENTER_INSTANCE_INFO_RSP, ENTER_INSTANCE_INFO_RSP{-6, 7, 1, 2, 0, {}}); },
        {"AxUIShowGameInfo(次数不足,3)", "AxUIShowGameInfo(次数不足,0)"}},
       {"2171: the entry panel opens", [&] { Send(&On_SCENE_MSGID_TEAM_QSZ_RSP, *Blank<TEAM_QSZ_RSP>()); },
        {"SwitchScriptPanel(AxEnterQSZInfo,1)"}},

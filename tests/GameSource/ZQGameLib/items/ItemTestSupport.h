@@ -27,7 +27,7 @@ struct EquipRow {
   int32_t useLevel = 0;
   int32_t holeCount = 0;
   int32_t equipType = 0;
-  std::string icon;
+  std::string icon{};
 };
 
 struct GoodsRow {

@@ -281,7 +281,8 @@ TEST_F(LoginPanelsTest, WithoutAConnectionTheLoginLayerShowsBox49WhoseOkQuits) {
 
 // The creation layer builds its panel from the sample's "CreateCharacter.fcf" (its buttons and its
 // check box stood in by plain ones), which holds every control the panel looks up; the finish, turn and hover windows
-// wait hidden, and the career descriptions hold their "Attrib" and "Video".
+// wait hidden, and the career descriptions hold the career's name and who it is, its labelled
+// traits in "Attrib", and "Video".
 TEST_F(LoginPanelsTest, TheCreationLayerLoadsTheSampleCreationLayout) {
   std::string text = createlayout::FormText();
   for (size_t at = 0; (at = text.find("CommonButton ", at)) != std::string::npos;) text.replace(at, 12, "GeUIButton");
@@ -299,13 +300,37 @@ TEST_F(LoginPanelsTest, TheCreationLayerLoadsTheSampleCreationLayout) {
     ASSERT_NE(w, nullptr) << name;
     EXPECT_FALSE(w->IsVisible(false)) << name;
   }
+  std::set<std::string> described;
   for (int career = 0; career < 5; ++career) {
     const std::string name = "CChar_Career_0" + std::to_string(career);
     GeWindow* description = M()->FindWindow(name.c_str(), "");
     ASSERT_NE(description, nullptr) << name;
-    EXPECT_NE(description->FindChild("Attrib"), nullptr) << name;
+    GeWindow* attrib = description->FindChild("Attrib");
+    ASSERT_NE(attrib, nullptr) << name;
     EXPECT_NE(description->FindChild("Video"), nullptr) << name;
+    // The description: the career's name and who it is; its traits in "Attrib", each label beside
+    // its value.
+    const createlayout::CareerText& want = createlayout::kCareerTexts[career];
+    const auto text = [&](const char* child) {
+      GeWindow* w = description->FindChild(child);
+      return w ? w->GetText() : std::string("(none)");
+    };
+    EXPECT_EQ(text("CareerName"), createlayout::kCareerNames[career]);
+    EXPECT_EQ(text("CareerLine1"), want.lines[0]);
+    EXPECT_EQ(text("CareerLine2"), want.lines[1]);
+    std::vector<std::string> traits;
+    for (GeWindow* child : attrib->Children())
+      if (child) traits.push_back(child->GetText());
+    const char* values[] = {want.role, want.weapon, want.guard, want.damage, want.skill};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 5; ++i) {
+      expected.push_back(createlayout::kTraitLabels[i]);
+      expected.push_back(values[i]);
+    }
+    EXPECT_EQ(traits, expected) << name;
+    described.insert(text("CareerLine1") + text("CareerLine2"));
   }
+  EXPECT_EQ(described.size(), 5u) << "each career says who it is in its own words";
   layer.Release();
   SetCurrentUILayer(nullptr);
 }

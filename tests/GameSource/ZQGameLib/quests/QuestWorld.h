@@ -34,10 +34,10 @@ struct Quest {
   int32_t id;
   int32_t category = 0;
   int32_t commitNpc = 7;
-  std::vector<Objective> objectives;
-  std::vector<int32_t> amounts;        // 9 amounts at +392
-  std::vector<int32_t> entries;        // reward entries at +428
-  std::vector<int32_t> extraAmounts;   // 4 at +476
+  std::vector<Objective> objectives{};
+  std::vector<int32_t> amounts{};       // 9 amounts at +392
+  std::vector<int32_t> entries{};       // reward entries at +428
+  std::vector<int32_t> extraAmounts{};  // 4 at +476
   int32_t timeLimit = -1;
   const char* name = "";
   const char* groupTitle = "";
