@@ -5,14 +5,13 @@
 // more than a 4-byte read.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
+#include "bench/scriptbind/LuaChunkBench.h"
 #include "engine/scriptbind/ScriptBinder.h"
 #include "lauxlib.h"
 #include "lualib.h"
@@ -65,21 +64,7 @@ void LuaLoop(benchmark::State& state, bool bound) {
   lua_setglobal(L, "R");
   const std::string code =
       "local r, sum = R, 0 r:Begin() for i = 1, " + std::to_string(kPops) + " do sum = sum + r:PopAsInt() end return sum";
-  if (luaL_loadstring(L, code.c_str()) != 0) std::abort();
-  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-  double sum = 0;
-  for (auto _ : state) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-    if (lua_pcall(L, 0, 1, 0) != 0) {
-      std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-      std::abort();
-    }
-    sum += lua_tonumber(L, -1);
-    lua_pop(L, 1);
-  }
-  benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(state.iterations() * kPops);
-  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  TimeLuaChunk(state, L, code, kPops);
   lua_close(L);
 }
 
