@@ -17,7 +17,6 @@
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 // A live skill's row of table 192 as the scripts read it; invalid without a row.
@@ -97,7 +96,7 @@ AxCraftRecipeKey AxGetCraftPhyCost(AxCraftPhyReq q) {
   int32_t level = 0, mastery = 0;
   if (q.StuffId == 0) q.StuffNum = 0;
   if (t && GetPlayerLiveSkill(q.LiveSkillId, level, mastery) && t->MatchPhyRecipe(q, level, mastery))
-    if (const tagCRAFT_RECIPE_RES* row = t->FindRecipe(q.ServerRecipeId)) key.SetValue(*row);
+    key.SetValue(t->FindRecipe(q.ServerRecipeId));
   return key;
 }
 AxCraftRecipeKey AxGetCraftEngCost(AxCraftEngReq q) {
@@ -106,14 +105,14 @@ AxCraftRecipeKey AxGetCraftEngCost(AxCraftEngReq q) {
   int32_t level = 0, mastery = 0;
   if (q.ElementId == 0) q.ElementNum = 0;
   if (t && GetPlayerLiveSkill(q.LiveSkillId, level, mastery) && t->MatchEngRecipe(q, level, mastery))
-    if (const tagCRAFT_RECIPE_RES* row = t->FindRecipe(q.ServerRecipeId)) key.SetValue(*row);
+    key.SetValue(t->FindRecipe(q.ServerRecipeId));
   return key;
 }
 // The first appraisal recipe of an item; invalid when none is.
 AxCraftRecipeKey QueryEquipIdentify(unsigned int itemId) {
   AxCraftRecipeKey key;
   const CraftRecipeTable* t = Recipes();
-  if (const tagCRAFT_RECIPE_RES* row = t ? t->FindAppraisalRecipe(int32_t(itemId)) : nullptr) key.SetValue(*row);
+  if (t) key.SetValue(t->FindAppraisalRecipe(int32_t(itemId)));
   return key;
 }
 bool IsCraftRecipeGoods(unsigned int itemId) {
@@ -154,8 +153,8 @@ AxCraftRecipeEng QueryCraftEng(unsigned int band, unsigned int skill) {
 
 AxCraftRecipeBriefGroup Briefs(const CraftRecipeTable::RecipeList& rows) {
   AxCraftRecipeBriefGroup group;
-  group.m_briefs.reserve(rows.size());
-  for (const tagCRAFT_RECIPE_RES* row : rows) group.m_briefs.push_back(MakeCraftRecipeBrief(*row));
+  group.Reserve(rows.size());
+  for (const tagCRAFT_RECIPE_RES* row : rows) group.AddRes(row);
   return group;
 }
 AxCraftRecipeBriefGroup QueryCraftUnLearnedRecipes(unsigned int skill, unsigned int level) {
@@ -190,55 +189,6 @@ int FamilyOf(const AxFamilySkillLvUpRequir* r) {
 bool FamilyValid(const AxFamilySkillLvUpRequir* r) { return r && r->row; }
 int FamilyCostAt(const AxFamilySkillLvUpRequir* r, int index) {
   return r && r->row && uint32_t(index) <= 2 ? r->row->costs[index] : 0;
-}
-
-// ---- recipe set getters: the groups by ascending item id, all zero past the end
-AxCraftSingleStuff StuffAtIndex(const AxCraftStuffGroup& g, unsigned int index) {
-  if (index > unsigned(INT32_MAX) || index >= g.m_CraftStuffs.size()) return AxCraftSingleStuff{};
-  return std::next(g.m_CraftStuffs.begin(), index)->second;
-}
-template <class R, AxCraftStuffGroup R::*G>
-int StuffCount(const R* r) {
-  return r ? int((r->*G).m_CraftStuffs.size()) : 0;
-}
-template <class R, AxCraftStuffGroup R::*G>
-AxCraftSingleStuff StuffOf(const R* r, unsigned int index) {
-  return r ? StuffAtIndex(r->*G, index) : AxCraftSingleStuff{};
-}
-bool PhyValid(const AxCraftRecipePhy* r) { return r && r->IsValid(); }
-int PhyError(const AxCraftRecipePhy* r) { return r ? r->m_errorCode : CRPEC_RECIPE_INVLID; }
-bool EngValid(const AxCraftRecipeEng* r) { return r && r->IsValid(); }
-// The recipe a set chose; 0 without one.
-int PhyRecipeId(const AxCraftRecipePhy* r) { return r && r->m_CraftRecipeRes ? r->m_CraftRecipeRes->iRecipe_id : 0; }
-int EngRecipeId(const AxCraftRecipeEng* r) { return r && r->m_CraftRecipeRes ? r->m_CraftRecipeRes->iRecipe_id : 0; }
-
-// ---- recipe briefs and their lists
-int BriefId(const AxCraftRecipeBrief* b) { return b ? b->m_recipeId : 0; }
-int BriefLevel(const AxCraftRecipeBrief* b) { return b ? b->m_minLevel : 0; }
-const char* BriefName(const AxCraftRecipeBrief* b) { return b ? b->m_name.c_str() : ""; }
-const char* BriefIcon(const AxCraftRecipeBrief* b) { return b ? b->m_productIcon.c_str() : ""; }
-const char* BriefColour(const AxCraftRecipeBrief* b) { return b ? b->m_productColour.c_str() : ""; }
-bool BriefValid(const AxCraftRecipeBrief* b) { return b && b->IsValid(); }
-int GroupSize(const AxCraftRecipeBriefGroup* g) { return g ? int(g->m_briefs.size()) : 0; }
-AxCraftRecipeBrief GroupAt(const AxCraftRecipeBriefGroup* g, int index) {
-  if (!g || index < 0 || size_t(index) >= g->m_briefs.size()) return AxCraftRecipeBrief{};
-  return g->m_briefs[size_t(index)];
-}
-void GroupPush(AxCraftRecipeBriefGroup* g, const AxCraftRecipeBrief& b) {
-  if (g) g->m_briefs.push_back(b);
-}
-// The row a handle names, when it is a row of the recipe table held now: the address is placed in
-// the table before anything is read, so a row of a table since replaced builds nothing.
-const tagCRAFT_RECIPE_RES* LiveRecipeRow(const tagCRAFT_RECIPE_RES& row) {
-  const CraftRecipeTable* t = Recipes();
-  if (!t || !t->begin()) return nullptr;
-  const uintptr_t at = reinterpret_cast<uintptr_t>(&row), first = reinterpret_cast<uintptr_t>(t->begin());
-  if (at < first || (at - first) % sizeof(tagCRAFT_RECIPE_RES) != 0) return nullptr;
-  const uintptr_t index = (at - first) / sizeof(tagCRAFT_RECIPE_RES);
-  return index < uintptr_t(t->GetCount()) ? t->GetRecord(int32_t(index)) : nullptr;
-}
-void GroupAddRes(AxCraftRecipeBriefGroup* g, const tagCRAFT_RECIPE_RES& row) {
-  if (const tagCRAFT_RECIPE_RES* live = LiveRecipeRow(row)) g->m_briefs.push_back(MakeCraftRecipeBrief(*live));
 }
 
 // ---- AxBinLiveSkillRes getters (0 or "" while invalid)
@@ -391,56 +341,6 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
                                                 "AxFamilySkillLvUpRequir::GetFamilyMinExp(AxFamilySkillLvUpRequir const *)")
       .Method<&ls::FamilyCostNum>("GetCostNum", "AxFamilySkillLvUpRequir::GetCostNum(AxFamilySkillLvUpRequir const *)")
       .Method<&ls::FamilyCostAt>("GetCostAt", "AxFamilySkillLvUpRequir::GetCostAt(AxFamilySkillLvUpRequir const *,int)");
-  using SS = AxCraftSingleStuff;
-  m.Class<SS>("AxCraftSingleStuff", "_p_AxCraftSingleStuff", "AxCraftSingleStuff *")
-      .Constructor<>("AxCraftSingleStuff::AxCraftSingleStuff()")
-      .Attr<&SS::m_uiItemTypeId>("m_uiItemTypeId", "unsigned int")
-      .Attr<&SS::m_uiItemNum>("m_uiItemNum", "unsigned int")
-      .Attr<&SS::m_uiItemClass>("m_uiItemClass", "unsigned int")
-      .Attr<&SS::m_uiItemStuffType>("m_uiItemStuffType", "unsigned int");
-  using RP = AxCraftRecipePhy;
-  m.Class<RP>("AxCraftRecipePhy", "_p_AxCraftRecipePhy", "AxCraftRecipePhy *")
-      .Constructor<>("AxCraftRecipePhy::AxCraftRecipePhy()")
-      .Method<&ls::PhyValid>("IsValid", "AxCraftRecipePhy::IsValid(AxCraftRecipePhy const *)")
-      .Method<&ls::PhyError>("GetErrorCode", "AxCraftRecipePhy::GetErrorCode(AxCraftRecipePhy const *)")
-      .Method<&ls::PhyRecipeId>("GetRecipeId", "AxCraftRecipePhy::GetRecipeId(AxCraftRecipePhy const *)")
-      .Method<&ls::StuffCount<RP, &RP::m_elements>>("GetElementSize", "AxCraftRecipePhy::GetElementSize(AxCraftRecipePhy const *)")
-      .Method<&ls::StuffCount<RP, &RP::m_stones>>("GetStoneSize", "AxCraftRecipePhy::GetStoneSize(AxCraftRecipePhy const *)")
-      .Method<&ls::StuffCount<RP, &RP::m_metals>>("GetMetalSize", "AxCraftRecipePhy::GetMetalSize(AxCraftRecipePhy const *)")
-      .Method<&ls::StuffOf<RP, &RP::m_elements>>("GetElementAt", "AxCraftRecipePhy::GetElementAt(AxCraftRecipePhy const *,unsigned int)")
-      .Method<&ls::StuffOf<RP, &RP::m_stones>>("GetStoneAt", "AxCraftRecipePhy::GetStoneAt(AxCraftRecipePhy const *,unsigned int)")
-      .Method<&ls::StuffOf<RP, &RP::m_metals>>("GetMetalAt", "AxCraftRecipePhy::GetMetalAt(AxCraftRecipePhy const *,unsigned int)")
-      .Method<&RP::AddElement>("AddElement", "AxCraftRecipePhy::AddElement(AxCraftRecipePhy *,AxCraftStuffGroup const &)")
-      .Method<&RP::AddStone>("AddStone", "AxCraftRecipePhy::AddStone(AxCraftRecipePhy *,AxCraftStuffGroup const &)")
-      .Method<&RP::AddMetal>("AddMetal", "AxCraftRecipePhy::AddMetal(AxCraftRecipePhy *,AxCraftStuffGroup const &)");
-  using RE = AxCraftRecipeEng;
-  m.Class<RE>("AxCraftRecipeEng", "_p_AxCraftRecipeEng", "AxCraftRecipeEng *")
-      .Constructor<>("AxCraftRecipeEng::AxCraftRecipeEng()")
-      .Method<&ls::EngValid>("IsValid", "AxCraftRecipeEng::IsValid(AxCraftRecipeEng const *)")
-      .Method<&ls::EngRecipeId>("GetRecipeId", "AxCraftRecipeEng::GetRecipeId(AxCraftRecipeEng const *)")
-      .Method<&ls::StuffCount<RE, &RE::m_stuffs>>("GetStuffSize", "AxCraftRecipeEng::GetStuffSize(AxCraftRecipeEng const *)")
-      .Method<&ls::StuffCount<RE, &RE::m_elements>>("GetElementSize", "AxCraftRecipeEng::GetElementSize(AxCraftRecipeEng const *)")
-      .Method<&ls::StuffOf<RE, &RE::m_stuffs>>("GetStuffAt", "AxCraftRecipeEng::GetStuffAt(AxCraftRecipeEng const *,unsigned int)")
-      .Method<&ls::StuffOf<RE, &RE::m_elements>>("GetElementAt", "AxCraftRecipeEng::GetElementAt(AxCraftRecipeEng const *,unsigned int)")
-      .Method<&RE::SetValid>("SetValid", "AxCraftRecipeEng::SetValid(AxCraftRecipeEng *)")
-      .Method<&RE::AddStuff>("AddStuff", "AxCraftRecipeEng::AddStuff(AxCraftRecipeEng *,AxCraftStuffGroup const &)")
-      .Method<&RE::AddElement>("AddElement", "AxCraftRecipeEng::AddElement(AxCraftRecipeEng *,AxCraftStuffGroup const &)");
-  using RB = AxCraftRecipeBrief;
-  m.Class<RB>("AxCraftRecipeBrief", "_p_AxCraftRecipeBrief", "AxCraftRecipeBrief *")
-      .Constructor<>("AxCraftRecipeBrief::AxCraftRecipeBrief()")
-      .Method<&ls::BriefValid>("IsValid", "AxCraftRecipeBrief::IsValid(AxCraftRecipeBrief const *)")
-      .Method<&ls::BriefId>("GetRecipeId", "AxCraftRecipeBrief::GetRecipeId(AxCraftRecipeBrief const *)")
-      .Method<&ls::BriefLevel>("GetRecipeMinLevel", "AxCraftRecipeBrief::GetRecipeMinLevel(AxCraftRecipeBrief const *)")
-      .Method<&ls::BriefName>("GetRecipeName", "AxCraftRecipeBrief::GetRecipeName(AxCraftRecipeBrief const *)")
-      .Method<&ls::BriefIcon>("GetProductIcon", "AxCraftRecipeBrief::GetProductIcon(AxCraftRecipeBrief const *)")
-      .Method<&ls::BriefColour>("GetProductColor", "AxCraftRecipeBrief::GetProductColor(AxCraftRecipeBrief const *)");
-  using BG = AxCraftRecipeBriefGroup;
-  m.Class<BG>("AxCraftRecipeBriefGroup", "_p_AxCraftRecipeBriefGroup", "AxCraftRecipeBriefGroup *")
-      .Constructor<>("AxCraftRecipeBriefGroup::AxCraftRecipeBriefGroup()")
-      .Method<&ls::GroupSize>("GetSize", "AxCraftRecipeBriefGroup::GetSize(AxCraftRecipeBriefGroup const *)")
-      .Method<&ls::GroupAt>("GetAt", "AxCraftRecipeBriefGroup::GetAt(AxCraftRecipeBriefGroup const *,int)")
-      .Method<&ls::GroupAddRes>("AddRes", "AddRes(AxCraftRecipeBriefGroup *,LPCRAFT_RECIPE_RES)")
-      .Method<&ls::GroupPush>("Push", "Push(AxCraftRecipeBriefGroup *,AxCraftRecipeBrief const &)");
   m.Function<&ls::AxQueryActorSkillLvUpRequir>("AxQueryActorSkillLvUpRequir(unsigned int,unsigned int,int)");
   m.Function<&ls::AxQueryFamilySkillLvUpRequir>("AxQueryFamilySkillLvUpRequir(unsigned int,unsigned int)");
   // The recipe lists, recipe sets and live-skill lists scripts read by value.

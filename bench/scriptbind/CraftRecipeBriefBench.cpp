@@ -37,11 +37,10 @@ double ThreadSeconds() {
 int NativeRound() {
   const CraftRecipeTable* t = FindStoredTable<CraftRecipeTable>();
   AxCraftRecipeBriefGroup group;
-  for (const tagCRAFT_RECIPE_RES* row : t->QueryLearnedRecipes(kSkill, 0, 1000))
-    group.m_briefs.push_back(MakeCraftRecipeBrief(*row));
+  for (const tagCRAFT_RECIPE_RES* row : t->QueryLearnedRecipes(kSkill, 0, 1000)) group.AddRes(row);
   int n = 0;
-  for (size_t i = 0; i < group.m_briefs.size(); ++i) {
-    AxCraftRecipeBrief copy = group.m_briefs[i];
+  for (int32_t i = 0; i < group.GetSize(); ++i) {
+    AxCraftRecipeBrief copy = group.GetAt(i);
     benchmark::DoNotOptimize(copy);
     ++n;
   }
@@ -69,19 +68,19 @@ int BareQuery(lua_State* L) {
   auto* group = new AxCraftRecipeBriefGroup;
   for (const tagCRAFT_RECIPE_RES* row :
        t->QueryLearnedRecipes(int32_t(lua_tonumber(L, 1)), int32_t(lua_tonumber(L, 2)), int32_t(lua_tonumber(L, 3))))
-    group->m_briefs.push_back(MakeCraftRecipeBrief(*row));
+    group->AddRes(row);
   BarePush(L, group, "BareBriefGroup");
   return 1;
 }
 int BareGetSize(lua_State* L) {
-  lua_pushnumber(L, double(BareSelf<AxCraftRecipeBriefGroup>(L)->m_briefs.size()));
+  lua_pushnumber(L, double(BareSelf<AxCraftRecipeBriefGroup>(L)->GetSize()));
   return 1;
 }
 int BareGetAt(lua_State* L) {
-  const auto& briefs = BareSelf<AxCraftRecipeBriefGroup>(L)->m_briefs;
-  const size_t i = size_t(lua_tonumber(L, 2));
-  if (i >= briefs.size()) return 0;
-  BarePush(L, new AxCraftRecipeBrief(briefs[i]), "BareBrief");
+  const AxCraftRecipeBriefGroup* group = BareSelf<AxCraftRecipeBriefGroup>(L);
+  const int32_t i = int32_t(lua_tonumber(L, 2));
+  if (i < 0 || i >= group->GetSize()) return 0;
+  BarePush(L, new AxCraftRecipeBrief(group->GetAt(i)), "BareBrief");
   return 1;
 }
 void RegisterBare(lua_State* L) {

@@ -16,8 +16,8 @@ end)
 
 -- The sample craft form "CraftTree.fcf": at the sample map's notice 3 the engraving recipes fill
 -- its tree (all unfolded, the stone stamp selected, a click picks another); its make button sends
--- the selected recipe with the materials its entries name (drawing, stone, metal, stuff) and the
--- answer updates the tree's counts. Each step logs the categories, the selected recipe and the
+-- the selected recipe with the materials its entries name (drawing, stone, metal, stuff), after
+-- logging its cost, and the answer updates the tree's counts. Each step logs the categories, the selected recipe and the
 -- bag's count of its first material.
 GameStrings.E_STRING_LIVE_SPELL_UNLEARNED = "\206\180\209\167\197\228\183\189"
 GameStrings.E_STRING_LIVE_SPELL_UNLEARNED_LEVEL = "%d\188\182"
@@ -78,6 +78,14 @@ local function SendSelectedCraft()
       req[f[1]], req[f[2]] = m.iItem_id, m.iItem_num
     end
   end
+  -- The cost of the request, and the recipe the request record of the panel keeps as its choice.
+  local cost = G.AxGetCraftPhyCost(req)
+  local chosen = G.AxCraftRecipePhy()
+  chosen.m_CraftRecipeRes = recipe
+  chosen:SetErrorCode(G.CRPEC_OK)
+  Log_Log("Script", 100, string.format("AxGetCraftPhyCost %s phy %d eng %d chosen %d %s", cost:GetRecipeName() or "-",
+                                       cost.iReq_phy_count, cost.iReq_eng_count,
+                                       chosen.m_CraftRecipeRes:GetKeyInfo().iRecipe_id, tostring(chosen:IsValid())))
   local code = G.AxSendCraftPhyReq(req)
   Log_Log("Script", 100, string.format("AxSendCraftPhyReq %d %d", craftTree.selected, code))
   craftTree.waits = code == 0

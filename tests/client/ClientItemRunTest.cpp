@@ -744,7 +744,7 @@ TEST_F(ClientRunTest, TheComposeBindDialogComposesFromTheBoundStack) {
 // (the seal and the stone stamp under their type, the jade seal under the unlearned category by its
 // level), the stone stamp selected; a click on the seal picks it (its info line counts the bag's
 // 25 items of its first material), one on the stamp picks the stamp again, and the make button
-// sends the stamp's one material (2195, 400 bytes: the goods bag's fifth place, one item), the
+// logs the stamp's cost and sends its one material (2195, 400 bytes: the goods bag's fifth place, one item), the
 // server takes it and answers success, and the stamp's count drops from 3 to 2. The frame shows
 // the form on the skin's panel, the rows in their styles and the fold marks.
 TEST_F(ClientRunTest, TheCraftFormListsTheRecipesAndMakesAStamp) {
@@ -793,7 +793,9 @@ TEST_F(ClientRunTest, TheCraftFormListsTheRecipesAndMakesAStamp) {
                                  "[Script] 100 CraftTree UpdateData selected " + stamp + categories + "3\n",
                                  "[Script] 100 CraftTree Select selected 1" + categories + "25\n",
                                  "[Script] 100 CraftTree Select selected " + stamp + categories + "3\n",
-                                 ": click CraftTreeMake\n", "[Script] 100 AxSendCraftPhyReq " + stamp + " 0\n",
+                                 ": click CraftTreeMake\n",
+                                 "[Script] 100 AxGetCraftPhyCost " + U8(u8"石章") + " phy 0 eng 0 chosen " + stamp + " true\n",
+                                 "[Script] 100 AxSendCraftPhyReq " + stamp + " 0\n",
                                  "[Script] 100 AxNetCraftRsp " + stamp + " 0\n",
                                  "[Script] 100 CraftTree Update selected " + stamp + categories + "2\n"}))
       << r.output;

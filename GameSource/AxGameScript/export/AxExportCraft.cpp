@@ -6,64 +6,24 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 
-void AxCraftMaterialRes::SetValue(const CRAFT_MATERIAL_RES& m) {
-  iItem_type = m.iItem_type;
-  iItem_stuff_type = m.iItem_stuff_type;
-  iItem_id = m.iItem_id;
-  iItem_num = m.iItem_num;
-  iFailure_opt = m.iFailure_opt;
-  m_valid = true;
-}
-
-void AxCraftRecipeKey::SetValue(const tagCRAFT_RECIPE_RES& r) {
-  iRecipe_id = r.iRecipe_id, iSkill_id = r.iSkill_id, iSpell_id = r.iSpell_id;
-  iSkill_min_level = r.iSkill_min_level, iSkill_min_exp = r.iSkill_min_exp, iSucc_inc_exp = r.iSucc_inc_exp;
-  iSuccess_ratio = r.iSuccess_ratio, iReq_money_type = r.iReq_money_type, iReq_money_count = r.iReq_money_count;
-  iReq_phy_count = r.iReq_phy_count, iReq_eng_count = r.iReq_eng_count;
-  m_name = r.name.Get(), m_tips = r.tips.Get(), m_firstType = r.firstType.Get(), m_secondType = r.secondType.Get();
-  m_valid = true;
-}
-
-void AxCraftRecipeProduct::SetValue(const tagCRAFT_RECIPE_RES* r) {
-  if (!r) return;
-  iProductType = r->iProductType, iProductTypeId = r->iProductTypeId, iProductNum = r->iProductNum;
-  iExtraProductType = r->iExtraProductType, iExtraProductTypeId = r->iExtraProductTypeId;
-  iExtraProductNum = r->iExtraProductNum;
-  m_valid = true;
-}
-
-void AxCraftRecipeRes::SetValue(const tagCRAFT_RECIPE_RES* row) {
-  m_valid = row != nullptr;
-  if (row) m_row = row;
-}
-
-AxCraftRecipeKey AxCraftRecipeRes::GetKeyInfo() const {
-  AxCraftRecipeKey key;
-  if (const tagCRAFT_RECIPE_RES* row = GetRow()) key.SetValue(*row);
-  return key;
-}
-
-AxCraftRecipeProduct AxCraftRecipeRes::GetProductInfo() const {
-  AxCraftRecipeProduct product;
-  product.SetValue(GetRow());
-  return product;
-}
-
-AxCraftMaterialRes AxCraftRecipeRes::GetMaterialAt(uint32_t index) const {
-  AxCraftMaterialRes material;
-  const tagCRAFT_RECIPE_RES* row = GetRow();
-  if (row && index < uint32_t(kMaterialNum)) material.SetValue(row->materials[index]);
-  return material;
-}
-
-AxCraftRecipeBrief MakeCraftRecipeBrief(const tagCRAFT_RECIPE_RES& row) {
-  AxCraftRecipeBrief brief(row);
+AxCraftRecipeBrief MakeCraftRecipeBrief(const tagCRAFT_RECIPE_RES* row) {
+  if (!row) return AxCraftRecipeBrief{};
+  AxCraftRecipeBrief brief(*row);
   if (ZQItemManager* items = GetItemManager())
-    if (ZQItem* item = items->CreateItemByKind(row.iProductType, row.iProductTypeId, 1)) {
+    if (ZQItem* item = items->CreateItemByKind(row->iProductType, row->iProductTypeId, 1)) {
       brief.m_productIcon = item->GetIcon();
       items->RemoveItem(item->GetHandle(), 1);
     }
   return brief;
+}
+
+const tagCRAFT_RECIPE_RES* FindLiveCraftRecipeRow(const tagCRAFT_RECIPE_RES* row) {
+  const CraftRecipeTable* t = FindStoredTable<CraftRecipeTable>();
+  if (!row || !t || !t->begin()) return nullptr;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(row), first = reinterpret_cast<uintptr_t>(t->begin());
+  if (at < first || (at - first) % sizeof(tagCRAFT_RECIPE_RES) != 0) return nullptr;
+  const uintptr_t index = (at - first) / sizeof(tagCRAFT_RECIPE_RES);
+  return index < uintptr_t(t->GetCount()) ? t->GetRecord(int32_t(index)) : nullptr;
 }
 
 CraftRecipeGroupList BuildCraftRecipeGroups(int32_t skillId) {

@@ -1,5 +1,6 @@
-// The recipe records the craft scripts read (a recipe row's key, product and materials), the
-// recipe of an id, the appraisal and known-recipe requests, and the recipe groups by first type.
+// The craft scripts' recipe lists and appraisal request, the recipe of an id, the appraisal and
+// known-recipe requests, and the recipe groups by first type. The row records (key, product,
+// materials, the row handle) are the recipe table's.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,85 +8,33 @@
 
 #include "GameSource/ZQGameLib/tables/AxCraftTables.h"
 
-// One material entry of a recipe; invalid until set.
-class AxCraftMaterialRes {
-public:
-  int32_t iItem_type = 0, iItem_stuff_type = 0, iItem_id = 0, iItem_num = 0, iFailure_opt = 0;
-
-  void SetValue(const CRAFT_MATERIAL_RES& m);
-  bool IsValid() const { return m_valid; }
-
-private:
-  bool m_valid = false;
-};
-
-// A recipe's numbers and texts; invalid until set. The texts stay the table's.
-class AxCraftRecipeKey {
-public:
-  int32_t iRecipe_id = 0, iSkill_id = 0, iSkill_min_level = 0, iSkill_min_exp = 0, iSuccess_ratio = 0,
-          iSucc_inc_exp = 0, iReq_money_type = 0, iReq_money_count = 0, iReq_phy_count = 0, iReq_eng_count = 0,
-          iSpell_id = 0;
-
-  void SetValue(const tagCRAFT_RECIPE_RES& row);
-  bool IsValid() const { return m_valid; }
-  // Null while invalid.
-  const char* GetRecipeName() const { return m_valid ? m_name : nullptr; }
-  const char* GetRecipeTips() const { return m_valid ? m_tips : nullptr; }
-  const char* GetFirstType() const { return m_valid ? m_firstType : nullptr; }
-  const char* GetSecondType() const { return m_valid ? m_secondType : nullptr; }
-
-private:
-  bool m_valid = false;
-  const char* m_name = nullptr;
-  const char* m_tips = nullptr;
-  const char* m_firstType = nullptr;
-  const char* m_secondType = nullptr;
-};
-
-// The product words of a recipe; invalid and zero until set.
-class AxCraftRecipeProduct {
-public:
-  int32_t iProductType = 0, iProductTypeId = 0, iProductNum = 0, iExtraProductType = 0, iExtraProductTypeId = 0,
-          iExtraProductNum = 0;
-
-  void SetValue(const tagCRAFT_RECIPE_RES* row);
-  bool IsValid() const { return m_valid; }
-
-private:
-  bool m_valid = false;
-};
-
-// A recipe row of table 193.
-class AxCraftRecipeRes {
-public:
-  static constexpr int32_t kMaterialNum = tagCRAFT_RECIPE_RES::kMaterials;
-
-  // A null row makes the record invalid and keeps the row held before.
-  void SetValue(const tagCRAFT_RECIPE_RES* row);
-  bool IsValid() const { return m_valid; }
-  AxCraftRecipeKey GetKeyInfo() const;
-  AxCraftRecipeProduct GetProductInfo() const;
-  int32_t GetMaterialNum() const { return kMaterialNum; }
-  // The entry at 0..7, empty ones too; an invalid record otherwise.
-  AxCraftMaterialRes GetMaterialAt(uint32_t index) const;
-  const tagCRAFT_RECIPE_RES* GetRow() const { return m_valid ? m_row : nullptr; }
-
-private:
-  const tagCRAFT_RECIPE_RES* m_row = nullptr;
-  bool m_valid = false;
-};
-
 struct AxCraftEquipIdentifyReq {
   uint32_t ServerRecipeId = 0, DrawingId = 0, DrawingNum = 0;
 };
 
+// A brief of the row with its product's icon (a display item made and removed at once); all zero
+// for a null row.
+AxCraftRecipeBrief MakeCraftRecipeBrief(const tagCRAFT_RECIPE_RES* row);
+
 // The recipe lists of the craft panels.
-struct AxCraftRecipeBriefGroup {
+class AxCraftRecipeBriefGroup {
+public:
+  int32_t GetSize() const { return int32_t(m_briefs.size()); }
+  // A copy of the brief at the index; all zero outside the list.
+  AxCraftRecipeBrief GetAt(int32_t index) const {
+    return index >= 0 && size_t(index) < m_briefs.size() ? m_briefs[size_t(index)] : AxCraftRecipeBrief{};
+  }
+  void AddRes(const tagCRAFT_RECIPE_RES* row) { m_briefs.push_back(MakeCraftRecipeBrief(row)); }
+  void Push(const AxCraftRecipeBrief& brief) { m_briefs.push_back(brief); }
+  void Reserve(size_t count) { m_briefs.reserve(count); }
+
+private:
   std::vector<AxCraftRecipeBrief> m_briefs;
 };
 
-// A brief of the row with its product's icon (a display item made and removed at once).
-AxCraftRecipeBrief MakeCraftRecipeBrief(const tagCRAFT_RECIPE_RES& row);
+// The row a script's handle names when it is a row of the recipe table held now (the address is
+// placed in the table before anything is read); null for any other address or without the table.
+const tagCRAFT_RECIPE_RES* FindLiveCraftRecipeRow(const tagCRAFT_RECIPE_RES* row);
 
 // The recipes of one first type, and the groups of a skill in the order of their first recipes.
 struct CraftRecipeGroup {

@@ -109,7 +109,9 @@ int32_t SendCraftRequest(const std::vector<std::pair<uint32_t, uint32_t>>& pairs
     req.mats_arr[i].bag_slot = picks[i].index;
     req.mats_arr[i].item_num = int32_t(picks[i].count);
   }
-  if (NetSystem* net = GetNetSystem()) net->SendMessage(SCENE_MSGID_CRAFT_REQ, &req, int(sizeof req));
+  // Sent only when the network layer takes it.
+  NetSystem* net = GetNetSystem();
+  if (!net || !net->SendMessage(SCENE_MSGID_CRAFT_REQ, &req, int(sizeof req))) return AX_CRAFT_NO_DATA;
   return AX_CRAFT_SENT;
 }
 

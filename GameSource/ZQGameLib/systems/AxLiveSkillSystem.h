@@ -46,7 +46,8 @@ struct CraftRequestLimits {
 
 // Sends one craft of the recipe with the (item id, count) pairs gathered from the goods bag,
 // stack by stack in slot order; pairs with an id or count of 0 are left out. Nothing is sent
-// unless every pair is covered within 31 stacks.
+// unless every pair is covered within 31 stacks; AX_CRAFT_NO_DATA when the network layer does not
+// take the message.
 int32_t SendCraftRequest(const std::vector<std::pair<uint32_t, uint32_t>>& pairs, int32_t recipeId);
 // The player's level and mastery of the request's skill, matched against table 193, then sent.
 int32_t AxSendCraftPhyReq(AxCraftPhyReq request);

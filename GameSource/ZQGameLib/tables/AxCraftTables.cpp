@@ -149,7 +149,7 @@ AxCraftRecipePhy CraftRecipeTable::QueryCraftPhy(uint32_t drawingId, int32_t ski
   AxCraftRecipePhy out;
   const RecipeList* list = GetSkillRecipes(skillId);
   if (!list) {
-    out.m_errorCode = CRPEC_LIVESKILL_NOT_FOUND;
+    out.SetErrorCode(CRPEC_LIVESKILL_NOT_FOUND);
     return out;
   }
   RecipeList candidates;
@@ -160,27 +160,31 @@ AxCraftRecipePhy CraftRecipeTable::QueryCraftPhy(uint32_t drawingId, int32_t ski
       candidates.push_back(r);
   }
   if (candidates.empty()) {
-    out.m_errorCode = CRPEC_DRAWING_NOT_FOUND;
+    out.SetErrorCode(CRPEC_DRAWING_NOT_FOUND);
     return out;
   }
   std::erase_if(candidates, [&](const Recipe* r) { return !AtMost(r->iSkill_min_level, level); });
   if (candidates.empty()) {
-    out.m_errorCode = CRPEC_LEVEL_INVALID;
+    out.SetErrorCode(CRPEC_LEVEL_INVALID);
     return out;
   }
   std::erase_if(candidates, [&](const Recipe* r) { return !AtMost(r->iSkill_min_exp, mastery); });
   if (candidates.empty()) {
-    out.m_errorCode = CRPEC_MASTER_INVALID;
+    out.SetErrorCode(CRPEC_MASTER_INVALID);
     return out;
   }
+  AxCraftStuffGroup metals, stones, elements;
   for (const Recipe* r : candidates) {
-    out.m_metals.Add(r->materials[AXE_ENM_CRAFT_ITEM_PHY_METAL_IDX]);
-    out.m_stones.Add(r->materials[AXE_ENM_CRAFT_ITEM_PHY_JOB_IDX]);
+    metals.Add(r->materials[AXE_ENM_CRAFT_ITEM_PHY_METAL_IDX]);
+    stones.Add(r->materials[AXE_ENM_CRAFT_ITEM_PHY_JOB_IDX]);
     const CRAFT_MATERIAL_RES& element = r->materials[AXE_ENM_CRAFT_ITEM_PHY_ELEMENT_IDX];
-    if (element.iItem_stuff_type == AXE_ENM_CRAFT_ITEM_PHY_ELEMENT) out.m_elements.Add(element);
-    out.m_CraftRecipeRes = r;
+    if (element.iItem_stuff_type == AXE_ENM_CRAFT_ITEM_PHY_ELEMENT) elements.Add(element);
+    out.m_CraftRecipeRes.SetValue(r);
   }
-  out.m_errorCode = CRPEC_OK;
+  out.AddMetal(metals);
+  out.AddStone(stones);
+  out.AddElement(elements);
+  out.SetErrorCode(CRPEC_OK);
   return out;
 }
 
@@ -189,18 +193,70 @@ AxCraftRecipeEng CraftRecipeTable::QueryCraftEng(int32_t low, int32_t high, int3
   AxCraftRecipeEng out;
   const RecipeList* list = GetSkillRecipes(skillId);
   if (!list) return out;
+  AxCraftStuffGroup stuffs, elements;
   for (const Recipe* r : *list) {
     const CRAFT_MATERIAL_RES* m = r->materials;
     if (!IsOpen(*r, level, mastery) || r->engProductLevel < low || r->engProductLevel > high ||
         m[AXE_ENM_CRAFT_ITEM_ENG_IDX].iItem_stuff_type != AXE_ENM_CRAFT_ITEM_ENG)
       continue;
-    out.m_stuffs.Add(m[AXE_ENM_CRAFT_ITEM_ENG_IDX]);
+    stuffs.Add(m[AXE_ENM_CRAFT_ITEM_ENG_IDX]);
     if (m[AXE_ENM_CRAFT_ITEM_ENG_ELEMENT_IDX].iItem_stuff_type == AXE_ENM_CRAFT_ITEM_ENG_ELEMENT)
-      out.m_elements.Add(m[AXE_ENM_CRAFT_ITEM_ENG_ELEMENT_IDX]);
-    out.m_CraftRecipeRes = r;
-    out.m_valid = true;
+      elements.Add(m[AXE_ENM_CRAFT_ITEM_ENG_ELEMENT_IDX]);
+    out.m_CraftRecipeRes.SetValue(r);
+    out.SetValid();
   }
+  out.AddStuff(stuffs);
+  out.AddElement(elements);
   return out;
+}
+
+void AxCraftMaterialRes::SetValue(const CRAFT_MATERIAL_RES* m) {
+  if (!m) return;
+  iItem_type = m->iItem_type, iItem_stuff_type = m->iItem_stuff_type, iItem_id = m->iItem_id;
+  iItem_num = m->iItem_num, iFailure_opt = m->iFailure_opt;
+  m_valid = true;
+}
+
+void AxCraftRecipeKey::SetValue(const tagCRAFT_RECIPE_RES* r) {
+  if (!r) return;
+  iRecipe_id = r->iRecipe_id, iSkill_id = r->iSkill_id, iSpell_id = r->iSpell_id;
+  iSkill_min_level = r->iSkill_min_level, iSkill_min_exp = r->iSkill_min_exp, iSucc_inc_exp = r->iSucc_inc_exp;
+  iSuccess_ratio = r->iSuccess_ratio, iReq_money_type = r->iReq_money_type, iReq_money_count = r->iReq_money_count;
+  iReq_phy_count = r->iReq_phy_count, iReq_eng_count = r->iReq_eng_count;
+  m_name = r->name.Get(), m_tips = r->tips.Get(), m_firstType = r->firstType.Get(), m_secondType = r->secondType.Get();
+  m_valid = true;
+}
+
+void AxCraftRecipeProduct::SetValue(const tagCRAFT_RECIPE_RES* r) {
+  if (!r) return;
+  iProductType = r->iProductType, iProductTypeId = r->iProductTypeId, iProductNum = r->iProductNum;
+  iExtraProductType = r->iExtraProductType, iExtraProductTypeId = r->iExtraProductTypeId;
+  iExtraProductNum = r->iExtraProductNum;
+  m_valid = true;
+}
+
+void AxCraftRecipeRes::SetValue(const tagCRAFT_RECIPE_RES* row) {
+  m_valid = row != nullptr;
+  if (row) m_row = row;
+}
+
+AxCraftRecipeKey AxCraftRecipeRes::GetKeyInfo() const {
+  AxCraftRecipeKey key;
+  key.SetValue(GetRow());
+  return key;
+}
+
+AxCraftRecipeProduct AxCraftRecipeRes::GetProductInfo() const {
+  AxCraftRecipeProduct product;
+  product.SetValue(GetRow());
+  return product;
+}
+
+AxCraftMaterialRes AxCraftRecipeRes::GetMaterialAt(int32_t index) const {
+  AxCraftMaterialRes material;
+  const tagCRAFT_RECIPE_RES* row = GetRow();
+  if (row && index >= 0 && index < kMaterialNum) material.SetValue(&row->materials[index]);
+  return material;
 }
 
 bool CraftRecipeTable::RecipeOrderLess(const Recipe& a, const Recipe& b) {

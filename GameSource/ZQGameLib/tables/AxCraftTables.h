@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,10 +156,12 @@ struct AxCraftSingleStuff {
   uint32_t m_uiItemStuffType = 0;
   bool operator==(const AxCraftSingleStuff&) const = default;
 };
+using AxId2CraftSingleStuff = std::map<uint32_t, AxCraftSingleStuff>;
+using AxCraftStuffList = std::vector<AxCraftSingleStuff>;
 
 // Materials by item id, ascending; a later material of an id replaces the earlier.
 struct AxCraftStuffGroup {
-  std::map<uint32_t, AxCraftSingleStuff> m_CraftStuffs;
+  AxId2CraftSingleStuff m_CraftStuffs;
   void Add(uint32_t typeId, uint32_t number, uint32_t stuffType, uint32_t itemClass) {
     m_CraftStuffs[typeId] = AxCraftSingleStuff{typeId, number, itemClass, stuffType};
   }
@@ -167,41 +170,146 @@ struct AxCraftStuffGroup {
   }
 };
 
-// The physical materials a drawing takes, with the recipe chosen for it.
-struct AxCraftRecipePhy {
-  const tagCRAFT_RECIPE_RES* m_CraftRecipeRes = nullptr;
-  int32_t m_errorCode = CRPEC_RECIPE_INVLID;
-  AxCraftStuffGroup m_elements, m_stones, m_metals;
+// One material entry of a recipe; invalid until set.
+class AxCraftMaterialRes {
+public:
+  int32_t iItem_type = 0, iItem_stuff_type = 0, iItem_id = 0, iItem_num = 0, iFailure_opt = 0;
+
+  // A null entry changes nothing.
+  void SetValue(const CRAFT_MATERIAL_RES* m);
+  bool IsValid() const { return m_valid; }
+  int32_t GetStuffType() const { return iItem_stuff_type; }
+
+private:
+  bool m_valid = false;
+};
+
+// A recipe's numbers and texts; invalid until set. The texts stay the table's.
+class AxCraftRecipeKey {
+public:
+  int32_t iRecipe_id = 0, iSkill_id = 0, iSkill_min_level = 0, iSkill_min_exp = 0, iSuccess_ratio = 0,
+          iSucc_inc_exp = 0, iReq_money_type = 0, iReq_money_count = 0, iReq_phy_count = 0, iReq_eng_count = 0,
+          iSpell_id = 0;
+
+  // A null row changes nothing.
+  void SetValue(const tagCRAFT_RECIPE_RES* row);
+  bool IsValid() const { return m_valid; }
+  // Null while invalid.
+  const char* GetRecipeName() const { return m_valid ? m_name : nullptr; }
+  const char* GetRecipeTips() const { return m_valid ? m_tips : nullptr; }
+  const char* GetFirstType() const { return m_valid ? m_firstType : nullptr; }
+  const char* GetSecondType() const { return m_valid ? m_secondType : nullptr; }
+
+private:
+  bool m_valid = false;
+  const char* m_name = nullptr;
+  const char* m_tips = nullptr;
+  const char* m_firstType = nullptr;
+  const char* m_secondType = nullptr;
+};
+
+// The product words of a recipe; invalid and zero until set.
+class AxCraftRecipeProduct {
+public:
+  int32_t iProductType = 0, iProductTypeId = 0, iProductNum = 0, iExtraProductType = 0, iExtraProductTypeId = 0,
+          iExtraProductNum = 0;
+
+  // A null row changes nothing.
+  void SetValue(const tagCRAFT_RECIPE_RES* row);
+  bool IsValid() const { return m_valid; }
+
+private:
+  bool m_valid = false;
+};
+
+// A recipe row of table 193, borrowed from the table.
+class AxCraftRecipeRes {
+public:
+  static constexpr int32_t kMaterialNum = tagCRAFT_RECIPE_RES::kMaterials;
+
+  // A null row makes the record invalid and keeps the row held before.
+  void SetValue(const tagCRAFT_RECIPE_RES* row);
+  bool IsValid() const { return m_valid; }
+  AxCraftRecipeKey GetKeyInfo() const;
+  AxCraftRecipeProduct GetProductInfo() const;
+  int32_t GetMaterialNum() const { return kMaterialNum; }
+  // The entry at 0..7, empty ones too; an invalid record otherwise.
+  AxCraftMaterialRes GetMaterialAt(int32_t index) const;
+  // The row while valid; null otherwise.
+  const tagCRAFT_RECIPE_RES* GetRow() const { return m_valid ? m_row : nullptr; }
+
+private:
+  const tagCRAFT_RECIPE_RES* m_row = nullptr;
+  bool m_valid = false;
+};
+
+// The physical materials a drawing takes, with the recipe chosen for it. The lists keep the order
+// materials were added in.
+class AxCraftRecipePhy {
+public:
+  AxCraftRecipeRes m_CraftRecipeRes;
+
+  int32_t GetElementSize() const { return int32_t(m_elements.size()); }
+  int32_t GetStoneSize() const { return int32_t(m_stones.size()); }
+  int32_t GetMetalSize() const { return int32_t(m_metals.size()); }
+  // All zero for an index outside the list.
+  AxCraftSingleStuff GetElementAt(int32_t index) const { return At(m_elements, index); }
+  AxCraftSingleStuff GetStoneAt(int32_t index) const { return At(m_stones, index); }
+  AxCraftSingleStuff GetMetalAt(int32_t index) const { return At(m_metals, index); }
+  // The group's materials appended in ascending item id; materials held before stay.
+  void AddMetal(const AxCraftStuffGroup& g) { Append(m_metals, g); }
+  void AddElement(const AxCraftStuffGroup& g) { Append(m_elements, g); }
+  void AddStone(const AxCraftStuffGroup& g) { Append(m_stones, g); }
   bool IsValid() const { return m_errorCode == CRPEC_OK; }
-  void AddElement(const AxCraftStuffGroup& g) { Merge(m_elements, g); }
-  void AddStone(const AxCraftStuffGroup& g) { Merge(m_stones, g); }
-  void AddMetal(const AxCraftStuffGroup& g) { Merge(m_metals, g); }
-  // The group's entries join the list in ascending id; an id held before takes the group's entry.
-  static void Merge(AxCraftStuffGroup& list, const AxCraftStuffGroup& g) {
-    for (const auto& [id, stuff] : g.m_CraftStuffs) list.m_CraftStuffs[id] = stuff;
+  int32_t GetErrorCode() const { return m_errorCode; }
+  void SetErrorCode(AxCraftRecipePhyErrorCode code) { m_errorCode = code; }
+
+  static AxCraftSingleStuff At(const AxCraftStuffList& list, int32_t index) {
+    return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : AxCraftSingleStuff{};
   }
+  static void Append(AxCraftStuffList& list, const AxCraftStuffGroup& g) {
+    for (const auto& entry : g.m_CraftStuffs) list.push_back(entry.second);
+  }
+
+private:
+  int32_t m_errorCode = CRPEC_RECIPE_INVLID;
+  AxCraftStuffList m_elements, m_stones, m_metals;
 };
 
 // The energy materials of a band, with the recipe chosen for it.
-struct AxCraftRecipeEng {
-  const tagCRAFT_RECIPE_RES* m_CraftRecipeRes = nullptr;
-  bool m_valid = false;
-  AxCraftStuffGroup m_stuffs, m_elements;
+class AxCraftRecipeEng {
+public:
+  AxCraftRecipeRes m_CraftRecipeRes;
+
+  int32_t GetStuffSize() const { return int32_t(m_stuffs.size()); }
+  int32_t GetElementSize() const { return int32_t(m_elements.size()); }
+  void AddStuff(const AxCraftStuffGroup& g) { AxCraftRecipePhy::Append(m_stuffs, g); }
+  void AddElement(const AxCraftStuffGroup& g) { AxCraftRecipePhy::Append(m_elements, g); }
+  AxCraftSingleStuff GetStuffAt(int32_t index) const { return AxCraftRecipePhy::At(m_stuffs, index); }
+  AxCraftSingleStuff GetElementAt(int32_t index) const { return AxCraftRecipePhy::At(m_elements, index); }
   bool IsValid() const { return m_valid; }
   void SetValid() { m_valid = true; }
-  void AddStuff(const AxCraftStuffGroup& g) { AxCraftRecipePhy::Merge(m_stuffs, g); }
-  void AddElement(const AxCraftStuffGroup& g) { AxCraftRecipePhy::Merge(m_elements, g); }
+
+private:
+  bool m_valid = false;
+  AxCraftStuffList m_stuffs, m_elements;
 };
 
-// A recipe as the recipe lists show it; valid when the id is above 0.
+// A recipe as the recipe lists show it; valid when the id is above 0. The texts are copies, absent
+// in a brief made without a row (and the icon when no display item could be made).
 struct AxCraftRecipeBrief {
   int32_t m_recipeId = 0;
   int32_t m_minLevel = 0;
-  std::string m_name, m_productIcon, m_productColour;
+  std::optional<std::string> m_name, m_productIcon, m_productColour;
   AxCraftRecipeBrief() = default;
   explicit AxCraftRecipeBrief(const tagCRAFT_RECIPE_RES& row)
       : m_recipeId(row.iRecipe_id), m_minLevel(row.iSkill_min_level), m_name(row.name.Get()),
         m_productColour(row.productColour.Get()) {}
+  int32_t GetRecipeId() const { return m_recipeId; }
+  int32_t GetRecipeMinLevel() const { return m_minLevel; }
+  const char* GetRecipeName() const { return m_name ? m_name->c_str() : nullptr; }
+  const char* GetProductIcon() const { return m_productIcon ? m_productIcon->c_str() : nullptr; }
+  const char* GetProductColor() const { return m_productColour ? m_productColour->c_str() : nullptr; }
   bool IsValid() const { return m_recipeId > 0; }
 };
 

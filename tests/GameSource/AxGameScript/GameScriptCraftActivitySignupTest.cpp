@@ -19,6 +19,7 @@
 #include "GameSource/ZQGameLib/session/SignupSystem.h"
 #include "GameSource/ZQGameLib/tables/AxCraftTables.h"
 #include "GameSource/ZQGameLib/tables/AxWeekendTables.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -137,6 +138,13 @@ protected:
     lua_pop(L(), 1);
     return ud ? static_cast<const T*>(ud->ptr) : nullptr;
   }
+  // A global handle on the row of a recipe id, as the tables hand rows to scripts.
+  void SetRow(const char* name, int32_t id) {
+    const tagCRAFT_RECIPE_RES* row = FindStoredTable<CraftRecipeTable>()->FindRecipe(id);
+    ASSERT_NE(row, nullptr);
+    ScriptBindPushPointer(L(), const_cast<tagCRAFT_RECIPE_RES*>(row), *ScriptBindSlot<tagCRAFT_RECIPE_RES>(), 0);
+    lua_setglobal(L(), name);
+  }
   // Recipes 5 and 6 of skill 1 (table 193), or 40 recipes from 100 on.
   void LoadRecipes(bool many = false) {
     std::vector<int32_t> ids = {5, 6};
@@ -190,8 +198,8 @@ TEST_F(GameScriptByValue, MaterialMapsCopyBetweenGroupsAsHandlesWithoutMembers) 
       // Equal but independent entries; a group set to its own map keeps it.
       {"local a, b = G.AxCraftStuffGroup(), G.AxCraftStuffGroup() a:Add(7, 2, 1, 3) a:Add(9, 1, 0, 0) "
        "b.m_CraftStuffs = a.m_CraftStuffs a:Add(11, 1, 0, 0) a.m_CraftStuffs = a.m_CraftStuffs "
-       "local p = G.AxCraftRecipePhy() p:AddElement(b) local e = p:GetElementAt(0) "
-       "return a:GetSize() .. b:GetSize() .. ' ' .. e.m_uiItemTypeId .. e.m_uiItemNum .. e.m_uiItemClass .. "
+       "local p = G.AxCraftRecipePhy() p:AddElement(b) p:AddStone(a) local e = p:GetElementAt(0) "
+       "return p:GetStoneSize() .. p:GetElementSize() .. ' ' .. e.m_uiItemTypeId .. e.m_uiItemNum .. e.m_uiItemClass .. "
        "e.m_uiItemStuffType .. ' ' .. p:GetElementAt(1).m_uiItemTypeId",
        "ok:32 7231 9"},
       // The copy carries only a collector.
@@ -214,7 +222,7 @@ TEST_F(GameScriptByValue, MaterialMapsCopyBetweenGroupsAsHandlesWithoutMembers) 
 
 TEST_F(GameScriptByValue, RecipeRowsJoinABriefGroupOnlyWhileTheirTableHoldsThem) {
   LoadRecipes();
-  Run("row = G.QueryCraftRecipeInfo(6):GetRow()");
+  SetRow("row", 6);
   Check({
       {"local g = G.AxCraftRecipeBriefGroup() g:AddRes(row) g:Push(G.AxCraftRecipeBrief()) "
        "return g:GetSize() .. ' ' .. g:GetAt(0):GetRecipeId() .. ' ' .. g:GetAt(0):GetRecipeMinLevel() .. ' ' .. "
@@ -229,13 +237,12 @@ TEST_F(GameScriptByValue, RecipeRowsJoinABriefGroupOnlyWhileTheirTableHoldsThem)
   });
   // The table replaced, the old row's handle names no row: nothing is read through it.
   LoadRecipes(true);
+  SetRow("row139", 139);
   Check({{"local g = G.AxCraftRecipeBriefGroup() g:AddRes(row) return g:GetSize()", "ok:0"},
-         {"local g = G.AxCraftRecipeBriefGroup() g:AddRes(G.QueryCraftRecipeInfo(139):GetRow()) "
-          "return g:GetAt(0):GetRecipeId()",
-          "ok:139"}});
+         {"local g = G.AxCraftRecipeBriefGroup() g:AddRes(row139) return g:GetAt(0):GetRecipeId()", "ok:139"}});
   world.tables.Remove<CraftRecipeTable>();
   Check({{"local g = G.AxCraftRecipeBriefGroup() g:AddRes(row) return g:GetSize()", "ok:0"}});
-  Run("row = nil");
+  Run("row, row139 = nil, nil");
 }
 
 // ---- activities, substitutes, latents, the tower and the rank rows

@@ -12,7 +12,9 @@
 #include "GameSource/AxGameScript/export/AxExportLiveSkillTree.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/systems/AxLiveSkillSystem.h"
+#include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scriptbind/ScriptBindRuntime.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/LiveSkillRecords.h"
 #include "tests/support/LuaEval.h"
@@ -51,6 +53,15 @@ const std::vector<CraftRecipeRow> kCraftRows = {
     {15, 3, 1, 0, 0, "Appraise", "", "", {{AXE_ENM_CRAFT_ITEM_APPRAISE, 606, 1}}},
     {16, 3, 1, 0, 0, "Essence", "", "", {{AXE_ENM_CRAFT_ITEM_ENG, 607, 2}}, 15},
     {17, 3, 1, 0, 0, "Broken", "", "", {{AXE_ENM_CRAFT_ITEM_ENG, 606, -1}}},
+    // Skill 4 (physical, level 2): drawing 600, stone 603 x2, metal 606; 41 with element 607, 43
+    // above the level; 44 and 45 take 31 and 32 of 620.
+    {40, 4, 1, 0, 5, "Seal", "Stamp", "", {{1, 600, 1}, {2, 603, 2}, {4, 606, 1}}},
+    {41, 4, 2, 0, 6, "Jade seal", "Stamp", "", {{1, 600, 1}, {2, 603, 2}, {4, 606, 1}, {3, 607, 1}}},
+    {42, 4, 2, 0, 7, "Great seal", "Stamp", "", {{1, 600, 1}, {2, 603, 2}, {4, 606, 1}}},
+    {43, 4, 3, 0, 8, "Royal seal", "Stamp", "", {{1, 600, 1}, {2, 603, 2}, {4, 606, 1}}},
+    {44, 4, 1, 0, 0, "Heap", "", "", {{1, 620, 31}}},
+    {45, 4, 1, 0, 0, "Bigger heap", "", "", {{1, 620, 32}}},
+    {-3, 9, 1, 0, 0, "Minus", "", "", {}},
 };
 
 class GameScriptCraftTree : public ::testing::Test {
@@ -88,7 +99,7 @@ protected:
       w.PutI32(row, 268, r.engLevel);
     }
     tables.Load<CraftRecipeTable>(w);
-    const auto record = tabletest::LiveSkillRecord({{1, 3, 40}, {3, 1, 0}});
+    const auto record = tabletest::LiveSkillRecord({{1, 3, 40}, {3, 1, 0}, {4, 2, 0}});
     GetOrCreateLiveSpellData(kPlayer)->SetRecord(record.data(), record.size());
     L = GeScriptModuleLuaImpl::Instance()->GetLuaState();
     luaopen_GameScript(L);
@@ -113,6 +124,29 @@ protected:
     bag->SetItem(world.Add(p));
   }
   std::string Eval(const std::string& code) { return LuaEvalOn(L, code); }
+  // A global handle on a row of the recipe table, as the tables hand rows to scripts, and one on
+  // its first material entry.
+  void SetRow(const char* name, int32_t id, const char* entryName = nullptr) {
+    auto* row = const_cast<tagCRAFT_RECIPE_RES*>(FindStoredTable<CraftRecipeTable>()->FindRecipe(id));
+    ASSERT_NE(row, nullptr);
+    ScriptBindPushPointer(L, row, *ScriptBindSlot<tagCRAFT_RECIPE_RES>(), 0);
+    lua_setglobal(L, name);
+    if (!entryName) return;
+    ScriptBindPushPointer(L, &row->materials[0], *ScriptBindSlot<CRAFT_MATERIAL_RES>(), 0);
+    lua_setglobal(L, entryName);
+  }
+  // The golden 2195 body of a recipe and its (place, count) pairs of the goods bag.
+  static Bytes CraftBody(int32_t recipe, const std::vector<uint32_t>& mats) {
+    Bytes golden(400, 0);
+    tabletest::PutLe32(golden, 8, uint32_t(recipe));
+    tabletest::PutLe32(golden, 12, uint32_t(mats.size() / 2));
+    for (size_t i = 0; i < mats.size() / 2; ++i) {
+      tabletest::PutLe32(golden, 16 + 12 * i, 2);
+      tabletest::PutLe32(golden, 20 + 12 * i, mats[2 * i]);
+      tabletest::PutLe32(golden, 24 + 12 * i, mats[2 * i + 1]);
+    }
+    return golden;
+  }
 
   static constexpr uint64_t kPlayer = 0x0326;
   RecordingNetSystem net;
@@ -150,10 +184,10 @@ TEST_F(GameScriptCraftTree, RecipeRecordsReadTheRowAndAreInvalidOutOfRange) {
   // A group keeps the second entry of a type id; the lists take a group in ascending id.
   EXPECT_EQ(Eval("local g = G.AxCraftStuffGroup() g:Add(7, 1, 2, 3) g:Add(5, 4, 0, 0) g:Add(7, 9, 2, 3)\n"
                  "local p = G.AxCraftRecipePhy() p:AddStone(g) local e = G.AxCraftRecipeEng() e:AddElement(g) e:SetValid()\n"
-                 "return table.concat({g:GetSize(), p:GetStoneSize(), p:GetStoneAt(0).m_uiItemTypeId,"
+                 "return table.concat({p:GetStoneSize(), p:GetStoneAt(0).m_uiItemTypeId,"
                  " p:GetStoneAt(1).m_uiItemNum, p:GetStoneAt(2).m_uiItemTypeId, tostring(p:IsValid()),"
                  " e:GetElementSize(), tostring(e:IsValid())}, ',')"),
-            "ok:2,2,5,9,0,false,2,true");
+            "ok:2,5,9,0,false,2,true");
 
   // Groups by first type in the skill's list order.
   const CraftRecipeGroupList groups = BuildCraftRecipeGroups(1);
@@ -217,6 +251,202 @@ TEST_F(GameScriptCraftTree, RequestsGatherTheBagOrSendNothing) {
     ASSERT_GE(sent[0].body.size(), golden.size());
     EXPECT_EQ(Bytes(sent[0].body.begin(), sent[0].body.begin() + 400), golden);
   }
+}
+
+// The records as scripts build and read them: one snippet, one answer.
+TEST_F(GameScriptCraftTree, RecordsAnswerAsTheirRowsGiveThemAndCopyWhatTheyHold) {
+  SetRow("knife", 10, "entry");
+  SetRow("minus", -3);
+  ASSERT_TRUE(scripts.Recorder().Define("GetGoodsDynamicIcon", "'knife-icon'"));
+  const std::string addText =
+      "err:Wrong arguments for overloaded function 'AxCraftStuffGroup_Add'\n  Possible C/C++ prototypes are:\n"
+      "    Add(AxCraftStuffGroup *,unsigned int,unsigned int,unsigned int,unsigned int)\n"
+      "    Add(AxCraftStuffGroup *,CRAFT_MATERIAL_RES const &)\n";
+  const std::string briefText =
+      "err:Wrong arguments for overloaded function 'new_AxCraftRecipeBrief'\n  Possible C/C++ prototypes are:\n"
+      "    AxCraftRecipeBrief()\n    AxCraftRecipeBrief(LPCRAFT_RECIPE_RES)\n";
+  const struct {
+    const char* what;
+    const char* code;
+    std::string expected;
+  } cases[] = {
+      {"eight entries, an empty one valid with id 0",
+       "local r = G.QueryCraftRecipeInfo(10) local m = r:GetMaterialAt(1) return r:GetMaterialNum() .. ' ' .. "
+       "tostring(m:IsValid()) .. ' ' .. m.iItem_id .. ' ' .. tostring(r:GetMaterialAt(-1):IsValid())",
+       "ok:8 true 0 false"},
+      {"a null row after a valid one",
+       "local r = G.QueryCraftRecipeInfo(10) r:SetValue(nil) return tostring(r:IsValid()) .. ' ' .. "
+       "tostring(r:GetKeyInfo():GetRecipeName()) .. ' ' .. tostring(r:GetMaterialAt(0):IsValid())",
+       "ok:false nil false"},
+      {"a row set from its handle",
+       "local r = G.AxCraftRecipeRes() local a = tostring(r:IsValid()) r:SetValue(knife) "
+       "return a .. ' ' .. tostring(r:IsValid()) .. ' ' .. r:GetKeyInfo():GetRecipeName()",
+       "ok:false true Knife"},
+      {"the key's texts nil until set; a null row changes nothing",
+       "local k = G.AxCraftRecipeKey() local a = tostring(k:GetRecipeTips()) .. tostring(k:GetFirstType()) "
+       "k:SetValue(nil) local b = tostring(k:IsValid()) k:SetValue(knife) "
+       "return a .. ' ' .. b .. ' ' .. k:GetRecipeTips() .. k:GetFirstType() .. k:GetSecondType() .. k.iReq_phy_count",
+       "ok:nilnil false tipBladeShort10"},
+      {"the product from a row, unchanged by a null one",
+       "local p = G.AxCraftRecipeProduct() p:SetValue(nil) local a = tostring(p:IsValid()) p:SetValue(knife) "
+       "return a .. ' ' .. tostring(p:IsValid()) .. ' ' .. p.iProductType .. ' ' .. p.iProductTypeId .. ' ' .. p.iProductNum",
+       "ok:false true 4 9010 1"},
+      {"a material from its entry",
+       "local m = G.AxCraftMaterialRes() local a = tostring(m:IsValid()) m:SetValue(entry) "
+       "return a .. ' ' .. tostring(m:IsValid()) .. ' ' .. m.iItem_id .. ' ' .. m:GetStuffType() .. ' ' .. m.iItem_num",
+       "ok:false true 600 1 5"},
+      {"briefs: from a row with the product's icon, empty, and of a negative id",
+       "local b, z, m = G.AxCraftRecipeBrief(knife), G.AxCraftRecipeBrief(), G.AxCraftRecipeBrief(minus) "
+       "return table.concat({tostring(b:IsValid()), b:GetRecipeId(), b:GetRecipeMinLevel(), b:GetRecipeName(), "
+       "'[' .. b:GetProductColor() .. ']', b:GetProductIcon(), tostring(z:IsValid()), z:GetRecipeId(), "
+       "tostring(z:GetRecipeName()), tostring(z:GetProductColor()), tostring(z:GetProductIcon()), "
+       "tostring(m:IsValid()), m:GetRecipeId(), tostring(G.AxCraftRecipeBrief(nil):IsValid())}, ',')",
+       "ok:true,10,1,Knife,[],knife-icon,false,0,nil,nil,nil,false,-3,false"},
+      {"the brief's forms", "G.AxCraftRecipeBrief('x')", briefText},
+      {"the brief's forms, two values", "G.AxCraftRecipeBrief(knife, knife)", briefText},
+      {"a list past its end",
+       "local g = G.AxCraftRecipeBriefGroup() g:AddRes(knife) return g:GetSize() .. ' ' .. g:GetAt(1):GetRecipeId() .. "
+       "g:GetAt(-1):GetRecipeId() .. ' ' .. tostring(g:GetAt(5):GetRecipeName()) .. ' ' .. g:GetAt(0):GetRecipeName()",
+       "ok:1 00 nil Knife"},
+      {"a second Add of an id replaces the first",
+       "local g = G.AxCraftStuffGroup() g:Add(7, 1, 2, 3) g:Add(7, 9, 4, 5) local p = G.AxCraftRecipePhy() p:AddMetal(g) "
+       "local s = p:GetMetalAt(0) return p:GetMetalSize() .. ' ' .. s.m_uiItemNum .. s.m_uiItemStuffType .. s.m_uiItemClass",
+       "ok:1 945"},
+      {"the map's copy is the script's own",
+       "local g = G.AxCraftStuffGroup() g:Add(1, 1, 0, 0) local c = g.m_CraftStuffs g:Add(2, 1, 0, 0) "
+       "local h = G.AxCraftStuffGroup() h.m_CraftStuffs = c local p = G.AxCraftRecipePhy() p:AddMetal(h) p:AddStone(g) "
+       "return p:GetMetalSize() .. p:GetStoneSize()",
+       "ok:12"},
+      {"the entry form of Add",
+       "local g = G.AxCraftStuffGroup() g:Add(entry) local p = G.AxCraftRecipePhy() p:AddStone(g) local s = p:GetStoneAt(0) "
+       "return s.m_uiItemTypeId .. ' ' .. s.m_uiItemNum .. ' ' .. s.m_uiItemStuffType .. ' ' .. s.m_uiItemClass",
+       "ok:600 5 1 0"},
+      {"Add with three numbers", "G.AxCraftStuffGroup():Add(1, 2, 3)", addText},
+      {"Add with another record", "G.AxCraftStuffGroup():Add(G.AxIdType())", addText},
+      {"Add with a negative number", "G.AxCraftStuffGroup():Add(-1, 1, 1, 1)", "err:number must not be negative"},
+      {"lists append in ascending id and keep duplicates",
+       "local g = G.AxCraftStuffGroup() g:Add(9, 1, 0, 0) g:Add(3, 1, 0, 0) local e = G.AxCraftRecipeEng() "
+       "e:AddStuff(g) e:AddStuff(g) local t = {} for i = 0, e:GetStuffSize() - 1 do t[#t + 1] = "
+       "e:GetStuffAt(i).m_uiItemTypeId end return table.concat(t, ' ') .. ' ' .. e:GetStuffAt(-1).m_uiItemTypeId .. "
+       "e:GetStuffAt(4).m_uiItemTypeId .. e:GetElementAt(0).m_uiItemNum",
+       "ok:3 9 3 9 000"},
+      {"the chosen recipe is a copy both ways; the error code is set",
+       "local p = G.AxCraftRecipePhy() local a = p:GetErrorCode() .. tostring(p:IsValid()) p:SetErrorCode(G.CRPEC_OK) "
+       "local r = p.m_CraftRecipeRes r:SetValue(knife) local b = tostring(p.m_CraftRecipeRes:IsValid()) "
+       "p.m_CraftRecipeRes = r r:SetValue(nil) return a .. ' ' .. p:GetErrorCode() .. tostring(p:IsValid()) .. ' ' .. b .. "
+       "' ' .. p.m_CraftRecipeRes:GetKeyInfo().iRecipe_id .. ' ' .. p:GetElementAt(-1).m_uiItemTypeId .. "
+       "p:GetStoneAt(0).m_uiItemNum .. p:GetMetalSize()",
+       "ok:1false 0true false 10 000"},
+      {"energy's valid flag and recipe",
+       "local e = G.AxCraftRecipeEng() local a = tostring(e:IsValid()) e:SetValid() "
+       "return a .. tostring(e:IsValid()) .. tostring(e.m_CraftRecipeRes:IsValid())",
+       "ok:falsetruefalse"},
+      {"the chosen recipe is set from a record only",
+       "G.AxCraftRecipePhy().m_CraftRecipeRes = nil",
+       "err:Error in m_CraftRecipeRes (arg 2), expected 'AxCraftRecipeRes const &' got 'nil'"},
+      // Constructors and methods report the names they were declared with.
+      {"key constructor", "G.AxCraftRecipeKey(1)", "err:Error in AxCraftRecipeKey expected 0..0 args, got 1"},
+      {"product constructor", "G.AxCraftRecipeProduct(1)", "err:Error in AxCraftRecipeProduct expected 0..0 args, got 1"},
+      {"material constructor", "G.AxCraftMaterialRes(1)", "err:Error in AxCraftMaterialRes expected 0..0 args, got 1"},
+      {"stuff constructor", "G.AxCraftSingleStuff(1)", "err:Error in AxCraftSingleStuff expected 0..0 args, got 1"},
+      {"row constructor", "G.AxCraftRecipeRes(1)", "err:Error in AxCraftRecipeRes expected 0..0 args, got 1"},
+      {"physical constructor", "G.AxCraftRecipePhy(1)", "err:Error in AxCraftRecipePhy expected 0..0 args, got 1"},
+      {"energy constructor", "G.AxCraftRecipeEng(1)", "err:Error in AxCraftRecipeEng expected 0..0 args, got 1"},
+      {"group constructor", "G.AxCraftStuffGroup(1)",
+       "err:Error in AxCraftStuffGroup::AxCraftStuffGroup expected 0..0 args, got 1"},
+      {"list constructor", "G.AxCraftRecipeBriefGroup(1)",
+       "err:Error in AxCraftRecipeBriefGroup::AxCraftRecipeBriefGroup expected 0..0 args, got 1"},
+      {"a method's count", "G.AxCraftRecipeKey().SetValue()", "err:Error in SetValue expected 2..2 args, got 0"},
+      {"an index's count", "G.AxCraftRecipeRes():GetMaterialAt()", "err:Error in GetMaterialAt expected 2..2 args, got 1"},
+      {"a material entry's kind", "G.AxCraftMaterialRes():SetValue(knife)",
+       "err:Error in AxCraftMaterialRes_SetValue (arg 2), expected 'LPCRAFT_MATERIAL_RES|CRAFT_MATERIAL_RES *' got "
+       "'LPCRAFT_RECIPE_RES|tagCRAFT_RECIPE_RES *'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Eval(c.code), c.expected);
+  }
+  // Outside the world no display item is made: the brief has no icon.
+  SetItemManager(nullptr);
+  EXPECT_EQ(Eval("return tostring(G.AxCraftRecipeBrief(knife):GetProductIcon())"), "ok:nil");
+  SetItemManager(&world.Manager());
+  EXPECT_EQ(Eval("knife, minus, entry = nil, nil, nil collectgarbage() return true"), "ok:true");
+}
+
+// The physical requests of skill 4 and the known-recipe and appraisal requests: what is sent (the
+// request's id and 2195 body) or the result code, and the cost of the same request.
+TEST_F(GameScriptCraftTree, CraftRequestsMatchTheRecipeAndSendWhatTheBagHolds) {
+  // 620 in 32 stacks of one, at places 10 to 41.
+  for (int32_t place = 10; place < 42; ++place) Put(620, 1, place);
+  const std::string seal =
+      "local q = G.AxCraftPhyReq() q.LiveSkillId = 4 q.DrawingId = 600 q.DrawingNum = 1 q.StoneId = 603 q.StoneNum = 2 "
+      "q.MetalId = 606 q.MetalNum = 1 q.ServerRecipeId = 99 ";
+  std::vector<uint32_t> heap;
+  for (uint32_t place = 10; place < 41; ++place) heap.insert(heap.end(), {place, 1});
+  const struct {
+    const char* what;
+    std::string code;
+    std::string result;
+    int32_t recipe;             // 0: nothing sent
+    std::vector<uint32_t> mats;  // (place, count) of the goods bag
+  } cases[] = {
+      {"element 0 with a count: the highest open recipe without element",
+       seal + "q.StuffNum = 5 local k = G.AxGetCraftPhyCost(q) "
+              "return k.iRecipe_id .. ' ' .. k:GetRecipeName() .. ' ' .. k.iReq_phy_count .. ' ' .. G.AxSendCraftPhyReq(q) "
+              ".. ' ' .. q.ServerRecipeId .. ' ' .. q.StuffNum",
+       "ok:42 Great seal 7 0 99 5", 42, {2, 1, 7, 1, 6, 2}},
+      {"with its element", seal + "q.StuffId = 607 q.StuffNum = 1 return G.AxGetCraftPhyCost(q).iRecipe_id .. ' ' .. "
+                                  "G.AxSendCraftPhyReq(q)",
+       "ok:41 0", 41, {2, 1, 7, 1, 6, 2, 9, 1}},
+      {"a count no recipe takes",
+       seal + "q.StoneNum = 3 return tostring(G.AxGetCraftPhyCost(q):IsValid()) .. ' ' .. G.AxSendCraftPhyReq(q)",
+       "ok:false 4", 0, {}},
+      {"a skill not the player's", seal + "q.LiveSkillId = 5 return G.AxSendCraftPhyReq(q)", "ok:4", 0, {}},
+      {"materials in 31 places", "return G.AxSendCraftRecipeReq(44)", "ok:0", 44, heap},
+      {"materials in 32 places", "return G.AxSendCraftRecipeReq(45)", "ok:3", 0, {}},
+      {"an appraisal of no item", "local q = G.AxCraftEquipIdentifyReq() q.DrawingNum = 4 q.ServerRecipeId = 15 "
+                                  "return G.AxSendEquipIdentify(q)",
+       "ok:1", 0, {}},
+      {"an appraisal of none of the item", "local q = G.AxCraftEquipIdentifyReq() q.DrawingId = 606 "
+                                           "return G.AxSendEquipIdentify(q)",
+       "ok:0", 15, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    net.Clear();
+    EXPECT_EQ(Eval(c.code), c.result);
+    const auto sent = net.Sent();
+    if (c.recipe == 0) {
+      EXPECT_TRUE(sent.empty());
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].id, 2195);
+    ASSERT_GE(sent[0].body.size(), 400u);
+    EXPECT_EQ(Bytes(sent[0].body.begin(), sent[0].body.begin() + 400), CraftBody(c.recipe, c.mats));
+  }
+
+  // Not handed over: the network refuses it, or there is none.
+  const std::string sends = "return table.concat({G.AxSendCraftRecipeReq(10), G.AxSendCraftPhyReq(q), "
+                            "G.AxSendCraftEngReq(e), G.AxSendEquipIdentify(a)}, ' ')";
+  ASSERT_EQ(Eval(seal + "Q = q local e = G.AxCraftEngReq() e.LiveSkillId = 3 e.StuffId = 607 e.StuffNum = 2 "
+                        "e.Product_Low_Lv = 10 e.Product_Hi_Lv = 20 E = e local a = G.AxCraftEquipIdentifyReq() "
+                        "a.DrawingId = 606 a.DrawingNum = 1 A = a"),
+            "ok:nil");
+  const std::string call = "local q, e, a = Q, E, A " + sends;
+  EXPECT_EQ(Eval(call), "ok:0 0 0 0");
+  net.SetConnected(false);
+  net.Clear();
+  EXPECT_EQ(Eval(call), "ok:2 2 2 2");
+  EXPECT_TRUE(net.Sent().empty());
+  net.SetConnected(true);
+  // Outside the world: no player, no skills, no bag; the costs are invalid.
+  SetTestMainPlayerId(0);
+  net.Clear();
+  EXPECT_EQ(Eval(call + " .. ' ' .. tostring(G.AxGetCraftPhyCost(q):IsValid()) .. tostring(G.AxGetCraftEngCost(e):IsValid())"),
+            "ok:2 2 2 2 falsefalse");
+  EXPECT_TRUE(net.Sent().empty());
+  SetTestMainPlayerId(kPlayer);
 }
 
 TEST_F(GameScriptCraftTree, TheTreeGroupsRecipesCountsWhatCanBeMadeAndFiltersCategories) {

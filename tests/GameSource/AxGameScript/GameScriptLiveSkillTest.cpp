@@ -116,8 +116,8 @@ const char* const kCraftSetQueries =
     "return table.concat({tostring(a:IsValid()), a:GetCurrentLevel(), a:GetActorMinLevel(), a:GetCost(1):GetMoneyNum(),"
     " tostring(a:GetCost(3):IsValid()), tostring(G.AxQueryActorSkillLvUpRequir(1, 3, 2):IsValid()),"
     " tostring(f:IsValid()), f:GetFamilyMinLevel(), f:GetCostAt(2), f:GetCostAt(-1),"
-    " p:GetErrorCode(), p:GetRecipeId(), p:GetMetalSize(), p:GetMetalAt(0).m_uiItemNum, p:GetStoneAt(0).m_uiItemTypeId,"
-    " tostring(e:IsValid()), e:GetRecipeId(), e:GetStuffAt(0).m_uiItemTypeId, e:GetElementAt(0).m_uiItemTypeId,"
+    " p:GetErrorCode(), p.m_CraftRecipeRes:GetKeyInfo().iRecipe_id, p:GetMetalSize(), p:GetMetalAt(0).m_uiItemNum, p:GetStoneAt(0).m_uiItemTypeId,"
+    " tostring(e:IsValid()), e.m_CraftRecipeRes:GetKeyInfo().iRecipe_id, e:GetStuffAt(0).m_uiItemTypeId, e:GetElementAt(0).m_uiItemTypeId,"
     " tostring(bad:IsValid()), briefs(u), briefs(l)}, ',')";
 
 void PutCraftMaterial(rbin::RbinTableWriter& w, size_t row, int slot, int32_t stuffType, int32_t item, int32_t count) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -189,7 +190,7 @@ TEST_F(CraftTablesTest, PhysicalSetsReportWhyNothingCanBeMade) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "drawing " << c.drawing << " skill " << c.skill << " level " << c.level);
     const AxCraftRecipePhy set = recipes->QueryCraftPhy(c.drawing, c.skill, c.level, c.mastery);
-    EXPECT_EQ(set.m_errorCode, c.error);
+    EXPECT_EQ(set.GetErrorCode(), c.error);
     EXPECT_EQ(set.IsValid(), c.error == CRPEC_OK);
   }
 }
@@ -198,28 +199,31 @@ TEST_F(CraftTablesTest, PhysicalSetsGroupMaterialsByItemWithTheLaterCount) {
   // Recipes 11, 12, 15 and 13 share metal 700 (counts 3, 3, 3, 5); the last candidate is chosen.
   const AxCraftRecipePhy set = recipes->QueryCraftPhy(500, 1, 9, 99);
   ASSERT_TRUE(set.IsValid());
-  ASSERT_NE(set.m_CraftRecipeRes, nullptr);
-  EXPECT_EQ(set.m_CraftRecipeRes->iRecipe_id, 13);
-  ASSERT_EQ(set.m_metals.m_CraftStuffs.size(), 1u);
-  EXPECT_EQ(set.m_metals.m_CraftStuffs.at(700), (AxCraftSingleStuff{700, 5, 2, AXE_ENM_CRAFT_ITEM_PHY_METAL}));
-  EXPECT_EQ(set.m_stones.m_CraftStuffs.size(), 2u);  // 600 and 601
-  ASSERT_EQ(set.m_elements.m_CraftStuffs.size(), 1u);
-  EXPECT_EQ(set.m_elements.m_CraftStuffs.begin()->first, 800u);
+  ASSERT_TRUE(set.m_CraftRecipeRes.IsValid());
+  EXPECT_EQ(set.m_CraftRecipeRes.GetKeyInfo().iRecipe_id, 13);
+  ASSERT_EQ(set.GetMetalSize(), 1);
+  EXPECT_EQ(set.GetMetalAt(0), (AxCraftSingleStuff{700, 5, 2, AXE_ENM_CRAFT_ITEM_PHY_METAL}));
+  ASSERT_EQ(set.GetStoneSize(), 2);  // 600 and 601, ascending
+  EXPECT_EQ(set.GetStoneAt(0).m_uiItemTypeId, 600u);
+  EXPECT_EQ(set.GetStoneAt(1).m_uiItemTypeId, 601u);
+  ASSERT_EQ(set.GetElementSize(), 1);
+  EXPECT_EQ(set.GetElementAt(0).m_uiItemTypeId, 800u);
+  for (const int32_t outside : {-1, 1, INT32_MAX}) EXPECT_EQ(set.GetElementAt(outside), AxCraftSingleStuff{});
 }
 
 TEST_F(CraftTablesTest, EnergySetsTakeTheRecipesOfTheBand) {
   const AxCraftRecipeEng both = recipes->QueryCraftEng(0, 100, 2, 9, 0);
   EXPECT_TRUE(both.IsValid());
-  ASSERT_NE(both.m_CraftRecipeRes, nullptr);
-  EXPECT_EQ(both.m_CraftRecipeRes->iRecipe_id, 22);
-  EXPECT_EQ(both.m_stuffs.m_CraftStuffs.size(), 2u);
-  EXPECT_EQ(both.m_elements.m_CraftStuffs.size(), 1u);
+  ASSERT_TRUE(both.m_CraftRecipeRes.IsValid());
+  EXPECT_EQ(both.m_CraftRecipeRes.GetKeyInfo().iRecipe_id, 22);
+  EXPECT_EQ(both.GetStuffSize(), 2);
+  EXPECT_EQ(both.GetElementSize(), 1);
   for (const auto& [low, high, level] : {std::tuple{11, 29, 9}, std::tuple{0, 100, 0}, std::tuple{40, 10, 9}}) {
     SCOPED_TRACE(testing::Message() << low << ".." << high << " level " << level);
     const AxCraftRecipeEng none = recipes->QueryCraftEng(low, high, 2, level, 0);
     EXPECT_FALSE(none.IsValid());
-    EXPECT_EQ(none.m_CraftRecipeRes, nullptr);
-    EXPECT_TRUE(none.m_stuffs.m_CraftStuffs.empty());
+    EXPECT_FALSE(none.m_CraftRecipeRes.IsValid());
+    EXPECT_EQ(none.GetStuffSize(), 0);
   }
   EXPECT_FALSE(recipes->QueryCraftEng(0, 100, 9, 9, 0).IsValid());
 }
@@ -302,8 +306,8 @@ TEST(CraftSkillTablesTest, SkillsAndLevelCapsComeFromTheirRows) {
 TEST(CraftSkillTablesTest, RecipesOpenByLevelButNotByMasteryReportMastery) {
   StoredTables tables;
   auto& strict = tables.Load<CraftRecipeTable>(RecipeWriter({{51, 5, 1, 30, 0, 0, Physical(520, 600, 1, 700, 1)}}));
-  EXPECT_EQ(strict.QueryCraftPhy(520, 5, 9, 29).m_errorCode, CRPEC_MASTER_INVALID);
-  EXPECT_EQ(strict.QueryCraftPhy(520, 5, 9, 30).m_errorCode, CRPEC_OK);
+  EXPECT_EQ(strict.QueryCraftPhy(520, 5, 9, 29).GetErrorCode(), CRPEC_MASTER_INVALID);
+  EXPECT_EQ(strict.QueryCraftPhy(520, 5, 9, 30).GetErrorCode(), CRPEC_OK);
 }
 
 // A file whose records are one byte short is refused whole: every query then finds nothing.
@@ -318,7 +322,7 @@ TEST(CraftSkillTablesTest, ARefusedFileLeavesTheTableEmpty) {
   EXPECT_EQ(recipes.GetCount(), 0);
   EXPECT_EQ(recipes.GetSkillRecipes(0), nullptr);
   EXPECT_EQ(recipes.QueryNextLevelNeedPoint(0, 0), AXE_INVALID_SKILL_LEVEL);
-  EXPECT_EQ(recipes.QueryCraftPhy(0, 0, 0, 0).m_errorCode, CRPEC_LIVESKILL_NOT_FOUND);
+  EXPECT_EQ(recipes.QueryCraftPhy(0, 0, 0, 0).GetErrorCode(), CRPEC_LIVESKILL_NOT_FOUND);
 }
 
 }  // namespace
