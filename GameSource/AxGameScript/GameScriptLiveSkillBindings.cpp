@@ -43,10 +43,10 @@ const AxLiveSpellData* PlayerSkills() { return FindLiveSpellData(GetMainPlayerId
 CraftRecipeTable* Recipes() { return FindStoredTable<CraftRecipeTable>(); }
 
 // The compose panel prepared for the recipe's skill, then shown.
-void OpenLiveSkillCommonPanel(int recipeId) {
+void OpenLiveSkillCommonPanel(unsigned int recipeId) {
   ZQUIStoneCompose* panel = ZQUIManager::GetStoneComposePanel();
   if (!panel) return;
-  panel->OpenLiveSkillCommonPanel(recipeId);
+  panel->OpenLiveSkillCommonPanel(int32_t(recipeId));
   AxSetGamePanelVisible(ZQUIStoneCompose::kPanelId, GUPSS_SHOW);
 }
 
@@ -69,12 +69,12 @@ AxBinLiveSkillRes AxQueryLiveSkillBin(unsigned int skillId) {
   return AxBinLiveSkillRes{table ? table->FindSkill(int64_t(skillId)) : nullptr};
 }
 
-// The skill's cap from the family rows, lowered to cap when that is not 0 and smaller.
-int AxGetLiveSkillMaxLevel(unsigned int type, unsigned int cap) {
+// The skill's cap from the family rows; the cap instead when it is not 0 and the rows reach it.
+int AxGetLiveSkillMaxLevel(unsigned int type, int cap) {
   const CraftSkillFamilyUpdateCfgTable* table = FindStoredTable<CraftSkillFamilyUpdateCfgTable>();
   if (!table) return 0;
   const int32_t top = table->GetSkillMaxLevel(int32_t(type));
-  return cap != 0 && int64_t(cap) < top ? int32_t(cap) : top;
+  return cap != 0 && top >= cap ? cap : top;
 }
 
 int AxQueryPhyCreateProductLevel(unsigned int skill, unsigned int level) {
@@ -191,85 +191,114 @@ int FamilyCostAt(const AxFamilySkillLvUpRequir* r, int index) {
   return r && r->row && uint32_t(index) <= 2 ? r->row->costs[index] : 0;
 }
 
-// ---- AxBinLiveSkillRes getters (0 or "" while invalid)
+// ---- AxBinLiveSkillRes getters (0 or nil while invalid)
 template <int32_t tagCRAFT_SKILL_RES::*F>
 int IntOf(const AxBinLiveSkillRes* r) {
   return r && r->row ? r->row->*F : 0;
 }
 template <GeRbinText tagCRAFT_SKILL_RES::*F>
 const char* TextOf(const AxBinLiveSkillRes* r) {
-  return r && r->row ? (r->row->*F).Get() : "";
+  return r && r->row ? (r->row->*F).Get() : nullptr;
 }
 bool BinValid(const AxBinLiveSkillRes* r) { return r && r->IsValid(); }
+
+// ---- SetValue of the row references: the handle is held as given
+void BinSet(AxBinLiveSkillRes* r, const tagCRAFT_SKILL_RES* row) {
+  if (r) r->row = row;
+}
+void ActorSet(AxActorSkillLvUpRequir* r, const tagCRAFT_SKILL_ACTOR_UPDATE_CFG* row) {
+  if (r) r->row = row;
+}
+void CostSet(AxActorSkillLvUpCost* c, const CRAFT_SKILL_ACTOR_UPDATE_COST* cost) {
+  if (c) c->cost = cost;
+}
+void FamilySet(AxFamilySkillLvUpRequir* r, const tagCRAFT_SKILL_FAMILY_UPDATE_CFG* row) {
+  if (r) r->row = row;
+}
 
 }  // namespace live_skill_bindings
 
 void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
   namespace ls = live_skill_bindings;
   using S = tagCRAFT_SKILL_RES;
+  // The rows the references hold: handles without members.
+  m.PointerType<tagCRAFT_SKILL_RES>("_p_tagCRAFT_SKILL_RES", "LPCRAFT_SKILL_RES|tagCRAFT_SKILL_RES *");
+  m.PointerType<tagCRAFT_SKILL_ACTOR_UPDATE_CFG>("_p_tagCRAFT_SKILL_ACTOR_UPDATE_CFG",
+                                                 "LPCRAFT_SKILL_ACTOR_UPDATE_CFG|tagCRAFT_SKILL_ACTOR_UPDATE_CFG *");
+  m.PointerType<CRAFT_SKILL_ACTOR_UPDATE_COST>("_p_CRAFT_SKILL_ACTOR_UPDATE_COST",
+                                               "LPCRAFT_SKILL_ACTOR_UPDATE_COST|CRAFT_SKILL_ACTOR_UPDATE_COST *");
+  m.PointerType<tagCRAFT_SKILL_FAMILY_UPDATE_CFG>("_p_tagCRAFT_SKILL_FAMILY_UPDATE_CFG",
+                                                  "LPCRAFT_SKILL_FAMILY_UPDATE_CFG|tagCRAFT_SKILL_FAMILY_UPDATE_CFG *");
   using B = AxBinLiveSkillRes;
   m.Class<B>("AxBinLiveSkillRes", "_p_AxBinLiveSkillRes", "AxBinLiveSkillRes *")
-      .Constructor<>("AxBinLiveSkillRes::AxBinLiveSkillRes()")
-      .Method<&ls::BinValid>("IsValid", "AxBinLiveSkillRes::IsValid(AxBinLiveSkillRes const *)")
-      .Method<&ls::IntOf<&S::skillId>>("GetSkillId", "AxBinLiveSkillRes::GetSkillId(AxBinLiveSkillRes const *)")
-      .Method<&ls::TextOf<&S::name>>("GetSkillName", "AxBinLiveSkillRes::GetSkillName(AxBinLiveSkillRes const *)")
-      .Method<&ls::IntOf<&S::rootType>>("GetSkillRootType", "AxBinLiveSkillRes::GetSkillRootType(AxBinLiveSkillRes const *)")
-      .Method<&ls::TextOf<&S::icon>>("GetSkillIcon", "AxBinLiveSkillRes::GetSkillIcon(AxBinLiveSkillRes const *)")
-      .Method<&ls::TextOf<&S::desc>>("GetSkillDesc", "AxBinLiveSkillRes::GetSkillDesc(AxBinLiveSkillRes const *)")
+      .Constructor<>("AxBinLiveSkillRes()")
+      .Method<&ls::BinSet>("SetValue", "SetValue(AxBinLiveSkillRes *,LPCRAFT_SKILL_RES)")
+      .Method<&ls::BinValid>("IsValid", "IsValid(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::skillId>>("GetSkillId", "GetSkillId(AxBinLiveSkillRes const *)")
+      .Method<&ls::TextOf<&S::name>>("GetSkillName", "GetSkillName(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::rootType>>("GetSkillRootType", "GetSkillRootType(AxBinLiveSkillRes const *)")
+      .Method<&ls::TextOf<&S::icon>>("GetSkillIcon", "GetSkillIcon(AxBinLiveSkillRes const *)")
+      .Method<&ls::TextOf<&S::desc>>("GetSkillDesc", "GetSkillDesc(AxBinLiveSkillRes const *)")
       .Method<&ls::TextOf<&S::researchDesc>>("GetSkillResearchDesc",
-                                             "AxBinLiveSkillRes::GetSkillResearchDesc(AxBinLiveSkillRes const *)")
-      .Method<&ls::TextOf<&S::productDesc>>("GetProductDesc", "AxBinLiveSkillRes::GetProductDesc(AxBinLiveSkillRes const *)")
-      .Method<&ls::IntOf<&S::sort>>("GetSkillSort", "AxBinLiveSkillRes::GetSkillSort(AxBinLiveSkillRes const *)")
-      .Method<&ls::IntOf<&S::npcId>>("GetNpcId", "AxBinLiveSkillRes::GetNpcId(AxBinLiveSkillRes const *)")
+                                             "GetSkillResearchDesc(AxBinLiveSkillRes const *)")
+      .Method<&ls::TextOf<&S::productDesc>>("GetProductDesc", "GetProductDesc(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::sort>>("GetSkillSort", "GetSkillSort(AxBinLiveSkillRes const *)")
+      .Method<&ls::IntOf<&S::npcId>>("GetNpcId", "GetNpcId(AxBinLiveSkillRes const *)")
       .Method<&ls::IntOf<&S::actorDefaultLearned>>("GetIsActorDefaultLearned",
-                                                   "AxBinLiveSkillRes::GetIsActorDefaultLearned(AxBinLiveSkillRes const *)")
+                                                   "GetIsActorDefaultLearned(AxBinLiveSkillRes const *)")
       .Method<&ls::IntOf<&S::actorDefaultLevel>>("GetActorDefaultLearnLvl",
-                                                 "AxBinLiveSkillRes::GetActorDefaultLearnLvl(AxBinLiveSkillRes const *)")
+                                                 "GetActorDefaultLearnLvl(AxBinLiveSkillRes const *)")
       .Method<&ls::IntOf<&S::familyDefaultLearned>>("GetIsFamilyDefaultLearned",
-                                                    "AxBinLiveSkillRes::GetIsFamilyDefaultLearned(AxBinLiveSkillRes const *)")
+                                                    "GetIsFamilyDefaultLearned(AxBinLiveSkillRes const *)")
       .Method<&ls::IntOf<&S::familyDefaultLevel>>("GetFamilyDefaultLearnLvl",
-                                                  "AxBinLiveSkillRes::GetFamilyDefaultLearnLvl(AxBinLiveSkillRes const *)");
+                                                  "GetFamilyDefaultLearnLvl(AxBinLiveSkillRes const *)");
   using L = AxSingleLiveSkill;
   m.Class<L>("AxSingleLiveSkill", "_p_AxSingleLiveSkill", "AxSingleLiveSkill *")
-      .Constructor<>("AxSingleLiveSkill::AxSingleLiveSkill()")
+      .Constructor<>("AxSingleLiveSkill()")
       .Attr<&L::m_uiSkillType>("m_uiSkillType", "unsigned int")
       .Attr<&L::m_uiSkillLevel>("m_uiSkillLevel", "unsigned int")
       .Attr<&L::m_uiSkillMaxLevel>("m_uiSkillMaxLevel", "unsigned int")
       .Attr<&L::m_uiSkillExp>("m_uiSkillExp", "unsigned int")
-      .Attr<&L::bValid>("bValid", "bool");
+      .Attr<&L::bValid>("bValid", "bool")
+      .Method<&L::SetValid>("SetValid", "SetValid(AxSingleLiveSkill *)")
+      .Method<&L::IsValid>("IsValid", "IsValid(AxSingleLiveSkill const *)")
+      .Method<&L::GetSkillType>("GetSkillType", "GetSkillType(AxSingleLiveSkill const *)")
+      .Method<&L::GetSkillLevel>("GetSkillLevel", "GetSkillLevel(AxSingleLiveSkill const *)")
+      .Method<&L::GetSkillMaxLevel>("GetSkillMaxLevel", "GetSkillMaxLevel(AxSingleLiveSkill const *)")
+      .Method<&L::GetSkillExp>("GetSkillExp", "GetSkillExp(AxSingleLiveSkill const *)");
   using AL = AxAllLiveSkill;
   m.Class<AL>("AxAllLiveSkill", "_p_AxAllLiveSkill", "AxAllLiveSkill *")
-      .Constructor<>("AxAllLiveSkill::AxAllLiveSkill()")
-      .Method<&AL::Add>("Add", "AxAllLiveSkill::Add(AxAllLiveSkill *,AxSingleLiveSkill const &)")
-      .Method<&AL::GetAt>("GetAt", "AxAllLiveSkill::GetAt(AxAllLiveSkill const *,unsigned int)")
-      .Method<&AL::GetCount>("GetCount", "AxAllLiveSkill::GetCount(AxAllLiveSkill const *)")
-      .Method<&AL::SetValid>("SetValid", "AxAllLiveSkill::SetValid(AxAllLiveSkill *)")
-      .Method<&AL::IsValid>("IsValid", "AxAllLiveSkill::IsValid(AxAllLiveSkill const *)")
-      .Method<&AL::IsExists>("IsExists", "AxAllLiveSkill::IsExists(AxAllLiveSkill const *,unsigned int)")
-      .Method<&AL::CalcActorMaxLevel>("CalcActorMaxLevel", "AxAllLiveSkill::CalcActorMaxLevel(AxAllLiveSkill *,int,int)")
-      .Method<&AL::CalcFamilyMaxLevel>("CalcFamilyMaxLevel", "AxAllLiveSkill::CalcFamilyMaxLevel(AxAllLiveSkill *,int)");
+      .Constructor<>("AxAllLiveSkill()")
+      .Method<&AL::Add>("Add", "Add(AxAllLiveSkill *,AxSingleLiveSkill const &)")
+      .Method<&AL::GetAt>("GetAt", "GetAt(AxAllLiveSkill const *,unsigned int)")
+      .Method<&AL::GetCount>("GetCount", "GetCount(AxAllLiveSkill const *)")
+      .Method<&AL::SetValid>("SetValid", "SetValid(AxAllLiveSkill *)")
+      .Method<&AL::IsValid>("IsValid", "IsValid(AxAllLiveSkill const *)")
+      .Method<&AL::IsExists>("IsExists", "IsExists(AxAllLiveSkill const *,unsigned int)")
+      .Method<&AL::CalcActorMaxLevel>("CalcActorMaxLevel", "CalcActorMaxLevel(AxAllLiveSkill *,int,int)")
+      .Method<&AL::CalcFamilyMaxLevel>("CalcFamilyMaxLevel", "CalcFamilyMaxLevel(AxAllLiveSkill *,int)");
   using RI = AxRoleLiveSkillInfo;
   m.Class<RI>("AxRoleLiveSkillInfo", "_p_AxRoleLiveSkillInfo", "AxRoleLiveSkillInfo *")
       .Constructors({ScriptBindNew<RI>("AxRoleLiveSkillInfo()"),
                      ScriptBindNew<RI, unsigned int, unsigned int, unsigned int, unsigned int, const char*>(
                          "AxRoleLiveSkillInfo(unsigned int,unsigned int,unsigned int,unsigned int,char const *)")})
-      .Method<&RI::get_name>("get_name", "AxRoleLiveSkillInfo::get_name(AxRoleLiveSkillInfo const *)")
-      .Method<&RI::get_level>("get_level", "AxRoleLiveSkillInfo::get_level(AxRoleLiveSkillInfo const *)")
-      .Method<&RI::get_max_level>("get_max_level", "AxRoleLiveSkillInfo::get_max_level(AxRoleLiveSkillInfo const *)")
-      .Method<&RI::get_mastery>("get_mastery", "AxRoleLiveSkillInfo::get_mastery(AxRoleLiveSkillInfo const *)")
+      .Method<&RI::get_name>("get_name", "get_name(AxRoleLiveSkillInfo const *)")
+      .Method<&RI::get_level>("get_level", "get_level(AxRoleLiveSkillInfo const *)")
+      .Method<&RI::get_max_level>("get_max_level", "get_max_level(AxRoleLiveSkillInfo const *)")
+      .Method<&RI::get_mastery>("get_mastery", "get_mastery(AxRoleLiveSkillInfo const *)")
       .Method<&RI::get_skill_type_id>("get_skill_type_id",
-                                      "AxRoleLiveSkillInfo::get_skill_type_id(AxRoleLiveSkillInfo const *)")
-      .Method<&RI::set_valid>("set_valid", "AxRoleLiveSkillInfo::set_valid(AxRoleLiveSkillInfo *)")
-      .Method<&RI::is_valid>("is_valid", "AxRoleLiveSkillInfo::is_valid(AxRoleLiveSkillInfo const *)");
+                                      "get_skill_type_id(AxRoleLiveSkillInfo const *)")
+      .Method<&RI::set_valid>("set_valid", "set_valid(AxRoleLiveSkillInfo *)")
+      .Method<&RI::is_valid>("is_valid", "is_valid(AxRoleLiveSkillInfo const *)");
   using RL = AxRoleLiveSkillList;
   m.Class<RL>("AxRoleLiveSkillList", "_p_AxRoleLiveSkillList", "AxRoleLiveSkillList *")
-      .Constructor<>("AxRoleLiveSkillList::AxRoleLiveSkillList()")
+      .Constructor<>("AxRoleLiveSkillList()")
       .Attr<&RL::bValid>("bValid", "bool")
-      .Method<&RL::get_size>("get_size", "AxRoleLiveSkillList::get_size(AxRoleLiveSkillList const *)")
-      .Method<&RL::get_at>("get_at", "AxRoleLiveSkillList::get_at(AxRoleLiveSkillList const *,int)")
-      .Method<&RL::set_valid>("set_valid", "AxRoleLiveSkillList::set_valid(AxRoleLiveSkillList *)")
-      .Method<&RL::is_valid>("is_valid", "AxRoleLiveSkillList::is_valid(AxRoleLiveSkillList const *)")
-      .Method<&RL::add>("add", "AxRoleLiveSkillList::add(AxRoleLiveSkillList *,AxRoleLiveSkillInfo const &)");
+      .Method<&RL::get_size>("get_size", "get_size(AxRoleLiveSkillList const *)")
+      .Method<&RL::get_at>("get_at", "get_at(AxRoleLiveSkillList const *,int)")
+      .Method<&RL::set_valid>("set_valid", "set_valid(AxRoleLiveSkillList *)")
+      .Method<&RL::is_valid>("is_valid", "is_valid(AxRoleLiveSkillList const *)")
+      .Method<&RL::add>("add", "add(AxRoleLiveSkillList *,AxRoleLiveSkillInfo const &)");
   using P = AxCraftPhyReq;
   m.Class<P>("AxCraftPhyReq", "_p_AxCraftPhyReq", "AxCraftPhyReq *")
       .Constructor<>("AxCraftPhyReq::AxCraftPhyReq()")
@@ -298,49 +327,52 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
   DeclareGameScriptLiveSkillTreeBindings(m);
   using AR = tagCRAFT_SKILL_ACTOR_UPDATE_CFG;
   m.Class<AxActorSkillLvUpRequir>("AxActorSkillLvUpRequir", "_p_AxActorSkillLvUpRequir", "AxActorSkillLvUpRequir *")
-      .Constructor<>("AxActorSkillLvUpRequir::AxActorSkillLvUpRequir()")
-      .Method<&ls::ActorValid>("IsValid", "AxActorSkillLvUpRequir::IsValid(AxActorSkillLvUpRequir const *)")
-      .Method<&ls::ActorCost>("GetCost", "AxActorSkillLvUpRequir::GetCost(AxActorSkillLvUpRequir *,int)")
-      .Method<&ls::ActorCostNum>("GetCostNum", "AxActorSkillLvUpRequir::GetCostNum(AxActorSkillLvUpRequir const *)")
-      .Method<&ls::ActorOf<&AR::skillType>>("GetSkillType", "AxActorSkillLvUpRequir::GetSkillType(AxActorSkillLvUpRequir const *)")
+      .Constructor<>("AxActorSkillLvUpRequir()")
+      .Method<&ls::ActorSet>("SetValue", "SetValue(AxActorSkillLvUpRequir *,LPCRAFT_SKILL_ACTOR_UPDATE_CFG)")
+      .Method<&ls::ActorValid>("IsValid", "IsValid(AxActorSkillLvUpRequir const *)")
+      .Method<&ls::ActorCost>("GetCost", "GetCost(AxActorSkillLvUpRequir *,int)")
+      .Method<&ls::ActorCostNum>("GetCostNum", "GetCostNum(AxActorSkillLvUpRequir const *)")
+      .Method<&ls::ActorOf<&AR::skillType>>("GetSkillType", "GetSkillType(AxActorSkillLvUpRequir const *)")
       .Method<&ls::ActorOf<&AR::learnPosition>>("GetLearnPosition",
-                                                "AxActorSkillLvUpRequir::GetLearnPosition(AxActorSkillLvUpRequir const *)")
+                                                "GetLearnPosition(AxActorSkillLvUpRequir const *)")
       .Method<&ls::ActorOf<&AR::currentLevel>>("GetCurrentLevel",
-                                               "AxActorSkillLvUpRequir::GetCurrentLevel(AxActorSkillLvUpRequir const *)")
+                                               "GetCurrentLevel(AxActorSkillLvUpRequir const *)")
       .Method<&ls::ActorOf<&AR::familySkillMinLevel>>(
-          "GetFamilySkillMinLvl", "AxActorSkillLvUpRequir::GetFamilySkillMinLvl(AxActorSkillLvUpRequir const *)")
+          "GetFamilySkillMinLvl", "GetFamilySkillMinLvl(AxActorSkillLvUpRequir const *)")
       .Method<&ls::ActorOf<&AR::liveSkillMinExp>>("GetLiveSkillMinExp",
-                                                  "AxActorSkillLvUpRequir::GetLiveSkillMinExp(AxActorSkillLvUpRequir const *)")
+                                                  "GetLiveSkillMinExp(AxActorSkillLvUpRequir const *)")
       .Method<&ls::ActorOf<&AR::actorMinLevel>>("GetActorMinLevel",
-                                                "AxActorSkillLvUpRequir::GetActorMinLevel(AxActorSkillLvUpRequir const *)");
+                                                "GetActorMinLevel(AxActorSkillLvUpRequir const *)");
   using AC = CRAFT_SKILL_ACTOR_UPDATE_COST;
   m.Class<AxActorSkillLvUpCost>("AxActorSkillLvUpCost", "_p_AxActorSkillLvUpCost", "AxActorSkillLvUpCost *")
-      .Constructor<>("AxActorSkillLvUpCost::AxActorSkillLvUpCost()")
-      .Method<&ls::CostValid>("IsValid", "AxActorSkillLvUpCost::IsValid(AxActorSkillLvUpCost const *)")
-      .Method<&ls::CostOf<&AC::moneyType>>("GetMoneyType", "AxActorSkillLvUpCost::GetMoneyType(AxActorSkillLvUpCost const *)")
-      .Method<&ls::CostOf<&AC::moneyNumber>>("GetMoneyNum", "AxActorSkillLvUpCost::GetMoneyNum(AxActorSkillLvUpCost const *)")
-      .Method<&ls::CostOf<&AC::actorExp>>("GetActorExp", "AxActorSkillLvUpCost::GetActorExp(AxActorSkillLvUpCost const *)")
+      .Constructor<>("AxActorSkillLvUpCost()")
+      .Method<&ls::CostSet>("SetValue", "SetValue(AxActorSkillLvUpCost *,LPCRAFT_SKILL_ACTOR_UPDATE_COST)")
+      .Method<&ls::CostValid>("IsValid", "IsValid(AxActorSkillLvUpCost const *)")
+      .Method<&ls::CostOf<&AC::moneyType>>("GetMoneyType", "GetMoneyType(AxActorSkillLvUpCost const *)")
+      .Method<&ls::CostOf<&AC::moneyNumber>>("GetMoneyNum", "GetMoneyNum(AxActorSkillLvUpCost const *)")
+      .Method<&ls::CostOf<&AC::actorExp>>("GetActorExp", "GetActorExp(AxActorSkillLvUpCost const *)")
       .Method<&ls::CostOf<&AC::actorContribution>>("GetActorCont",
-                                                   "AxActorSkillLvUpCost::GetActorCont(AxActorSkillLvUpCost const *)")
+                                                   "GetActorCont(AxActorSkillLvUpCost const *)")
       .Method<&ls::CostOf<&AC::neededItemType>>("GetNeedItemType",
-                                                "AxActorSkillLvUpCost::GetNeedItemType(AxActorSkillLvUpCost const *)")
+                                                "GetNeedItemType(AxActorSkillLvUpCost const *)")
       .Method<&ls::CostOf<&AC::neededItemCount>>("GetNeedItemCount",
-                                                 "AxActorSkillLvUpCost::GetNeedItemCount(AxActorSkillLvUpCost const *)")
+                                                 "GetNeedItemCount(AxActorSkillLvUpCost const *)")
       .Method<&ls::CostOf<&AC::neededFamilyMoney>>(
-          "GetNeedFamilyMoneyCount", "AxActorSkillLvUpCost::GetNeedFamilyMoneyCount(AxActorSkillLvUpCost const *)");
+          "GetNeedFamilyMoneyCount", "GetNeedFamilyMoneyCount(AxActorSkillLvUpCost const *)");
   using FR = tagCRAFT_SKILL_FAMILY_UPDATE_CFG;
   m.Class<AxFamilySkillLvUpRequir>("AxFamilySkillLvUpRequir", "_p_AxFamilySkillLvUpRequir", "AxFamilySkillLvUpRequir *")
-      .Constructor<>("AxFamilySkillLvUpRequir::AxFamilySkillLvUpRequir()")
-      .Method<&ls::FamilyValid>("IsValid", "AxFamilySkillLvUpRequir::IsValid(AxFamilySkillLvUpRequir const *)")
-      .Method<&ls::FamilyOf<&FR::skillType>>("GetSkillType", "AxFamilySkillLvUpRequir::GetSkillType(AxFamilySkillLvUpRequir const *)")
+      .Constructor<>("AxFamilySkillLvUpRequir()")
+      .Method<&ls::FamilySet>("SetValue", "SetValue(AxFamilySkillLvUpRequir *,LPCRAFT_SKILL_FAMILY_UPDATE_CFG)")
+      .Method<&ls::FamilyValid>("IsValid", "IsValid(AxFamilySkillLvUpRequir const *)")
+      .Method<&ls::FamilyOf<&FR::skillType>>("GetSkillType", "GetSkillType(AxFamilySkillLvUpRequir const *)")
       .Method<&ls::FamilyOf<&FR::currentLevel>>("GetCurrLevel",
-                                                "AxFamilySkillLvUpRequir::GetCurrLevel(AxFamilySkillLvUpRequir const *)")
+                                                "GetCurrLevel(AxFamilySkillLvUpRequir const *)")
       .Method<&ls::FamilyOf<&FR::familyMinLevel>>("GetFamilyMinLevel",
-                                                  "AxFamilySkillLvUpRequir::GetFamilyMinLevel(AxFamilySkillLvUpRequir const *)")
+                                                  "GetFamilyMinLevel(AxFamilySkillLvUpRequir const *)")
       .Method<&ls::FamilyOf<&FR::familyMinExp>>("GetFamilyMinExp",
-                                                "AxFamilySkillLvUpRequir::GetFamilyMinExp(AxFamilySkillLvUpRequir const *)")
-      .Method<&ls::FamilyCostNum>("GetCostNum", "AxFamilySkillLvUpRequir::GetCostNum(AxFamilySkillLvUpRequir const *)")
-      .Method<&ls::FamilyCostAt>("GetCostAt", "AxFamilySkillLvUpRequir::GetCostAt(AxFamilySkillLvUpRequir const *,int)");
+                                                "GetFamilyMinExp(AxFamilySkillLvUpRequir const *)")
+      .Method<&ls::FamilyCostNum>("GetCostNum", "GetCostNum(AxFamilySkillLvUpRequir const *)")
+      .Method<&ls::FamilyCostAt>("GetCostAt", "GetCostAt(AxFamilySkillLvUpRequir const *,int)");
   m.Function<&ls::AxQueryActorSkillLvUpRequir>("AxQueryActorSkillLvUpRequir(unsigned int,unsigned int,int)");
   m.Function<&ls::AxQueryFamilySkillLvUpRequir>("AxQueryFamilySkillLvUpRequir(unsigned int,unsigned int)");
   // The recipe lists, recipe sets and live-skill lists scripts read by value.
@@ -354,11 +386,11 @@ void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& m) {
       ScriptBindFnAt(&AxQueryRoleLiveSkill, "AxQueryRoleLiveSkill(bool,int)"),
   });
   m.Function<&ls::AxGetLiveSkillLevel>("AxGetLiveSkillLevel(unsigned int)");
-  m.Function<&ls::OpenLiveSkillCommonPanel>("OpenLiveSkillCommonPanel(int)");
+  m.Function<&ls::OpenLiveSkillCommonPanel>("OpenLiveSkillCommonPanel(unsigned int)");
   m.Function<&ls::CallLiveSkillCommonRecv>("CallLiveSkillCommonRecv(int)");
   m.Function<&ls::AxGetLiveSkillMastery>("AxGetLiveSkillMastery(unsigned int)");
   m.Function<&ls::AxQueryLiveSkillBin>("AxQueryLiveSkillBin(unsigned int)");
-  m.Function<&ls::AxGetLiveSkillMaxLevel>("AxGetLiveSkillMaxLevel(unsigned int,unsigned int)");
+  m.Function<&ls::AxGetLiveSkillMaxLevel>("AxGetLiveSkillMaxLevel(unsigned int,int)");
   m.Function<&ls::AxQueryPhyCreateProductLevel>("AxQueryPhyCreateProductLevel(unsigned int,unsigned int)");
   m.Function<&ls::AxQueryEngCreateProductLevel>("AxQueryEngCreateProductLevel(unsigned int,unsigned int)");
   m.Function<&ls::AxQueryNextLevelNeedPoint>("AxQueryPhyNextLevelNeedPoint", "AxQueryPhyNextLevelNeedPoint(unsigned int,unsigned int)");

@@ -2,6 +2,7 @@
 // a rebuild: every method checks the item is still alive and otherwise does nothing or answers
 // 0, nil or an empty text.
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportCraft.h"
 #include "GameSource/AxGameScript/export/AxExportLiveSkillTree.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
@@ -32,6 +33,18 @@ void Update(Base* b) {
   if (Live(b)) b->Update();
 }
 int Select(Base* b, int recipeId) { return Live(b) ? b->Select(recipeId) : 0; }
+// A node's and a leaf's own entries: the same virtual operations, named by their class.
+void NodeToggle(Node* n, bool showAll) { Toggle(n, showAll); }
+void NodeUpdate(Node* n) { Update(n); }
+int NodeSelect(Node* n, int recipeId) { return Select(n, recipeId); }
+void LeafToggle(Leaf* l, bool showAll) { Toggle(l, showAll); }
+void LeafUpdate(Leaf* l) { Update(l); }
+int LeafSelect(Leaf* l, int recipeId) { return Select(l, recipeId); }
+// A leaf of a row of the recipe table held now; a row of a table since replaced gives a leaf
+// without recipe.
+ScriptBindOwned<Leaf> NewLeaf(const tagCRAFT_RECIPE_RES& row) {
+  return ScriptBindOwned<Leaf>{new Leaf(FindLiveCraftRecipeRow(&row))};
+}
 
 const char* GetCaption(const Node* n) { return Live(n) ? n->GetCaption() : nullptr; }
 Node* FindNode(const Node* n, std::string caption) { return Live(n) ? n->FindNode(caption) : nullptr; }
@@ -86,48 +99,56 @@ std::string ViewCategoryName(const View* v, unsigned int index) { return v ? v->
 void DeclareGameScriptLiveSkillTreeBindings(ScriptBindModuleDecl& m) {
   m.PointerType<GeTreeList>("_p_GeTreeList", "GeTreeList *");
   m.Class<Base>("AxLiveSkillTreeBase", "_p_AxLiveSkillTreeBase", "AxLiveSkillTreeBase *")
-      .Method<&SetTreeList>("SetTreeList", "AxLiveSkillTreeBase::SetTreeList(AxLiveSkillTreeBase *,GeTreeList *)")
-      .Method<&SetTreeNode>("SetTreeNode", "AxLiveSkillTreeBase::SetTreeNode(AxLiveSkillTreeBase *,int)")
-      .Method<&IsHide>("IsHide", "AxLiveSkillTreeBase::IsHide(AxLiveSkillTreeBase const *)")
-      .Method<&Hide>("Hide", "AxLiveSkillTreeBase::Hide(AxLiveSkillTreeBase *,bool)")
-      .Method<&Toggle>("Toggle", "AxLiveSkillTreeBase::Toggle(AxLiveSkillTreeBase *,bool)")
-      .Method<&Update>("Update", "AxLiveSkillTreeBase::Update(AxLiveSkillTreeBase *)")
-      .Method<&Select>("Select", "AxLiveSkillTreeBase::Select(AxLiveSkillTreeBase *,int)");
+      .Constructor<>("AxLiveSkillTreeBase()")
+      .Method<&SetTreeList>("SetTreeList", "SetTreeList(AxLiveSkillTreeBase *,GeTreeList *)")
+      .Method<&SetTreeNode>("SetTreeNode", "SetTreeNode(AxLiveSkillTreeBase *,int)")
+      .Method<&IsHide>("IsHide", "IsHide(AxLiveSkillTreeBase const *)")
+      .Method<&Hide>("Hide", "Hide(AxLiveSkillTreeBase *,bool)")
+      .Method<&Toggle>("Toggle", "Toggle(AxLiveSkillTreeBase *,bool)")
+      .Method<&Update>("Update", "Update(AxLiveSkillTreeBase *)")
+      .Method<&Select>("Select", "Select(AxLiveSkillTreeBase *,int)");
   m.Class<Node>("AxLiveSkillTreeNode", "_p_AxLiveSkillTreeNode", "AxLiveSkillTreeNode *")
       .Base<Base>()
       .Constructors({ScriptBindNew<Node>("AxLiveSkillTreeNode()"),
                      ScriptBindNew<Node, std::string>("AxLiveSkillTreeNode(std::string const &)")})
-      .Method<&GetCaption>("GetCaption", "AxLiveSkillTreeNode::GetCaption(AxLiveSkillTreeNode const *)")
-      .Method<&FindNode>("FindNode", "AxLiveSkillTreeNode::FindNode(AxLiveSkillTreeNode const *,std::string)")
-      .Method<&AddNode>("AddNode", "AxLiveSkillTreeNode::AddNode(AxLiveSkillTreeNode *,std::string)")
+      .Method<&GetCaption>("GetCaption", "GetCaption(AxLiveSkillTreeNode const *)")
+      .Method<&FindNode>("FindNode", "FindNode(AxLiveSkillTreeNode const *,std::string)")
+      .Method<&AddNode>("AddNode", "AddNode(AxLiveSkillTreeNode *,std::string)")
       .Method<&AddLeaf>("AddLeaf",
-                        "AxLiveSkillTreeNode::AddLeaf(AxLiveSkillTreeNode *,LPCRAFT_RECIPE_RES,AxLiveSkillTreeCache *)")
-      .Method<&GetNodeCount>("GetNodeCount", "AxLiveSkillTreeNode::GetNodeCount(AxLiveSkillTreeNode const *)")
-      .Method<&GetNodeAt>("GetNodeAt", "AxLiveSkillTreeNode::GetNodeAt(AxLiveSkillTreeNode const *,unsigned int)")
-      .Method<&ClearAll>("ClearAll", "AxLiveSkillTreeNode::ClearAll(AxLiveSkillTreeNode *)")
-      .Method<&Fold>("Fold", "AxLiveSkillTreeNode::Fold(AxLiveSkillTreeNode *,bool)")
-      .Method<&FoldAll>("FoldAll", "AxLiveSkillTreeNode::FoldAll(AxLiveSkillTreeNode *,bool)")
-      .Method<&Switch>("Switch", "AxLiveSkillTreeNode::Switch(AxLiveSkillTreeNode *,std::string)");
+                        "AddLeaf(AxLiveSkillTreeNode *,LPCRAFT_RECIPE_RES,AxLiveSkillTreeCache *)")
+      .Method<&GetNodeCount>("GetNodeCount", "GetNodeCount(AxLiveSkillTreeNode const *)")
+      .Method<&GetNodeAt>("GetNodeAt", "GetNodeAt(AxLiveSkillTreeNode const *,unsigned int)")
+      .Method<&ClearAll>("ClearAll", "ClearAll(AxLiveSkillTreeNode *)")
+      .Method<&Fold>("Fold", "Fold(AxLiveSkillTreeNode *,bool)")
+      .Method<&FoldAll>("FoldAll", "FoldAll(AxLiveSkillTreeNode *,bool)")
+      .Method<&Switch>("Switch", "Switch(AxLiveSkillTreeNode *,std::string)")
+      .Method<&NodeToggle>("Toggle", "Toggle(AxLiveSkillTreeNode *,bool)")
+      .Method<&NodeUpdate>("Update", "Update(AxLiveSkillTreeNode *)")
+      .Method<&NodeSelect>("Select", "Select(AxLiveSkillTreeNode *,int)");
   m.Class<Leaf>("AxLiveSkillTreeLeaf", "_p_AxLiveSkillTreeLeaf", "AxLiveSkillTreeLeaf *")
       .Base<Base>()
-      .Method<&GetData>("GetData", "AxLiveSkillTreeLeaf::GetData(AxLiveSkillTreeLeaf const *)")
-      .Method<&SetTreeCache>("SetTreeCache", "AxLiveSkillTreeLeaf::SetTreeCache(AxLiveSkillTreeLeaf *,AxLiveSkillTreeCache *)");
+      .ConstructorFn<&NewLeaf>("AxLiveSkillTreeLeaf(LPCRAFT_RECIPE_RES)")
+      .Method<&GetData>("GetData", "GetData(AxLiveSkillTreeLeaf const *)")
+      .Method<&SetTreeCache>("SetTreeCache", "SetTreeCache(AxLiveSkillTreeLeaf *,AxLiveSkillTreeCache *)")
+      .Method<&LeafToggle>("Toggle", "Toggle(AxLiveSkillTreeLeaf *,bool)")
+      .Method<&LeafUpdate>("Update", "Update(AxLiveSkillTreeLeaf *)")
+      .Method<&LeafSelect>("Select", "Select(AxLiveSkillTreeLeaf *,int)");
   m.Class<Cache>("AxLiveSkillTreeCache", "_p_AxLiveSkillTreeCache", "AxLiveSkillTreeCache *")
-      .Constructor<>("AxLiveSkillTreeCache::AxLiveSkillTreeCache()")
-      .Method<&CacheUpdate>("Update", "AxLiveSkillTreeCache::Update(AxLiveSkillTreeCache *)")
-      .Method<&MaterialCount>("GetMaterialCount", "AxLiveSkillTreeCache::GetMaterialCount(AxLiveSkillTreeCache const *,int)")
-      .Method<&PhysicalCount>("GetPhsicalCount", "AxLiveSkillTreeCache::GetPhsicalCount(AxLiveSkillTreeCache const *)")
-      .Method<&EnergyCount>("GetEnergyCount", "AxLiveSkillTreeCache::GetEnergyCount(AxLiveSkillTreeCache const *)");
+      .Constructor<>("AxLiveSkillTreeCache()")
+      .Method<&CacheUpdate>("Update", "Update(AxLiveSkillTreeCache *)")
+      .Method<&MaterialCount>("GetMaterialCount", "GetMaterialCount(AxLiveSkillTreeCache const *,int)")
+      .Method<&PhysicalCount>("GetPhsicalCount", "GetPhsicalCount(AxLiveSkillTreeCache const *)")
+      .Method<&EnergyCount>("GetEnergyCount", "GetEnergyCount(AxLiveSkillTreeCache const *)");
   m.Class<View>("AxLiveSkillTreeView", "_p_AxLiveSkillTreeView", "AxLiveSkillTreeView *")
-      .Constructor<int>("AxLiveSkillTreeView::AxLiveSkillTreeView(int)")
-      .Method<&ViewUpdateData>("UpdateData", "AxLiveSkillTreeView::UpdateData(AxLiveSkillTreeView *,int,int,int)")
-      .Method<&ViewUpdate>("Update", "AxLiveSkillTreeView::Update(AxLiveSkillTreeView *)")
-      .Method<&ViewFoldAll>("FoldAll", "AxLiveSkillTreeView::FoldAll(AxLiveSkillTreeView *,bool)")
-      .Method<&ViewToggle>("Toggle", "AxLiveSkillTreeView::Toggle(AxLiveSkillTreeView *,bool)")
+      .Constructor<int>("AxLiveSkillTreeView(int)")
+      .Method<&ViewUpdateData>("UpdateData", "UpdateData(AxLiveSkillTreeView *,int,int,int)")
+      .Method<&ViewUpdate>("Update", "Update(AxLiveSkillTreeView *)")
+      .Method<&ViewFoldAll>("FoldAll", "FoldAll(AxLiveSkillTreeView *,bool)")
+      .Method<&ViewToggle>("Toggle", "Toggle(AxLiveSkillTreeView *,bool)")
       .Method<&ViewToggleAndSelectPre>("ToggleAndSelectPre",
-                                       "AxLiveSkillTreeView::ToggleAndSelectPre(AxLiveSkillTreeView *,bool,int)")
-      .Method<&ViewSwitch>("Switch", "AxLiveSkillTreeView::Switch(AxLiveSkillTreeView *,std::string,int)")
-      .Method<&ViewCategoryCount>("GetCategoryCount", "AxLiveSkillTreeView::GetCategoryCount(AxLiveSkillTreeView const *)")
+                                       "ToggleAndSelectPre(AxLiveSkillTreeView *,bool,int)")
+      .Method<&ViewSwitch>("Switch", "Switch(AxLiveSkillTreeView *,std::string,int)")
+      .Method<&ViewCategoryCount>("GetCategoryCount", "GetCategoryCount(AxLiveSkillTreeView const *)")
       .Method<&ViewCategoryName>("GetCategoryName",
-                                 "AxLiveSkillTreeView::GetCategoryName(AxLiveSkillTreeView const *,unsigned int)");
+                                 "GetCategoryName(AxLiveSkillTreeView const *,unsigned int)");
 }

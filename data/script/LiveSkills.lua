@@ -61,6 +61,13 @@ RegisterEvent("GTSNotify_1001_3", function()
   craftTree.view = G.AxLiveSkillTreeView(G.AxGetWindowChildByName(craftTree.form, "CraftTreeList"))
   craftTree.selected = craftTree.view:UpdateData(kEngrave, kStampRecipe, 0)
   craftTree.view:FoldAll(false)
+  -- The role's learned live skills with their levels and maxima.
+  local learned, entries = G.AxQueryRoleLiveSkill(true, 0), {}
+  for i = 0, learned:get_size() - 1 do
+    local e = learned:get_at(i)
+    entries[#entries + 1] = string.format("%s %d/%d", e:get_name(), e:get_level(), e:get_max_level())
+  end
+  Log_Log("Script", 100, "AxQueryRoleLiveSkill " .. table.concat(entries, ", "))
   ShowCraftTree("UpdateData")
 end)
 

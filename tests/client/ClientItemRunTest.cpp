@@ -740,7 +740,8 @@ TEST_F(ClientRunTest, TheComposeBindDialogComposesFromTheBoundStack) {
 }
 
 // The craft form: with the live skill synced (level 3), the server's word "craft-tree" (the sample
-// map's notice 3) has the sample scripts open it and fill its tree with the engraving recipes
+// map's notice 3) has the sample scripts open it, log the role's learned skills (engraving, level
+// 3 of 6) and fill its tree with the engraving recipes
 // (the seal and the stone stamp under their type, the jade seal under the unlearned category by its
 // level), the stone stamp selected; a click on the seal picks it (its info line counts the bag's
 // 25 items of its first material), one on the stamp picks the stamp again, and the make button
@@ -790,6 +791,7 @@ TEST_F(ClientRunTest, TheCraftFormListsTheRecipesAndMakesAStamp) {
   const std::string categories = U8(u8" categories 2 印|未学配方 material ");
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 AxNetPlayerCraftSkillSync level 3 mastery 40",
                                  "[Script] 100 AxLuaLoadForm CraftTree.fcf ",
+                                 "[Script] 100 AxQueryRoleLiveSkill " + U8(u8"雕刻") + " 3/6\n",
                                  "[Script] 100 CraftTree UpdateData selected " + stamp + categories + "3\n",
                                  "[Script] 100 CraftTree Select selected 1" + categories + "25\n",
                                  "[Script] 100 CraftTree Select selected " + stamp + categories + "3\n",

@@ -36,7 +36,8 @@ public:
   GeTreeList* GetTreeList() const;
   void SetTreeNode(int32_t row) { m_row = row; }
   int32_t GetTreeNode() const { return m_row; }
-  bool IsHide() const { return m_hidden; }
+  // Filtered out or not shown.
+  bool IsHide() const { return m_hidden || !m_shown; }
   bool IsShown() const { return m_shown; }
   bool IsVisible() const { return !m_hidden && m_shown; }
   void Hide(bool hide);

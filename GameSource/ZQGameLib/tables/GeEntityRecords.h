@@ -376,6 +376,12 @@ struct AxSingleLiveSkill {
   uint32_t m_uiSkillMaxLevel = 0;  // not synced: the level queries fill it
   uint32_t m_uiSkillExp = 0;       // the mastery
   bool bValid = false;
+  void SetValid() { bValid = true; }
+  bool IsValid() const { return bValid; }
+  uint32_t GetSkillType() const { return m_uiSkillType; }
+  uint32_t GetSkillLevel() const { return m_uiSkillLevel; }
+  uint32_t GetSkillMaxLevel() const { return m_uiSkillMaxLevel; }
+  uint32_t GetSkillExp() const { return m_uiSkillExp; }
 };
 
 // Category 10: the main player's live skills, as the last synchronisation sent them: the whole

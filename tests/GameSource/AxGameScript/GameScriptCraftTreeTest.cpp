@@ -373,6 +373,43 @@ TEST_F(GameScriptCraftTree, RecordsAnswerAsTheirRowsGiveThemAndCopyWhatTheyHold)
   EXPECT_EQ(Eval("knife, minus, entry = nil, nil, nil collectgarbage() return true"), "ok:true");
 }
 
+// Tree items scripts make themselves, and the names their entries answer under.
+TEST_F(GameScriptCraftTree, TreeItemsAreMadeByScriptsAndNamedByTheirOwnClass) {
+  SetRow("knife", 10);
+  const struct {
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"local b = G.AxLiveSkillTreeBase() local h = tostring(b:IsHide()) b:Toggle(false) "
+       "return h .. ' ' .. tostring(b:IsHide()) .. ' ' .. b:Select(0)",
+       "ok:false true 0"},
+      {"local l = G.AxLiveSkillTreeLeaf(knife) return l:GetData() .. ' ' .. tostring(l:IsHide()) .. ' ' .. l:Select(0)",
+       "ok:10 false 0"},
+      {"local v = G.AxLiveSkillTreeView(-1) return v:UpdateData(1, 0, 0) .. v:GetCategoryCount() .. v:Toggle(true) .. "
+       "v:Switch('', 0) .. '[' .. v:GetCategoryName(0) .. ']'",
+       "ok:0000[]"},
+      {"G.AxLiveSkillTreeBase(1)", "err:Error in AxLiveSkillTreeBase expected 0..0 args, got 1"},
+      {"G.AxLiveSkillTreeLeaf()", "err:Error in AxLiveSkillTreeLeaf expected 1..1 args, got 0"},
+      {"G.AxLiveSkillTreeLeaf(nil)", "err:Error in AxLiveSkillTreeLeaf (arg 1), expected 'LPCRAFT_RECIPE_RES' got 'nil'"},
+      {"G.AxLiveSkillTreeLeaf(G.AxIdType())",
+       "err:Error in new_AxLiveSkillTreeLeaf (arg 1), expected 'LPCRAFT_RECIPE_RES|tagCRAFT_RECIPE_RES *' got "
+       "'AxIdType *'"},
+      {"G.AxLiveSkillTreeLeaf(knife).Toggle(nil, true)",
+       "err:Error in AxLiveSkillTreeLeaf_Toggle (arg 1), expected 'AxLiveSkillTreeLeaf *' got 'nil'"},
+      {"G.AxLiveSkillTreeNode().Select(nil, 1)",
+       "err:Error in AxLiveSkillTreeNode_Select (arg 1), expected 'AxLiveSkillTreeNode *' got 'nil'"},
+      {"G.AxLiveSkillTreeCache(1)", "err:Error in AxLiveSkillTreeCache expected 0..0 args, got 1"},
+      {"G.AxLiveSkillTreeView()", "err:Error in AxLiveSkillTreeView expected 1..1 args, got 0"},
+      {"G.AxLiveSkillTreeCache().GetMaterialCount()", "err:Error in GetMaterialCount expected 2..2 args, got 0"},
+      {"G.AxLiveSkillTreeView(0).UpdateData()", "err:Error in UpdateData expected 4..4 args, got 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(Eval(c.code), c.expected);
+  }
+  EXPECT_EQ(Eval("knife = nil collectgarbage() return true"), "ok:true");
+}
+
 // The physical requests of skill 4 and the known-recipe and appraisal requests: what is sent (the
 // request's id and 2195 body) or the result code, and the cost of the same request.
 TEST_F(GameScriptCraftTree, CraftRequestsMatchTheRecipeAndSendWhatTheBagHolds) {

@@ -12,6 +12,8 @@
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scriptbind/ScriptBindRuntime.h"
+#include "lua.h"
 #include "tests/GameSource/ZQGameLib/tables/LiveSkillRecords.h"
 #include "tests/support/EngineMemory.h"
 #include "tests/support/LuaEval.h"
@@ -42,7 +44,7 @@ protected:
         "local key = G.AxGetCraftPhyCost(r)\n"
         "return table.concat({G.AxGetLiveSkillLevel(1), G.AxGetLiveSkillMastery(1), G.AxQueryPhyCreateProductLevel(1, 3),"
         " G.AxQueryPhyNextLevelNeedPoint(1, 3), G.AxGetLiveSkillMaxLevel(1, 0), G.AxGetLiveSkillMaxLevel(1, 2),"
-        " tostring(G.AxQueryLiveSkillBin(1):IsValid()), G.AxQueryLiveSkillBin(1):GetSkillName(),"
+        " tostring(G.AxQueryLiveSkillBin(1):IsValid()), tostring(G.AxQueryLiveSkillBin(1):GetSkillName()),"
         " tostring(key:IsValid()), key.iRecipe_id, G.AxSendCraftPhyReq(r), tostring(G.IsCraftRecipeGoods(500)),"
         " tostring(G.QueryEquipIdentify(500):IsValid())}, ',')");
   }
@@ -51,7 +53,7 @@ protected:
 
 TEST_F(GameScriptLiveSkill, QueriesAnswerEmptyWithoutTablesAndFollowTheSyncedSkill) {
   tabletest::StoredTables tables;
-  EXPECT_EQ(Queries(), "ok:0,0,0,99999,0,0,false,,false,0,2,false,false");
+  EXPECT_EQ(Queries(), "ok:0,0,0,99999,0,0,false,nil,false,0,2,false,false");
 
   tabletest::LoadCraftSkills(tables, {{1, 2}});
   auto recipes = tabletest::StoredTables::Writer<CraftRecipeTable>();
@@ -189,6 +191,95 @@ TEST_F(GameScriptLiveSkill, SkillListsTakeTheirMaximaFromTheStepTablesTheFamilyA
                    " tostring(G.AxRoleLiveSkillInfo():is_valid()), l:get_size(), tostring(l.bValid), l:get_at(0):get_mastery(),"
                    " tostring(ok), tostring(string.find(err, 'new_AxRoleLiveSkillInfo', 1, true) ~= nil)}, ',')"),
             "ok:false,1,true,false,true,3,[],false,1,false,4,false,true");
+}
+
+// The row references and value records as scripts make, set and read them: one snippet, one answer.
+TEST_F(GameScriptLiveSkill, RowReferencesAndSkillRecordsAnswerAsTheirRowsAndIndexesGiveThem) {
+  tabletest::StoredTables tables;
+  const CraftSkillTable& skills = tabletest::LoadCraftSkills(tables, {{1, 2}});
+  auto actor = tabletest::StoredTables::Writer<CraftSkillActorUpdateCfgTable>();
+  const size_t a = actor.AddRecord();
+  for (auto [at, value] : {std::pair{0, 1}, std::pair{4, 1}, std::pair{8, 3}, std::pair{24 + 28 + 4, 700}}) actor.PutI32(a, uint32_t(at), value);
+  const auto& actorSteps = tables.Load<CraftSkillActorUpdateCfgTable>(actor);
+  auto family = tabletest::StoredTables::Writer<CraftSkillFamilyUpdateCfgTable>();
+  const size_t f = family.AddRecord();
+  for (auto [at, value] : {std::pair{0, 1}, std::pair{4, 3}, std::pair{8, 5}, std::pair{16, 11}, std::pair{24, 13}}) family.PutI32(f, uint32_t(at), value);
+  const auto& familySteps = tables.Load<CraftSkillFamilyUpdateCfgTable>(family);
+  // Handles on the rows, as tables hand them to scripts.
+  const auto hold = [&](const char* name, const void* row, ScriptBindType* type) {
+    ScriptBindPushPointer(s.L(), const_cast<void*>(row), type, 0);
+    lua_setglobal(s.L(), name);
+  };
+  hold("skillRow", skills.FindSkill(1), *ScriptBindSlot<tagCRAFT_SKILL_RES>());
+  const tagCRAFT_SKILL_ACTOR_UPDATE_CFG* step = actorSteps.FindRequirement(1, 3, 1);
+  ASSERT_NE(step, nullptr);
+  hold("actorRow", step, *ScriptBindSlot<tagCRAFT_SKILL_ACTOR_UPDATE_CFG>());
+  hold("costRow", &step->costs[1], *ScriptBindSlot<CRAFT_SKILL_ACTOR_UPDATE_COST>());
+  hold("familyRow", familySteps.FindRequirement(1, 3), *ScriptBindSlot<tagCRAFT_SKILL_FAMILY_UPDATE_CFG>());
+  const std::string roleForms =
+      "err:Wrong arguments for overloaded function 'new_AxRoleLiveSkillInfo'\n  Possible C/C++ prototypes are:\n"
+      "    AxRoleLiveSkillInfo()\n"
+      "    AxRoleLiveSkillInfo(unsigned int,unsigned int,unsigned int,unsigned int,char const *)\n";
+  const struct {
+    const char* code;
+    std::string expected;
+  } cases[] = {
+      {"local b = G.AxQueryLiveSkillBin(99) return tostring(b:IsValid()) .. b:GetSkillId() .. tostring(b:GetSkillName()) "
+       ".. tostring(b:GetSkillIcon()) .. tostring(b:GetProductDesc())",
+       "ok:false0nilnilnil"},
+      {"local b = G.AxBinLiveSkillRes() b:SetValue(skillRow) local n = b:GetSkillName() .. b:GetSkillRootType() "
+       "b:SetValue(nil) return n .. ' ' .. tostring(b:IsValid()) .. tostring(b:GetSkillIcon())",
+       "ok:skill2 falsenil"},
+      {"local r = G.AxActorSkillLvUpRequir() r:SetValue(actorRow) return r:GetCurrentLevel() .. ' ' .. "
+       "r:GetCost(1):GetMoneyNum() .. ' ' .. tostring(r:GetCost(3):IsValid()) .. tostring(r:GetCost(-1):IsValid()) .. "
+       "' ' .. G.AxActorSkillLvUpRequir():GetCostNum()",
+       "ok:3 700 falsefalse 3"},
+      {"local c = G.AxActorSkillLvUpCost() local a = tostring(c:IsValid()) .. c:GetMoneyNum() c:SetValue(costRow) "
+       "return a .. ' ' .. tostring(c:IsValid()) .. c:GetMoneyNum()",
+       "ok:false0 true700"},
+      {"local r = G.AxFamilySkillLvUpRequir() r:SetValue(familyRow) return r:GetCurrLevel() .. r:GetFamilyMinLevel() .. "
+       "' ' .. r:GetCostAt(0) .. ' ' .. r:GetCostAt(2) .. ' ' .. r:GetCostAt(3) .. r:GetCostAt(-1) .. ' ' .. "
+       "G.AxFamilySkillLvUpRequir():GetCostNum() .. G.AxFamilySkillLvUpRequir():GetCostAt(0)",
+       "ok:35 11 13 00 30"},
+      {"local e = G.AxSingleLiveSkill() local a = tostring(e:IsValid()) e.m_uiSkillType = 4 e.m_uiSkillLevel = 2 "
+       "e.m_uiSkillExp = 9 e:SetValid() return a .. ' ' .. tostring(e:IsValid()) .. e:GetSkillType() .. "
+       "e:GetSkillLevel() .. e:GetSkillMaxLevel() .. e:GetSkillExp()",
+       "ok:false true4209"},
+      {"local l = G.AxAllLiveSkill() local e = G.AxSingleLiveSkill() e:SetValid() l:Add(e) local p = l:GetAt(l:GetCount()) "
+       "return l:GetCount() .. ' ' .. tostring(l:GetAt(0):IsValid()) .. ' ' .. tostring(p:IsValid()) .. p:GetSkillType()",
+       "ok:1 true false0"},
+      {"local r = G.AxRoleLiveSkillInfo(1, 2, 3, 4, nil) return tostring(r:is_valid()) .. r:get_skill_type_id() .. "
+       "r:get_level() .. r:get_max_level() .. r:get_mastery() .. '[' .. r:get_name() .. ']'",
+       "ok:true1234[]"},
+      {"G.AxRoleLiveSkillInfo(1, 2, 3)", roleForms},
+      {"local r = G.AxRoleLiveSkillList():get_at(-1) return tostring(r:is_valid()) .. r:get_level() .. '[' .. "
+       "r:get_name() .. ']'",
+       "ok:false0[]"},
+      // The cap is signed: the cap stands when the rows reach it.
+      {"return G.AxGetLiveSkillMaxLevel(1, 0) .. ' ' .. G.AxGetLiveSkillMaxLevel(1, 2) .. ' ' .. "
+       "G.AxGetLiveSkillMaxLevel(1, 9) .. ' ' .. G.AxGetLiveSkillMaxLevel(1, -1)",
+       "ok:4 2 4 -1"},
+      {"G.OpenLiveSkillCommonPanel(-1)", "err:number must not be negative"},
+      // Constructors and methods name what they were declared as.
+      {"G.AxBinLiveSkillRes(1)", "err:Error in AxBinLiveSkillRes expected 0..0 args, got 1"},
+      {"G.AxActorSkillLvUpRequir(1)", "err:Error in AxActorSkillLvUpRequir expected 0..0 args, got 1"},
+      {"G.AxActorSkillLvUpCost(1)", "err:Error in AxActorSkillLvUpCost expected 0..0 args, got 1"},
+      {"G.AxFamilySkillLvUpRequir(1)", "err:Error in AxFamilySkillLvUpRequir expected 0..0 args, got 1"},
+      {"G.AxSingleLiveSkill(1)", "err:Error in AxSingleLiveSkill expected 0..0 args, got 1"},
+      {"G.AxAllLiveSkill(1)", "err:Error in AxAllLiveSkill expected 0..0 args, got 1"},
+      {"G.AxRoleLiveSkillList(1)", "err:Error in AxRoleLiveSkillList expected 0..0 args, got 1"},
+      {"G.AxAllLiveSkill().GetAt()", "err:Error in GetAt expected 2..2 args, got 0"},
+      {"G.AxRoleLiveSkillList().get_at()", "err:Error in get_at expected 2..2 args, got 0"},
+      {"G.AxBinLiveSkillRes().SetValue()", "err:Error in SetValue expected 2..2 args, got 0"},
+      {"G.AxBinLiveSkillRes():SetValue(actorRow)",
+       "err:Error in AxBinLiveSkillRes_SetValue (arg 2), expected 'LPCRAFT_SKILL_RES|tagCRAFT_SKILL_RES *' got "
+       "'LPCRAFT_SKILL_ACTOR_UPDATE_CFG|tagCRAFT_SKILL_ACTOR_UPDATE_CFG *'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(s.Eval(c.code), c.expected);
+  }
+  EXPECT_EQ(s.Eval("skillRow, actorRow, costRow, familyRow = nil return true"), "ok:true");
 }
 
 TEST(GameScriptLiveSkillSets, LevelUpStepsRecipeSetsAndListsFollowTablesAndSyncedSkill) {
