@@ -144,7 +144,7 @@ std::string AxStartReconnector::ChooseServer() {
   for (int i = 0; i < n; ++i) {
     std::string candidate;
     candidates.Invoke(&GeLuaReadText, &candidate, m_lastServer, i);
-    const uint32_t t = pinger.Ping(candidate.c_str(), m_config.PingTimeOut, m_config.PingRepeatTime);
+    const uint32_t t = pinger.Ping(candidate, m_config.PingTimeOut, m_config.PingRepeatTime);
     if (t < lowest) {
       lowest = t;
       best = candidate;
@@ -159,11 +159,11 @@ GePinger::GePinger() : m_reply(std::calloc(1, kReplySize)), m_replySize(m_reply 
 
 GePinger::~GePinger() { std::free(m_reply); }
 
-uint32_t GePinger::Ping(const char* host) { return Ping(host, 1000); }
+uint32_t GePinger::Ping(const std::string& host) { return Ping(host, 1000); }
 
-uint32_t GePinger::Ping(const char* host, DWORD timeout) {
+uint32_t GePinger::Ping(const std::string& host, DWORD timeout) {
   IPAddr address = 0;
-  if (!ParseDottedIPv4(host, &address)) return kFailed;
+  if (host.find('\0') != std::string::npos || !ParseDottedIPv4(host.c_str(), &address)) return kFailed;
   HANDLE icmp = IcmpCreateFile();
   if (icmp == INVALID_HANDLE_VALUE || !m_reply) {
     if (icmp != INVALID_HANDLE_VALUE) IcmpCloseHandle(icmp);
@@ -184,7 +184,7 @@ uint32_t GePinger::Ping(const char* host, DWORD timeout) {
   return result;
 }
 
-uint32_t GePinger::Ping(const char* host, DWORD timeout, int count) {
+uint32_t GePinger::Ping(const std::string& host, DWORD timeout, int count) {
   if (count <= 0) return 0;
   // Every echo failed: the failure value itself, so such a host never beats one that answered
   // (the sum of quotients alone would come out just below it).

@@ -94,10 +94,11 @@ public:
   GePinger(const GePinger&) = delete;
   GePinger& operator=(const GePinger&) = delete;
 
-  uint32_t Ping(const char* host);
-  uint32_t Ping(const char* host, DWORD timeout);
+  // A host that is no dotted IPv4 address (a zero byte inside included) gives kFailed.
+  uint32_t Ping(const std::string& host);
+  uint32_t Ping(const std::string& host, DWORD timeout);
   // The sum of count echoes' results, each divided by count; 0 without echoes.
-  uint32_t Ping(const char* host, DWORD timeout, int count);
+  uint32_t Ping(const std::string& host, DWORD timeout, int count);
 
 private:
   void* m_reply = nullptr;

@@ -174,7 +174,12 @@ void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& m) {
   // The workshop's lists and the soul-gem equipment's attachment record.
   m.Class<AxSKGMEquipAttachedExtData>("AxSKGMEquipAttachedExtData", "_p_AxSKGMEquipAttachedExtData",
                                       "AxSKGMEquipAttachedExtData *")
-      .Constructor<>("AxSKGMEquipAttachedExtData::AxSKGMEquipAttachedExtData()");
+      .Constructor<>("AxSKGMEquipAttachedExtData::AxSKGMEquipAttachedExtData()")
+      // Written only from another record's three parts: the view read here carries its count.
+      .Attr<&AxSKGMEquipAttachedExtData::m_kAttachedGoods>("m_kAttachedGoods",
+                                                            "AxSKGMEquipAttachedGoodsData [SKGM_GOODS_PART_COUNT]")
+      .Attr<&AxSKGMEquipAttachedExtData::m_kAttachedGoodsAttr>("m_kAttachedGoodsAttr",
+                                                               "AxSKGMEquipAttachedGoodsAttr const &");
   m.Functions({
       ScriptBindFnAt(&GetAutoSplitEquips, "GetAutoSplitEquips()"),
       ScriptBindFnAt(&GetEquipSplitProducts, "GetEquipSplitProducts(client_id_type)"),

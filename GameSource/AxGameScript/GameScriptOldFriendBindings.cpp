@@ -1,8 +1,12 @@
 // The returning-friend functions of "GameScript": the figures of its three tables and its
-// requests (which give the script nothing back), and the thank list the server's answer carries.
+// requests (which give the script nothing back), and the thank list the server's answer carries;
+// the common event request in its seven forms and the records scripts fill: the interface
+// message's (declared with the panels) and the chat's sender source and player.
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/handlers/ActivityRewardHandlers.h"
+#include "GameSource/ZQGameLib/social/TitleSystem.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "GameSource/ZQGameLib/tables/GeScriptEventRecords.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 namespace {
@@ -16,6 +20,18 @@ void AccActiveValueReq() { AxAccActiveValueReq(); }
 void FriendReturnInviteReq(AxIdType id) { AxFriendReturnInviteReq(id.ToValue()); }
 void FriendReturnInviteRewardReq(AxIdType id, const char* name, int rewardType) {
   AxFriendReturnInviteRewardReq(id.ToValue(), name, rewardType);
+}
+
+void UpComment1(int t) { SubmitUpComment(t); }
+void UpComment2(int t, int p1) { SubmitUpComment(t, p1); }
+void UpComment3(int t, int p1, int p2) { SubmitUpComment(t, p1, p2); }
+void UpComment4(int t, int p1, int p2, int p3) { SubmitUpComment(t, p1, p2, p3); }
+void UpComment5(int t, int p1, int p2, int p3, int p4) { SubmitUpComment(t, p1, p2, p3, p4); }
+void UpComment6(int t, int p1, int p2, int p3, int p4, AxIdType big1) {
+  SubmitUpComment(t, p1, p2, p3, p4, big1.ToValue());
+}
+void UpComment7(int t, int p1, int p2, int p3, int p4, AxIdType big1, AxIdType big2) {
+  SubmitUpComment(t, p1, p2, p3, p4, big1.ToValue(), big2.ToValue());
 }
 
 }  // namespace
@@ -47,4 +63,22 @@ void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& m) {
       .Constructor<>("SFriendRetunThankList::SFriendRetunThankList()")
       .Attr<&T::vecNames>("vecNames", "StringVector const &")
       .Attr<&T::vecIds>("vecIds", "IdTypeVector const &");
+  // Each form has its own count; the failure text lists them from one value to seven.
+  m.Overloads("SubmitUpComment",
+              {ScriptBindFn<&UpComment1>("SubmitUpComment(int)"),
+               ScriptBindFn<&UpComment2>("SubmitUpComment(int,int)"),
+               ScriptBindFn<&UpComment3>("SubmitUpComment(int,int,int)"),
+               ScriptBindFn<&UpComment4>("SubmitUpComment(int,int,int,int)"),
+               ScriptBindFn<&UpComment5>("SubmitUpComment(int,int,int,int,int)"),
+               ScriptBindFn<&UpComment6>("SubmitUpComment(int,int,int,int,int,AxIdType)"),
+               ScriptBindFn<&UpComment7>("SubmitUpComment(int,int,int,int,int,AxIdType,AxIdType)")});
+  // Records handed to script events as Lua-owned copies (AxIdType: GameScriptValueBindings.cpp).
+  m.Class<AxChatSenderSrcInfo>("AxChatSenderSrcInfo", "_p_AxChatSenderSrcInfo", "AxChatSenderSrcInfo *")
+      .Constructor<>("AxChatSenderSrcInfo::AxChatSenderSrcInfo()")
+      .Attr<&AxChatSenderSrcInfo::SenderSrc>("SenderSrc", "unsigned char")
+      .Attr<&AxChatSenderSrcInfo::IsSenderInFamily>("IsSenderInFamily", "unsigned char");
+  m.Class<AxChatPlayerBriefInfo>("AxChatPlayerBriefInfo", "_p_AxChatPlayerBriefInfo", "AxChatPlayerBriefInfo *")
+      .Constructor<>("AxChatPlayerBriefInfo::AxChatPlayerBriefInfo()")
+      .Attr<&AxChatPlayerBriefInfo::ullId>("ullId", "AxIdType const &")
+      .Attr<&AxChatPlayerBriefInfo::sServerId>("sServerId", "short");
 }

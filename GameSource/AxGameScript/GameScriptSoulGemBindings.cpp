@@ -4,9 +4,11 @@
 #include "GameSource/AxGameScript/export/AxExportSKGM.h"
 #include "GameSource/ZQGameLib/handlers/AxSKGMEnhanceSupport.h"
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
+#include "GameSource/ZQGameLib/items/EquipAttributes.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/panels/AxSKGMGoodsMgr.h"
 #include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
+#include "GameSource/ZQGameLib/tables/AxEquipBaseTables.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 
 namespace {
@@ -99,14 +101,23 @@ void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
       .Attr<&SL::color>("color", "unsigned char")
       .Attr<&SL::realizeType>("realizeType", "unsigned char")
       .Attr<&SL::spellId>("spellId", "unsigned int");
+  // The goods attached at one part, their bonuses, and the equipment's vocation.
+  using GD = AxSKGMEquipAttachedGoodsData;
+  m.Class<GD>("AxSKGMEquipAttachedGoodsData", "_p_AxSKGMEquipAttachedGoodsData", "AxSKGMEquipAttachedGoodsData *")
+      .Constructor<>("AxSKGMEquipAttachedGoodsData()")
+      .Attr<&GD::iType>("iType", "int")
+      .Attr<&GD::iLatent>("iLatent", "int")
+      .Attr<&GD::bLatentActivited>("bLatentActivited", "bool");
   using AG = AxSKGMEquipAttachedGoodsAttr;
   m.Class<AG>("AxSKGMEquipAttachedGoodsAttr", "_p_AxSKGMEquipAttachedGoodsAttr", "AxSKGMEquipAttachedGoodsAttr *")
-      .Constructor<>("AxSKGMEquipAttachedGoodsAttr::AxSKGMEquipAttachedGoodsAttr()")
+      .Constructor<>("AxSKGMEquipAttachedGoodsAttr()")
       .Attr<&AG::iStrength>("iStrength", "int")
       .Attr<&AG::iStamina>("iStamina", "int")
       .Attr<&AG::iNimbus>("iNimbus", "int")
       .Attr<&AG::iSpirit>("iSpirit", "int")
       .Attr<&AG::iLuck>("iLuck", "int");
+  m.Function<&IsEquipVocationValid>("IsEquipVocationValid(int,int)");
+  m.Function<&GetEquipVocationName>("GetEquipVocationName(int)");
   m.Function<&AxFireSkgmSpell>("AxFireSkgmSpell()");
   m.Function<&AxSKGMGetLevelByEquip>("AxSKGMGetLevelByEquip(client_id_type)");
   m.Function<&AxSetSKGMEquipType>("AxSetSKGMEquipType(client_id_type,int)");

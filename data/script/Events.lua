@@ -94,9 +94,13 @@ RegisterEvent("PrestigeChangeEvent", function(camp, difference)
   Log_Log("Script", 100, string.format("PrestigeChangeEvent %d %d", camp, difference))
 end)
 
--- Pushed messages: each start is logged and answered (action 1), each end logged.
+-- Pushed messages: each start is logged with a copy whose time is cleared, and answered
+-- (action 1); each end logged.
 RegisterEvent("MessagePushAdd", function(model)
-  Log_Log("Script", 100, string.format("MessagePushAdd %d left %d", model:GetId(), model:GetLeftTime()))
+  local copy = GameScript.MessagePushModel(model)
+  copy:SetLeftTime(0)
+  Log_Log("Script", 100, string.format("MessagePushAdd %d left %d copy left %d", model:GetId(), model:GetLeftTime(),
+                                       copy:GetLeftTime()))
   model:Operate(1)
 end)
 

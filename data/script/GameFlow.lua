@@ -292,7 +292,8 @@ function EventSystemTick(now)
     local G = GameScript
     local mate = G.AxGetWatchActorId(G.AWT_TEAM1)
     Log_Log("Script", 100, string.format("Role %s level %d job %s HP %d/%d MP %d/%d team %d head %s mate %s level %d"
-                                         .. " map %s index %d money %s left %s fight %d shield %d pvp %d server [%s] local %s",
+                                         .. " map %s index %d money %s left %s fight %d shield %d pvp %d server [%s] local %s"
+                                         .. " vocation %s",
                                          tostring(G.AxGetRoleName()), G.AxGetRoleLevel(), tostring(G.AxGetRoleJobName()),
                                          G.AxGetHP(), G.AxGetMaxHP(), G.AxGetMP(), G.AxGetMaxMP(), G.AxGetRoleTeamNum(),
                                          G.AxGetRoleHeadIcon(), tostring(G.AxGetPlayerName(mate)), G.AxGetPlayerLevel(mate),
@@ -301,7 +302,8 @@ function EventSystemTick(now)
                                          G.AxGetSurplusTimeBySec(G.AxGetServerRealTime() + 3600),
                                          G.AxGetActorFightStats().MaxHP, G.AxGetActorFightStats().ShildHp,
                                          G.AxGetRolePVPMode(),
-                                         tostring(G.AxGetPlayerServerName(G.AxGetRoleId())), tostring(G.AxIsInLocalServer())))
+                                         tostring(G.AxGetPlayerServerName(G.AxGetRoleId())), tostring(G.AxIsInLocalServer()),
+                                         G.GetEquipVocationName(G.AxGetRoleJob())))
   end
   if noticeAt and now >= noticeAt then
     noticesLeft = noticesLeft - 1

@@ -430,7 +430,8 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
 
 // Two seconds after the world's first heartbeat probe the sample server starts its pushed message (16711) with a default
 // transfer's failure (2025, a non-zero code), and ends the push three seconds later (16712): the
-// scripts log the model they get and answer it with Operate, which reaches the server as 16701;
+// scripts log the model they get and a copy of it whose time they cleared, and answer it with
+// Operate, which reaches the server as 16701;
 // the failure's game text shows on the notice lane.
 TEST_F(ClientRunTest, APushedMessageReachesTheScriptsWhichAnswerIt) {
   std::vector<fs::path> list;
@@ -450,7 +451,7 @@ TEST_F(ClientRunTest, APushedMessageReachesTheScriptsWhichAnswerIt) {
                             "sample_server: the pushed message ends"}))
       << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3",
-                                 "MessagePushAdd " + std::to_string(rbin::kSampleMessagePushId) + " left 60",
+                                 "MessagePushAdd " + std::to_string(rbin::kSampleMessagePushId) + " left 60 copy left 0\n",
                                  "MessagePushDelete " + std::to_string(rbin::kSampleMessagePushId)}))
       << r.output;
   EXPECT_NE(r.output.find(U8(u8"AxUIShowGameInfo 3 默认传送点暂不可用")), std::string::npos) << r.output;

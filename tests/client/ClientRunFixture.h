@@ -1198,6 +1198,8 @@ inline void PlayTheDefaultRunScript(ClientRunTest& t, const std::string& firstSt
   // her look): the scripts read a female head icon ("Head1<face>") for "墨文".
   const size_t role = r.output.find(U8(u8"[Script] 100 Role 墨文 level 1 "));
   ASSERT_NE(role, std::string::npos) << r.output;
+  // The mage's career names the mages' equipment.
+  EXPECT_NE(r.output.find(U8(u8" vocation [法师]\n"), role), std::string::npos) << r.output.substr(role, 400);
   // The character sheet's script reads her profile: the mage's career (3) at level 1.
   EXPECT_NE(r.output.find("[Script] 100 CharacterSheet profile career 3 level 1\n"), std::string::npos) << r.output;
   std::ifstream served(t.root_ / "server.log");

@@ -217,13 +217,14 @@ bool AxFriendReturnThankListReq() { return SendZeroBody(SCENE_MSGID_FRIENDS_RETU
 bool AxFriendReturnInviteRewardReq(uint64_t inviterId, const char* inviterName, int32_t rewardType) {
   using Req = FRIENDS_RETURN_INVITE_REWARD_REQ;
   static_assert(sizeof(Req) == 44, "2305 is 44 bytes");
+  if (!inviterName) return false;
   uint8_t body[sizeof(Req)] = {};
   PutLeU32(body, offsetof(Req, reward_type), uint32_t(rewardType));
   PutLeU64(body, offsetof(Req, inviter.actor_rid), inviterId);
   // The name keeps its terminator and whole characters.
   static_assert(sizeof(Req::inviter.actor_name) == kRelationNameBytes);
   char name[kRelationNameBytes] = {};
-  RelationCopyName(name, inviterName ? inviterName : "");
+  RelationCopyName(name, inviterName);
   std::memcpy(body + offsetof(Req, inviter.actor_name), name, sizeof name);
   return SendNetMessage(SCENE_MSGID_FRIENDS_RETURN_INVITE_REWARD_REQ, body, int(sizeof body));
 }

@@ -43,7 +43,8 @@ bool AxRequestOldFriendGetExp();
 bool AxRequestOldFriendGetBox();
 bool AxFriendReturnInviteReq(uint64_t friendId);
 bool AxFriendReturnThankListReq();
-// 2305, 44 bytes: reward type, inviter id, inviter name (at most 31 bytes).
+// 2305, 44 bytes: reward type, inviter id, inviter name (at most 31 bytes, whole characters);
+// nothing without a name.
 bool AxFriendReturnInviteRewardReq(uint64_t inviterId, const char* inviterName, int32_t rewardType);
 bool AxAccGoldCoinCostReq();
 bool AxAccActiveValueReq();

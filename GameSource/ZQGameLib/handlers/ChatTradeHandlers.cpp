@@ -157,8 +157,8 @@ void On_CHAT_FORWARD_MSGID(const void* body, int length) {
   servers.SetRoleServer(message->src_actor.id, uint16_t(message->src_actor.server_id));
   servers.SetRoleServer(message->dst_actor.id, uint16_t(message->dst_actor.server_id));
   AxChatSenderSrcInfo source;
-  source.flags[0] = message->src_actor.flag[0];
-  source.flags[1] = message->src_actor.flag[1];
+  source.SenderSrc = message->src_actor.flag[0];
+  source.IsSenderInFamily = message->src_actor.flag[1];
   const std::string receiver = ChatField(message->dst_actor.name);
   GeLuaCall("OnNetEvent_Chat_RecvChat")
       .CallRecvChat(message->type, Brief(message->src_actor), sender.c_str(), message->src_actor.career, source,

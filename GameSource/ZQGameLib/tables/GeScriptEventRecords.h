@@ -13,9 +13,10 @@ struct AxChatPlayerBriefInfo {
   int16_t sServerId = 0;
 };
 
-// The sender's two flag bytes of a chat line.
+// Where a chat line's sender comes from: the two flag bytes of its sender.
 struct AxChatSenderSrcInfo {
-  uint8_t flags[2] = {0, 0};
+  uint8_t SenderSrc = 0;
+  uint8_t IsSenderInFamily = 0;  // nonzero: the sender is in the family
 };
 
 // A sequential reader over a copy of a message payload: its bytes (at most 65535), a read

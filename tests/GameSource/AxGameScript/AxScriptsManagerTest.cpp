@@ -454,6 +454,7 @@ TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
       "      local t = swig_type(v)\n"
       "      if t == 'AxIdType *' then t = t .. v:ToString() end\n"
       "      if t == 'AxChatPlayerBriefInfo *' then t = t .. v.sServerId end\n"
+      "      if t == 'AxChatSenderSrcInfo *' then t = t .. v.SenderSrc .. v.IsSenderInFamily end\n"
       "      if t == 'UNION_INFO_MSG *' then t = t .. v:SizeRemain() end\n"
       "      out[#out + 1] = t\n"
       "    else out[#out + 1] = tostring(v) end\n"
@@ -471,6 +472,8 @@ TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
   brief.ullId = id;
   brief.sServerId = 12;
   AxChatSenderSrcInfo source;
+  source.SenderSrc = 2;
+  source.IsSenderInFamily = 1;
   const std::vector<uint8_t> bytes(33, 1);
   auto info = std::make_unique<UNION_INFO_MSG>(bytes.data(), 33);
   GeLuaCall ev("Ev");
@@ -488,7 +491,7 @@ TEST_F(ScriptsManagerTest, ScriptEventFormsPushTypedCopiesThatTheScriptsOwn) {
   EXPECT_EQ(seen, (std::vector<std::string>{
                       "4", "AAClockNotify|2", "AxDelBubble|1|2", "AxAddBubble|1|2|t|3", "1|a|b|true",
                       "GemLickSuccess|AxIdType *38654705671",
-                      "3|AxChatPlayerBriefInfo *12|me|1|AxChatSenderSrcInfo *|AxChatPlayerBriefInfo *12|you|2|hello|0",
+                      "3|AxChatPlayerBriefInfo *12|me|1|AxChatSenderSrcInfo *21|AxChatPlayerBriefInfo *12|you|2|hello|0",
                       "1|x|AxIdType *38654705671", "u|1|2|3|4|UNION_INFO_MSG *33|5"}));
   // A missing function is skipped silently, a failing one reported once, a result that is not a
   // text reads "".

@@ -1,0 +1,71 @@
+// The common event request from Lua in its longest form (five numbers and two ids, the ids made
+// once outside the loop) against its shortest (one number), 1000 calls a pass in the same run
+// (aim: at most 1.5 times). No network object stands, so the request ends at the network test:
+// the timing is the dispatch over seven forms and the conversions. Read the ratio of
+// BM_UpCommentSevenValues to BM_UpCommentOneValue; BM_UpCommentSevenValuesBare, the same loop
+// over a hand-written function that counts, tests and converts the seven values the same way, is
+// the fair baseline of the longest form.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/social/TitleSystem.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
+#include "bench/scriptbind/LuaChunkBench.h"
+#include "lauxlib.h"
+#include "lualib.h"
+#include "engine/scriptbind/ScriptBinder.h"
+#include "engine/scriptbind/ScriptBindRuntime.h"
+#include "net/NetSystem.h"
+
+namespace up_comment_bench {
+
+constexpr int kCalls = 1000;
+
+// The longest form written by hand: the count, the five numbers, the two ids by value.
+int BareUpComment7(lua_State* L) {
+  if (lua_gettop(L) != 7) return luaL_error(L, "count");
+  int32_t v[5];
+  for (int i = 0; i < 5; ++i) {
+    if (!lua_isnumber(L, i + 1)) return luaL_error(L, "number");
+    v[i] = int32_t(lua_tonumber(L, i + 1));
+  }
+  AxIdType ids[2];
+  for (int i = 0; i < 2; ++i) {
+    void* p = nullptr;
+    if (!lua_isuserdata(L, i + 6) || ScriptBindConvertPointer(L, i + 6, &p, *ScriptBindSlot<AxIdType>(), 0) != 0 || !p)
+      return luaL_error(L, "id");
+    ids[i] = *static_cast<const AxIdType*>(p);
+  }
+  SubmitUpComment(v[0], v[1], v[2], v[3], v[4], ids[0].ToValue(), ids[1].ToValue());
+  return 0;
+}
+
+void LuaLoop(benchmark::State& state, const char* submit, const char* args) {
+  if (GetNetSystem()) {
+    state.SkipWithError("a network object stands");
+    return;
+  }
+  AxScriptsManager::Instance();
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  luaopen_GameScript(L);
+  lua_register(L, "BareUpComment7", BareUpComment7);
+  const std::string code = "local G = GameScript local a, b = G.AxIdType(7), G.AxIdType(9) local submit = " +
+                           std::string(submit) + " for i = 1, " + std::to_string(kCalls) + " do submit(" + args +
+                           ") end return " + std::to_string(kCalls);
+  TimeLuaChunk(state, L, code, kCalls);
+  lua_close(L);
+}
+
+void BM_UpCommentSevenValues(benchmark::State& state) { LuaLoop(state, "G.SubmitUpComment", "i, 1, 2, 3, 4, a, b"); }
+void BM_UpCommentOneValue(benchmark::State& state) { LuaLoop(state, "G.SubmitUpComment", "i"); }
+void BM_UpCommentSevenValuesBare(benchmark::State& state) { LuaLoop(state, "BareUpComment7", "i, 1, 2, 3, 4, a, b"); }
+
+}  // namespace up_comment_bench
+
+BENCHMARK(up_comment_bench::BM_UpCommentSevenValues);
+BENCHMARK(up_comment_bench::BM_UpCommentOneValue);
+BENCHMARK(up_comment_bench::BM_UpCommentSevenValuesBare);
