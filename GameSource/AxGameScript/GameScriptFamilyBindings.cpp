@@ -5,6 +5,7 @@
 
 #include "GameSource/AxGameScript/GameScriptIdFields.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/GameScriptUnanswered.h"
 #include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
 #include "GameSource/ZQGameLib/social/AxFamilySearchRequest.h"
@@ -95,55 +96,55 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
 
   using T = ZQFamilySystem;
   m.Class<T>("ZQFamilySystem", "_p_ZQFamilySystem", "ZQFamilySystem *").Constructor<>("ZQFamilySystem::ZQFamilySystem()");
+  // The failure text lists the name first; the id form is still tried first.
   m.Overloads("ZQFamilySystem_IsFriendFamily",
-              {ScriptBindFn<&T::IsFriendFamily>("ZQFamilySystem::IsFriendFamily(AxIdType)"),
-               ScriptBindFn<&T::IsFriendFamilyByName>("ZQFamilySystem::IsFriendFamily(char const *)")});
-  m.Function<&T::JoinFamily>("ZQFamilySystem_JoinFamily", "ZQFamilySystem::JoinFamily(char const *)");
-  m.Function<&T::LeaveFamilyTimeReq>("ZQFamilySystem_LeaveFamilyTimeReq", "ZQFamilySystem::LeaveFamilyTimeReq()");
-  m.Function<&T::RequestLegionFamilyInfo>("ZQFamilySystem_RequestLegionFamilyInfo", "ZQFamilySystem::RequestLegionFamilyInfo(AxIdType,int)");
-  m.Function<&T::WatchFriendRelation>("ZQFamilySystem_WatchFriendRelation", "ZQFamilySystem::WatchFriendRelation(AxIdType)");
-  m.Function<&T::WatchEnemyRelation>("ZQFamilySystem_WatchEnemyRelation", "ZQFamilySystem::WatchEnemyRelation(AxIdType)");
-  m.Function<&T::AddFamilyFriend>("ZQFamilySystem_AddFamilyFriend", "ZQFamilySystem::AddFamilyFriend(char const *)");
-  m.Function<&T::AddFamilyEnemy>("ZQFamilySystem_AddFamilyEnemy", "ZQFamilySystem::AddFamilyEnemy(char const *)");
-  m.Function<&T::DelFamilyRelation>("ZQFamilySystem_DelFamilyRelation", "ZQFamilySystem::DelFamilyRelation(char const *)");
-  m.Function<&T::RequestFamilyData>("ZQFamilySystem_RequestFamilyData", "ZQFamilySystem::RequestFamilyData()");
-  m.Function<&T::RequestFamilyNpcData>("ZQFamilySystem_RequestFamilyNpcData", "ZQFamilySystem::RequestFamilyNpcData()");
-  m.Function<&T::RequestFamilyPermissionData>("ZQFamilySystem_RequestFamilyPermissionData", "ZQFamilySystem::RequestFamilyPermissionData()");
-  m.Function<&T::RequestFamilyFriendData>("ZQFamilySystem_RequestFamilyFriendData", "ZQFamilySystem::RequestFamilyFriendData()");
-  m.Function<&T::RequestFamilyEnemyData>("ZQFamilySystem_RequestFamilyEnemyData", "ZQFamilySystem::RequestFamilyEnemyData()");
-  m.Function<&T::RequestFamilyFortData>("ZQFamilySystem_RequestFamilyFortData", "ZQFamilySystem::RequestFamilyFortData()");
-  m.Function<&T::RequestFamilyEventData>("ZQFamilySystem_RequestFamilyEventData", "ZQFamilySystem::RequestFamilyEventData()");
-  m.Function<&T::RequestJoinList>("ZQFamilySystem_RequestJoinList", "ZQFamilySystem::RequestJoinList()");
-  m.Function<&T::JoinFamilyApplicationReq>("ZQFamilySystem_JoinFamilyApplicationReq", "ZQFamilySystem::JoinFamilyApplicationReq()");
-  m.Function<&T::FamilyApplicationStateReq>("ZQFamilySystem_FamilyApplicationStateReq", "ZQFamilySystem::FamilyApplicationStateReq()");
-  m.Function<&T::RequestFamilyPermissionChange>("ZQFamilySystem_RequestFamilyPermissionChange", "ZQFamilySystem::RequestFamilyPermissionChange()");
-  m.Function<&T::RequestFamilyPermissionReset>("ZQFamilySystem_RequestFamilyPermissionReset", "ZQFamilySystem::RequestFamilyPermissionReset()");
-  m.Function<&T::RequestSelfCreateInfo>("ZQFamilySystem_RequestSelfCreateInfo", "ZQFamilySystem::RequestSelfCreateInfo()");
-  m.Function<&T::RequestFamilyConcilSave>("ZQFamilySystem_RequestFamilyConcilSave", "ZQFamilySystem::RequestFamilyConcilSave()");
-  m.Function<&T::RequestFamilyPZGroupList>("ZQFamilySystem_RequestFamilyPZGroupList", "ZQFamilySystem::RequestFamilyPZGroupList()");
-  m.Function<&T::RequestFamilyPZGroupUnbind>("ZQFamilySystem_RequestFamilyPZGroupUnbind", "ZQFamilySystem::RequestFamilyPZGroupUnbind()");
-  m.Function<&T::ChangeShaikh>("ZQFamilySystem_ChangeShaikh", "ZQFamilySystem::ChangeShaikh(AxIdType)");
-  m.Function<&T::FamilyJoinRsp>("ZQFamilySystem_FamilyJoinRsp", "ZQFamilySystem::FamilyJoinRsp(AxIdType,bool)");
-  m.Function<&T::CheckSName>("ZQFamilySystem_CheckSName", "ZQFamilySystem::CheckSName(char const *)");
-  m.Function<&T::FamilyApplicationListReq>("ZQFamilySystem_FamilyApplicationListReq", "ZQFamilySystem::FamilyApplicationListReq(int,int,int,int,int)");
-  m.Function<&T::KickOutMember>("ZQFamilySystem_KickOutMember", "ZQFamilySystem::KickOutMember(AxIdType)");
-  m.Function<&T::ChangeMemberDuty>("ZQFamilySystem_ChangeMemberDuty", "ZQFamilySystem::ChangeMemberDuty(AxIdType,int)");
-  m.Function<&T::FamilyReviveNpcReq>("ZQFamilySystem_FamilyReviveNpcReq", "ZQFamilySystem::FamilyReviveNpcReq(int)");
-  m.Function<&T::SendTotemActive>("ZQFamilySystem_SendTotemActive", "ZQFamilySystem::SendTotemActive(AxIdType)");
-  m.Function<&T::SendFortQualifyingInfoReq>("ZQFamilySystem_SendFortQualifyingInfoReq", "ZQFamilySystem::SendFortQualifyingInfoReq(int,int)");
-  m.Function<&T::SendFortQualifyingSignReq>("ZQFamilySystem_SendFortQualifyingSignReq", "ZQFamilySystem::SendFortQualifyingSignReq(int,int)");
-  m.Function<&T::SendFortQualifyingExChangeReq>("ZQFamilySystem_SendFortQualifyingExChangeReq", "ZQFamilySystem::SendFortQualifyingExChangeReq(int)");
-  m.Function<&T::SendFortQualifyingEnterReq>("ZQFamilySystem_SendFortQualifyingEnterReq", "ZQFamilySystem::SendFortQualifyingEnterReq(int,int)");
-  m.Function<&T::RequestCreateList>("ZQFamilySystem_RequestCreateList", "ZQFamilySystem::RequestCreateList(int)");
-  m.Function<&T::RequestCreateFamilyInfo>("ZQFamilySystem_RequestCreateFamilyInfo", "ZQFamilySystem::RequestCreateFamilyInfo(AxIdType)");
-  m.Function<&T::RequestResponseCreate>("ZQFamilySystem_RequestResponseCreate", "ZQFamilySystem::RequestResponseCreate(AxIdType)");
-  m.Function<&T::RequestRefuseResponseCreate>("ZQFamilySystem_RequestRefuseResponseCreate", "ZQFamilySystem::RequestRefuseResponseCreate(AxIdType)");
-  m.Function<&T::SendInviteRsp>("ZQFamilySystem_SendInviteRsp", "ZQFamilySystem::SendInviteRsp(bool)");
-  m.Function<&T::RequestFamilyChangeJoinLevel>("ZQFamilySystem_RequestFamilyChangeJoinLevel", "ZQFamilySystem::RequestFamilyChangeJoinLevel(int)");
-  m.Function<&T::RequestFamilyConcilInfo>("ZQFamilySystem_RequestFamilyConcilInfo", "ZQFamilySystem::RequestFamilyConcilInfo(AxIdType)");
-  m.Function<&T::RequestFamilyPZGroupBind>("ZQFamilySystem_RequestFamilyPZGroupBind", "ZQFamilySystem::RequestFamilyPZGroupBind(int)");
-  m.Function<&T::SendFamilyChallenge>("ZQFamilySystem_SendFamilyChallenge", "ZQFamilySystem::SendFamilyChallenge(AxIdType)");
-  m.Function<&T::IsEnemyFamilyByName>("ZQFamilySystem_IsEnemyFamilyByName", "ZQFamilySystem::IsEnemyFamilyByName(char const *)");
+              {ScriptBindNamed(ScriptBindFn<&T::IsFriendFamilyByName>("IsFriendFamily(char const *)"), "ZQFamilySystem::IsFriendFamily"),
+               ScriptBindFn<&T::IsFriendFamily>("ZQFamilySystem::IsFriendFamily(AxIdType const)")});
+  m.Function<&Unanswered<&T::JoinFamily>::Send>("ZQFamilySystem_JoinFamily", "ZQFamilySystem::JoinFamily(char const *)");
+  m.Function<&Unanswered<&T::LeaveFamilyTimeReq>::Send>("ZQFamilySystem_LeaveFamilyTimeReq", "ZQFamilySystem::LeaveFamilyTimeReq()");
+  m.Function<&Unanswered<&T::RequestLegionFamilyInfo>::Send>("ZQFamilySystem_RequestLegionFamilyInfo", "ZQFamilySystem::RequestLegionFamilyInfo(AxIdType const,int)");
+  m.Function<&Unanswered<&T::WatchFriendRelation>::Send>("ZQFamilySystem_WatchFriendRelation", "ZQFamilySystem::WatchFriendRelation(AxIdType)");
+  m.Function<&Unanswered<&T::WatchEnemyRelation>::Send>("ZQFamilySystem_WatchEnemyRelation", "ZQFamilySystem::WatchEnemyRelation(AxIdType)");
+  m.Function<&Unanswered<&T::AddFamilyFriend>::Send>("ZQFamilySystem_AddFamilyFriend", "ZQFamilySystem::AddFamilyFriend(char const *)");
+  m.Function<&Unanswered<&T::AddFamilyEnemy>::Send>("ZQFamilySystem_AddFamilyEnemy", "ZQFamilySystem::AddFamilyEnemy(char const *)");
+  m.Function<&Unanswered<&T::DelFamilyRelation>::Send>("ZQFamilySystem_DelFamilyRelation", "ZQFamilySystem::DelFamilyRelation(char const *)");
+  m.Function<&Unanswered<&T::RequestFamilyData>::Send>("ZQFamilySystem_RequestFamilyData", "ZQFamilySystem::RequestFamilyData()");
+  m.Function<&Unanswered<&T::RequestFamilyNpcData>::Send>("ZQFamilySystem_RequestFamilyNpcData", "ZQFamilySystem::RequestFamilyNpcData()");
+  m.Function<&Unanswered<&T::RequestFamilyPermissionData>::Send>("ZQFamilySystem_RequestFamilyPermissionData", "ZQFamilySystem::RequestFamilyPermissionData()");
+  m.Function<&Unanswered<&T::RequestFamilyFriendData>::Send>("ZQFamilySystem_RequestFamilyFriendData", "ZQFamilySystem::RequestFamilyFriendData()");
+  m.Function<&Unanswered<&T::RequestFamilyEnemyData>::Send>("ZQFamilySystem_RequestFamilyEnemyData", "ZQFamilySystem::RequestFamilyEnemyData()");
+  m.Function<&Unanswered<&T::RequestFamilyFortData>::Send>("ZQFamilySystem_RequestFamilyFortData", "ZQFamilySystem::RequestFamilyFortData()");
+  m.Function<&Unanswered<&T::RequestFamilyEventData>::Send>("ZQFamilySystem_RequestFamilyEventData", "ZQFamilySystem::RequestFamilyEventData()");
+  m.Function<&Unanswered<&T::RequestJoinList>::Send>("ZQFamilySystem_RequestJoinList", "ZQFamilySystem::RequestJoinList()");
+  m.Function<&Unanswered<&T::JoinFamilyApplicationReq>::Send>("ZQFamilySystem_JoinFamilyApplicationReq", "ZQFamilySystem::JoinFamilyApplicationReq()");
+  m.Function<&Unanswered<&T::FamilyApplicationStateReq>::Send>("ZQFamilySystem_FamilyApplicationStateReq", "ZQFamilySystem::FamilyApplicationStateReq()");
+  m.Function<&Unanswered<&T::RequestFamilyPermissionChange>::Send>("ZQFamilySystem_RequestFamilyPermissionChange", "ZQFamilySystem::RequestFamilyPermissionChange()");
+  m.Function<&Unanswered<&T::RequestFamilyPermissionReset>::Send>("ZQFamilySystem_RequestFamilyPermissionReset", "ZQFamilySystem::RequestFamilyPermissionReset()");
+  m.Function<&Unanswered<&T::RequestSelfCreateInfo>::Send>("ZQFamilySystem_RequestSelfCreateInfo", "ZQFamilySystem::RequestSelfCreateInfo()");
+  m.Function<&Unanswered<&T::RequestFamilyConcilSave>::Send>("ZQFamilySystem_RequestFamilyConcilSave", "ZQFamilySystem::RequestFamilyConcilSave()");
+  m.Function<&Unanswered<&T::RequestFamilyPZGroupList>::Send>("ZQFamilySystem_RequestFamilyPZGroupList", "ZQFamilySystem::RequestFamilyPZGroupList()");
+  m.Function<&Unanswered<&T::RequestFamilyPZGroupUnbind>::Send>("ZQFamilySystem_RequestFamilyPZGroupUnbind", "ZQFamilySystem::RequestFamilyPZGroupUnbind()");
+  m.Function<&Unanswered<&T::ChangeShaikh>::Send>("ZQFamilySystem_ChangeShaikh", "ZQFamilySystem::ChangeShaikh(AxIdType)");
+  m.Function<&Unanswered<&T::FamilyJoinRsp>::Send>("ZQFamilySystem_FamilyJoinRsp", "ZQFamilySystem::FamilyJoinRsp(AxIdType,bool)");
+  m.Function<&Unanswered<&T::CheckSName>::Send>("ZQFamilySystem_CheckSName", "ZQFamilySystem::CheckSName(char const *)");
+  m.Function<&Unanswered<&T::FamilyApplicationListReq>::Send>("ZQFamilySystem_FamilyApplicationListReq", "ZQFamilySystem::FamilyApplicationListReq(int,int,int,int,int)");
+  m.Function<&Unanswered<&T::KickOutMember>::Send>("ZQFamilySystem_KickOutMember", "ZQFamilySystem::KickOutMember(AxIdType)");
+  m.Function<&Unanswered<&T::ChangeMemberDuty>::Send>("ZQFamilySystem_ChangeMemberDuty", "ZQFamilySystem::ChangeMemberDuty(AxIdType,int)");
+  m.Function<&Unanswered<&T::FamilyReviveNpcReq>::Send>("ZQFamilySystem_FamilyReviveNpcReq", "ZQFamilySystem::FamilyReviveNpcReq(int)");
+  m.Function<&Unanswered<&T::SendTotemActive>::Send>("ZQFamilySystem_SendTotemActive", "ZQFamilySystem::SendTotemActive(AxIdType const)");
+  m.Function<&Unanswered<&T::SendFortQualifyingInfoReq>::Send>("ZQFamilySystem_SendFortQualifyingInfoReq", "ZQFamilySystem::SendFortQualifyingInfoReq(int,int)");
+  m.Function<&Unanswered<&T::SendFortQualifyingSignReq>::Send>("ZQFamilySystem_SendFortQualifyingSignReq", "ZQFamilySystem::SendFortQualifyingSignReq(int,int)");
+  m.Function<&Unanswered<&T::SendFortQualifyingExChangeReq>::Send>("ZQFamilySystem_SendFortQualifyingExChangeReq", "ZQFamilySystem::SendFortQualifyingExChangeReq(int)");
+  m.Function<&Unanswered<&T::SendFortQualifyingEnterReq>::Send>("ZQFamilySystem_SendFortQualifyingEnterReq", "ZQFamilySystem::SendFortQualifyingEnterReq(int,int)");
+  m.Function<&Unanswered<&T::RequestCreateList>::Send>("ZQFamilySystem_RequestCreateList", "ZQFamilySystem::RequestCreateList(int)");
+  m.Function<&Unanswered<&T::RequestCreateFamilyInfo>::Send>("ZQFamilySystem_RequestCreateFamilyInfo", "ZQFamilySystem::RequestCreateFamilyInfo(AxIdType)");
+  m.Function<&Unanswered<&T::RequestResponseCreate>::Send>("ZQFamilySystem_RequestResponseCreate", "ZQFamilySystem::RequestResponseCreate(AxIdType)");
+  m.Function<&Unanswered<&T::RequestRefuseResponseCreate>::Send>("ZQFamilySystem_RequestRefuseResponseCreate", "ZQFamilySystem::RequestRefuseResponseCreate(AxIdType)");
+  m.Function<&Unanswered<&T::SendInviteRsp>::Send>("ZQFamilySystem_SendInviteRsp", "ZQFamilySystem::SendInviteRsp(bool)");
+  m.Function<&Unanswered<&T::RequestFamilyChangeJoinLevel>::Send>("ZQFamilySystem_RequestFamilyChangeJoinLevel", "ZQFamilySystem::RequestFamilyChangeJoinLevel(int)");
+  m.Function<&Unanswered<&T::RequestFamilyConcilInfo>::Send>("ZQFamilySystem_RequestFamilyConcilInfo", "ZQFamilySystem::RequestFamilyConcilInfo(AxIdType const)");
+  m.Function<&Unanswered<&T::RequestFamilyPZGroupBind>::Send>("ZQFamilySystem_RequestFamilyPZGroupBind", "ZQFamilySystem::RequestFamilyPZGroupBind(int)");
+  m.Function<&Unanswered<&T::SendFamilyChallenge>::Send>("ZQFamilySystem_SendFamilyChallenge", "ZQFamilySystem::SendFamilyChallenge(AxIdType const)");
   m.Function<&T::GetFamilyFriendCount>("ZQFamilySystem_GetFamilyFriendCount", "ZQFamilySystem::GetFamilyFriendCount()");
   m.Function<&T::GetFamilyEnemyCount>("ZQFamilySystem_GetFamilyEnemyCount", "ZQFamilySystem::GetFamilyEnemyCount()");
   m.Function<&T::GetNpcReviveListNum>("ZQFamilySystem_GetNpcReviveListNum", "ZQFamilySystem::GetNpcReviveListNum()");
@@ -162,7 +163,7 @@ void DeclareGameScriptFamilyBindings(ScriptBindModuleDecl& m) {
   m.Function<&T::GetCurrentPZGroupId>("ZQFamilySystem_GetCurrentPZGroupId", "ZQFamilySystem::GetCurrentPZGroupId()");
   m.Function<&T::GetFamilyServerPermission>("ZQFamilySystem_GetFamilyServerPermission", "ZQFamilySystem::GetFamilyServerPermission(int,int)");
   m.Function<&T::InitTempFamilyPermission>("ZQFamilySystem_InitTempFamilyPermission", "ZQFamilySystem::InitTempFamilyPermission()");
-  m.Function<&T::SetTempFamilyPermission>("ZQFamilySystem_SetTempFamilyPermission", "ZQFamilySystem::SetTempFamilyPermission(int,int,int)");
+  m.Function<&T::SetTempFamilyPermission>("ZQFamilySystem_SetTempFamilyPermission", "ZQFamilySystem::SetTempFamilyPermission(int,int,bool)");
   m.Function<&T::NotifyOcpdCapitol>("ZQFamilySystem_NotifyOcpdCapitol", "ZQFamilySystem::NotifyOcpdCapitol()");
   m.Function<&T::SetCanTranslate>("ZQFamilySystem_SetCanTranslate", "ZQFamilySystem::SetCanTranslate(bool,int)");
   m.Function<&T::CanTranslate>("ZQFamilySystem_CanTranslate", "ZQFamilySystem::CanTranslate()");

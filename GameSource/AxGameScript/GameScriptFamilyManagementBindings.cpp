@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/GameScriptUnanswered.h"
 #include "GameSource/ZQGameLib/social/AxFamilyRecords.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -34,11 +35,11 @@ bool InitFamilyConcilAvatar(const char* canvas, AxIdType familyId, int32_t place
 std::string GetFamilyConcilName(AxIdType familyId, int32_t place) { return Family().GetFamilyConcilName(familyId.ToValue(), place); }
 int32_t GetFamilyConcilSex(AxIdType familyId, int32_t place) { return Family().GetFamilyConcilSex(familyId.ToValue(), place); }
 int32_t GetFamilyConcilJob(AxIdType familyId, int32_t place) { return Family().GetFamilyConcilJob(familyId.ToValue(), place); }
-LegionFamily GetLegionInfo() { return Family().GetLegionFamily(); }
-bool RequestFamilyMiniInfo(const char* name, int32_t cbdata) { return Family().RequestFamilyMiniInfo(name, uint64_t(uint32_t(cbdata))); }
+// The flag true: the answer comes as an event to the asking script. A null name sends nothing.
+bool RequestFamilyMiniInfo(const char* name, bool flag) { return name && Family().RequestFamilyMiniInfo(name, flag ? 1u : 0u); }
 AxIdType GetChallengeFamilyRid() { return AxIdType::FromValue(FamilySystem::GetChallengeFamilyRid()); }
 AxIdType GetChallengedFamilyRid() { return AxIdType::FromValue(FamilySystem::GetChallengedFamilyRid()); }
-int32_t GetChallengedRefuseRemainTimes(int32_t start) { return FamilySystem::GetChallengedRefuseRemainTimes(uint32_t(start)); }
+int32_t GetChallengedRefuseRemainTimes(uint32_t start) { return FamilySystem::GetChallengedRefuseRemainTimes(start); }
 int32_t GetChallengeLaunchRemainTime() { return FamilySystem::GetChallengeLaunchRemainTime(true); }
 int32_t GetChallengedLaunchRemainTime() { return FamilySystem::GetChallengeLaunchRemainTime(false); }
 int32_t GetChallengePortalRemainTime() { return FamilySystem::GetChallengePortalRemainTime(true); }
@@ -88,37 +89,36 @@ void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& m) {
       .Method<&GetFamilyMember>("GetFamilyMember", "LegionFamily::GetFamilyMember(LegionFamily const *,int)")
       .Method<&GetFamilyMemberList>("GetFamilyMemberList", "GetFamilyMemberList(LegionFamily *)");
 
-  m.Function<&CreateFamily>("ZQFamilySystem_CreateFamily", "ZQFamilySystem::CreateFamily(char const *,char const *)");
-  m.Function<&SendDisMissFamily>("ZQFamilySystem_SendDisMissFamily", "ZQFamilySystem::SendDisMissFamily()");
-  m.Function<&SendFamilyLeave>("ZQFamilySystem_SendFamilyLeave", "ZQFamilySystem::SendFamilyLeave()");
-  m.Function<&FamilyLevelUp>("ZQFamilySystem_FamilyLevelUp", "ZQFamilySystem::FamilyLevelUp()");
-  m.Function<&SendDenoteMoneyMsg>("ZQFamilySystem_SendDenoteMoneyMsg", "ZQFamilySystem::SendDenoteMoneyMsg(int)");
-  m.Function<&SendDenoteGoodsMsg>("ZQFamilySystem_SendDenoteGoodsMsg", "ZQFamilySystem::SendDenoteGoodsMsg(int)");
-  m.Function<&FamilyBuildingCreate>("ZQFamilySystem_FamilyBuildingCreate", "ZQFamilySystem::FamilyBuildingCreate()");
-  m.Function<&FamilyMonsterSpawnReq>("ZQFamilySystem_FamilyMonsterSpawnReq", "ZQFamilySystem::FamilyMonsterSpawnReq(int)");
-  m.Function<&RequestUnFreezeFamily>("ZQFamilySystem_RequestUnFreezeFamily", "ZQFamilySystem::RequestUnFreezeFamily()");
-  m.Function<&CreateFamilySName>("ZQFamilySystem_CreateFamilySName", "ZQFamilySystem::CreateFamilySName(char const *)");
-  m.Function<&InviteIntoFamily>("ZQFamilySystem_FamilyInvite", "ZQFamilySystem::FamilyInvite(char const *)");
-  m.Function<&InvitePlayerResponse>("ZQFamilySystem_InvitePlayerResponse", "ZQFamilySystem::InvitePlayerResponse(char const *)");
-  m.Function<&RequestFamilyRename>("ZQFamilySystem_RequestFamilyRename", "ZQFamilySystem::RequestFamilyRename(char const *)");
-  m.Function<&ChangeFamilyNotice>("ZQFamilySystem_ChangeFamilyNotice", "ZQFamilySystem::ChangeFamilyNotice(char const *,char const *)");
+  m.Function<&Unanswered<&CreateFamily>::Send>("ZQFamilySystem_CreateFamily", "ZQFamilySystem::CreateFamily(char const *,char const *)");
+  m.Function<&Unanswered<&SendDisMissFamily>::Send>("ZQFamilySystem_SendDisMissFamily", "ZQFamilySystem::SendDisMissFamily()");
+  m.Function<&Unanswered<&SendFamilyLeave>::Send>("ZQFamilySystem_SendFamilyLeave", "ZQFamilySystem::SendFamilyLeave()");
+  m.Function<&Unanswered<&FamilyLevelUp>::Send>("ZQFamilySystem_FamilyLevelUp", "ZQFamilySystem::FamilyLevelUp()");
+  m.Function<&Unanswered<&SendDenoteMoneyMsg>::Send>("ZQFamilySystem_SendDenoteMoneyMsg", "ZQFamilySystem::SendDenoteMoneyMsg(int)");
+  m.Function<&Unanswered<&SendDenoteGoodsMsg>::Send>("ZQFamilySystem_SendDenoteGoodsMsg", "ZQFamilySystem::SendDenoteGoodsMsg(int)");
+  m.Function<&Unanswered<&FamilyBuildingCreate>::Send>("ZQFamilySystem_FamilyBuildingCreate", "ZQFamilySystem::FamilyBuildingCreate()");
+  m.Function<&Unanswered<&FamilyMonsterSpawnReq>::Send>("ZQFamilySystem_FamilyMonsterSpawnReq", "ZQFamilySystem::FamilyMonsterSpawnReq(int)");
+  m.Function<&Unanswered<&RequestUnFreezeFamily>::Send>("ZQFamilySystem_RequestUnFreezeFamily", "ZQFamilySystem::RequestUnFreezeFamily()");
+  m.Function<&Unanswered<&CreateFamilySName>::Send>("ZQFamilySystem_CreateFamilySName", "ZQFamilySystem::CreateFamilySName(char const *)");
+  m.Function<&Unanswered<&InviteIntoFamily>::Send>("ZQFamilySystem_FamilyInvite", "ZQFamilySystem::FamilyInvite(char const *)");
+  m.Function<&Unanswered<&InvitePlayerResponse>::Send>("ZQFamilySystem_InvitePlayerResponse", "ZQFamilySystem::InvitePlayerResponse(char const *)");
+  m.Function<&Unanswered<&RequestFamilyRename>::Send>("ZQFamilySystem_RequestFamilyRename", "ZQFamilySystem::RequestFamilyRename(char const *)");
+  m.Function<&Unanswered<&ChangeFamilyNotice>::Send>("ZQFamilySystem_ChangeFamilyNotice", "ZQFamilySystem::ChangeFamilyNotice(char const *,char const *)");
   m.Function<&InitFamilyConcilAvatar>("ZQFamilySystem_InitFamilyConcilAvatar",
-                                      "ZQFamilySystem::InitFamilyConcilAvatar(char const *,AxIdType,int)");
-  m.Function<&GetFamilyConcilName>("ZQFamilySystem_GetFamilyConcilName", "ZQFamilySystem::GetFamilyConcilName(AxIdType,int)");
-  m.Function<&GetFamilyConcilSex>("ZQFamilySystem_GetFamilyConcilSex", "ZQFamilySystem::GetFamilyConcilSex(AxIdType,int)");
-  m.Function<&GetFamilyConcilJob>("ZQFamilySystem_GetFamilyConcilJob", "ZQFamilySystem::GetFamilyConcilJob(AxIdType,int)");
-  m.Function<&GetLegionInfo>("ZQFamilySystem_GetLegionInfo", "ZQFamilySystem::GetLegionInfo()");
-  m.Function<&RequestFamilyMiniInfo>("ZQFamilySystem_RequestFamilyMiniInfo", "ZQFamilySystem::RequestFamilyMiniInfo(char const *,int)");
+                                      "ZQFamilySystem::InitFamilyConcilAvatar(char const *,AxIdType const,int)");
+  m.Function<&GetFamilyConcilName>("ZQFamilySystem_GetFamilyConcilName", "ZQFamilySystem::GetFamilyConcilName(AxIdType const,int)");
+  m.Function<&GetFamilyConcilSex>("ZQFamilySystem_GetFamilyConcilSex", "ZQFamilySystem::GetFamilyConcilSex(AxIdType const,int)");
+  m.Function<&GetFamilyConcilJob>("ZQFamilySystem_GetFamilyConcilJob", "ZQFamilySystem::GetFamilyConcilJob(AxIdType const,int)");
+  m.Function<&Unanswered<&RequestFamilyMiniInfo>::Send>("ZQFamilySystem_RequestFamilyMiniInfo", "ZQFamilySystem::RequestFamilyMiniInfo(char const *,bool)");
   m.Function<&GetChallengeFamilyRid>("ZQFamilySystem_GetChallengeFamilyRid", "ZQFamilySystem::GetChallengeFamilyRid()");
   m.Function<&GetChallengedFamilyRid>("ZQFamilySystem_GetChallengedFamilyRid", "ZQFamilySystem::GetChallengedFamilyRid()");
   m.Function<&GetChallengedRefuseRemainTimes>("ZQFamilySystem_GetChallengedRefuseRemainTimes",
-                                              "ZQFamilySystem::GetChallengedRefuseRemainTimes(int)");
+                                              "ZQFamilySystem::GetChallengedRefuseRemainTimes(unsigned int const)");
   m.Function<&GetChallengeLaunchRemainTime>("ZQFamilySystem_GetChallengeLaunchRemainTime", "ZQFamilySystem::GetChallengeLaunchRemainTime()");
   m.Function<&GetChallengedLaunchRemainTime>("ZQFamilySystem_GetChallengedLaunchRemainTime",
                                              "ZQFamilySystem::GetChallengedLaunchRemainTime()");
   m.Function<&GetChallengePortalRemainTime>("ZQFamilySystem_GetChallengePortalRemainTime", "ZQFamilySystem::GetChallengePortalRemainTime()");
   m.Function<&GetChallengedPortalRemainTime>("ZQFamilySystem_GetChallengedPortalRemainTime",
                                              "ZQFamilySystem::GetChallengedPortalRemainTime()");
-  m.Function<&SendFamilyRefuseChallenge>("ZQFamilySystem_SendFamilyRefuseChallenge", "ZQFamilySystem::SendFamilyRefuseChallenge(int)");
-  m.Function<&SendCounterAttackChallenge>("ZQFamilySystem_SendCounterAttackChallenge", "ZQFamilySystem::SendCounterAttackChallenge(int)");
+  m.Function<&Unanswered<&SendFamilyRefuseChallenge>::Send>("ZQFamilySystem_SendFamilyRefuseChallenge", "ZQFamilySystem::SendFamilyRefuseChallenge(int const)");
+  m.Function<&Unanswered<&SendCounterAttackChallenge>::Send>("ZQFamilySystem_SendCounterAttackChallenge", "ZQFamilySystem::SendCounterAttackChallenge(int const)");
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/GameScriptUnanswered.h"
 #include "GameSource/AxGameScript/export/AxExportFarm.h"
 #include "GameSource/ZQGameLib/systems/AxFarmRecords.h"
 #include "GameSource/ZQGameLib/systems/AxFarmRequests.h"
@@ -11,14 +12,6 @@
 #include "engine/scriptbind/ScriptBindVector.h"
 
 namespace {
-
-// A farm request as scripts make it: sent, and nothing pushed back.
-template <auto F>
-struct Unanswered;
-template <class... A, bool (*F)(A...)>
-struct Unanswered<F> {
-  static void Send(A... args) { F(args...); }
-};
 
 // A copy of the script's role list goes with the request; the script's own list stays.
 void RequestFarmFriendStatusOf(AxFarmStatusQueryer roles) { RequestFarmFriendStatus(roles); }

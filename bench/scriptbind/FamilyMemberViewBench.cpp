@@ -3,7 +3,8 @@
 // Lua loop over a bare lua_CFunction that reads the view natively and hands out its own copy
 // (aim: at most 1.5 times); 200 rows a pass: the 100 members a family record holds, from the front
 // and from the end. Read the ratio of BM_FamilyMemberView_Lua to BM_FamilyMemberView_Bare;
-// BM_FamilyMemberView_Native (the copies in C++ alone) is time only.
+// BM_FamilyMemberView_Native (the copies in C++ alone) is time only. BM_FamilyLevel_Lua against
+// BM_FamilyLevel_Bare: one scalar getter's call from Lua.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -72,31 +73,54 @@ int BareGetMember(lua_State* L) {
   return 1;
 }
 
-// The Lua loop over the getter named ("G.ZQFamilySystem_GetMember" or "BareGetMember").
-void LuaLoop(benchmark::State& state, const char* getter) {
+// The family's level as a bare lua_CFunction reads it through the same facade function.
+int BareFamilyLevel(lua_State* L) {
+  lua_pushnumber(L, ZQFamilySystem::GetFamilyLevel());
+  return 1;
+}
+
+// A state with "GameScript" and the bare functions, the code timed on it.
+void TimeOnFamilyState(benchmark::State& state, const std::string& code, int64_t itemsPerPass) {
   MakeFamily();
   AxScriptsManager::Instance();
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   luaopen_GameScript(L);
   lua_register(L, "BareGetMember", BareGetMember);
+  lua_register(L, "BareFamilyLevel", BareFamilyLevel);
   lua_newtable(L);
   lua_pushcfunction(L, BareRowGc);
   lua_setfield(L, -2, "__gc");
   lua_pushcfunction(L, BareRowIndex);
   lua_setfield(L, -2, "__index");
   lua_setfield(L, LUA_REGISTRYINDEX, "BareFamilyMember");
+  TimeLuaChunk(state, L, code, itemsPerPass);
+  lua_close(L);
+}
+
+// The Lua loop over the getter named ("G.ZQFamilySystem_GetMember" or "BareGetMember").
+void LuaLoop(benchmark::State& state, const char* getter) {
   const std::string get(getter);
   const std::string code =
       "local G, kind, n = GameScript, " + std::to_string(kByContribution) + ", " + std::to_string(kMembers) +
       " local sum = 0 for i = 0, n - 1 do sum = sum + " + get + "(i, kind).iCont + " + get +
       "(i, kind, false).iCont end return sum";
-  TimeLuaChunk(state, L, code, 2 * kMembers);
-  lua_close(L);
+  TimeOnFamilyState(state, code, 2 * kMembers);
 }
 
 void BM_FamilyMemberView_Lua(benchmark::State& state) { LuaLoop(state, "G.ZQFamilySystem_GetMember"); }
 void BM_FamilyMemberView_Bare(benchmark::State& state) { LuaLoop(state, "BareGetMember"); }
+
+// The family's level, 1 000 000 reads a pass from one Lua loop: through its binding against the
+// bare function (aim: at most 1.5 times).
+constexpr int64_t kLevelReads = 1000000;
+void LevelLoop(benchmark::State& state, const char* getter) {
+  const std::string code = "local G = GameScript local get, sum = " + std::string(getter) + ", 0 for i = 1, " +
+                           std::to_string(kLevelReads) + " do sum = sum + get() end return sum";
+  TimeOnFamilyState(state, code, kLevelReads);
+}
+void BM_FamilyLevel_Lua(benchmark::State& state) { LevelLoop(state, "G.ZQFamilySystem_GetFamilyLevel"); }
+void BM_FamilyLevel_Bare(benchmark::State& state) { LevelLoop(state, "BareFamilyLevel"); }
 
 void BM_FamilyMemberView_Native(benchmark::State& state) {
   MakeFamily();
@@ -117,3 +141,5 @@ void BM_FamilyMemberView_Native(benchmark::State& state) {
 BENCHMARK(family_member_view_bench::BM_FamilyMemberView_Lua);
 BENCHMARK(family_member_view_bench::BM_FamilyMemberView_Bare);
 BENCHMARK(family_member_view_bench::BM_FamilyMemberView_Native);
+BENCHMARK(family_member_view_bench::BM_FamilyLevel_Lua);
+BENCHMARK(family_member_view_bench::BM_FamilyLevel_Bare);

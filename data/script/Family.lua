@@ -1,13 +1,18 @@
--- The sample's family: F (virtual key 70) in the world asks for the family's event list (the
--- answer of the request is logged: false outside a family or without the connection), for the
--- fort tournament's sign list and for the first page of a family search.
+-- The sample's family: F (virtual key 70) in the world asks for the family's event list, for
+-- the family's own summary (its answer comes as an event, below), for the fort tournament's sign
+-- list and for the first page of a family search.
 local KeyF = 70
 
 local previous = SysAcceleratorNotifyInputEvent
 function SysAcceleratorNotifyInputEvent(event)
   if event and event.eKey == KeyF and GameScript and GameScript.AxGetCurProcedure() == 3 then
-    local sent = GameScript.ZQFamilySystem_RequestFamilyEventData()
-    Log_Log("Script", 100, "ZQFamilySystem_RequestFamilyEventData " .. tostring(sent))
+    GameScript.ZQFamilySystem_RequestFamilyEventData()
+    Log_Log("Script", 100, "ZQFamilySystem_RequestFamilyEventData asked")
+    -- The summary by the family's name; true: the answer is this script's event.
+    local name = GameScript.ZQFamilySystem_GetFamilyName()
+    if name then
+      GameScript.ZQFamilySystem_RequestFamilyMiniInfo(name, true)
+    end
     -- The fort tournament's sign list: its answer comes as a reader (below).
     GameScript.ZQFamilySystem_SendFortQualifyingInfoReq(1, 1)
     -- The first page of the families of level 1 and up, by level, descending.
@@ -33,6 +38,12 @@ RegisterEvent("FamilyTournamentInfoGetted", function(kind, state, level, count, 
     local first = reader:PopAsString(16)
     Log_Log("Script", 100, "FamilyTournamentSigned " .. count .. " first " .. tostring(first) .. " remain " .. reader:SizeRemain())
   end
+end)
+
+-- The summary asked for by F: its name, level, first fort and first building's level.
+RegisterEvent("FamilyMiniInfoRsp", function(info)
+  Log_Log("Script", 100, "FamilyMiniInfoRsp " .. info.szFamily_name .. " level " .. info.iLevel .. " fort " ..
+    info:GetFortInfo(0).dwFort_id .. " building " .. info:GetBuildingLv(0))
 end)
 
 -- The family's typed events of the sample: a member's join and the family's level-up are logged
@@ -79,8 +90,9 @@ RegisterEvent("UpdateJoinFamilyList", function(page, pages)
   end
 end)
 
--- The sample family at world entry: when its record comes, its name, level and members with their
--- ids, the highest contribution first (member sort kind 4 holds them by contribution).
+-- The sample family at world entry: when its record comes, its name, level, members and the
+-- role's own duty, then the members with their ids, the highest contribution first (member sort
+-- kind 4 holds them by contribution).
 local SortByContribution = 4
 RegisterEvent("AxNetFamilySyncInfo", function()
   local name = GameScript.ZQFamilySystem_GetFamilyName()
@@ -89,7 +101,7 @@ RegisterEvent("AxNetFamilySyncInfo", function()
   end
   local count = GameScript.ZQFamilySystem_GetFamilyMemCount()
   Log_Log("Script", 100, "FamilyInfo " .. name .. " level " .. GameScript.ZQFamilySystem_GetFamilyLevel() ..
-    " members " .. count)
+    " members " .. count .. " duty " .. GameScript.ZQFamilySystem_GetMemberDuty())
   for i = 0, count - 1 do
     local member = GameScript.ZQFamilySystem_GetMember(i, SortByContribution)
     Log_Log("Script", 100, "FamilyMember " .. (i + 1) .. " " .. member.szActor_name .. " contribution " ..

@@ -70,8 +70,8 @@ end
 -- The family panel's invitation: the sample accepts every one.
 function ShowInviteFamilyPanel(text)
   Log_Log("Script", 100, "ShowInviteFamilyPanel " .. tostring(text))
-  local next = GameScript.ZQFamilySystem_SendInviteRsp(true)
-  Log_Log("Script", 100, "ZQFamilySystem_SendInviteRsp " .. tostring(next))
+  GameScript.ZQFamilySystem_SendInviteRsp(true)
+  Log_Log("Script", 100, "ZQFamilySystem_SendInviteRsp sent")
 end
 
 function ShowFamilyGatherPanel(text)

@@ -178,11 +178,13 @@ TEST_F(ClientRunTest, WithoutTheTeamTheMatesNameTakesTheOwnFamilysColour) {
   CheckTheMatesTwoPlateLines(0xFF50E878u, 0xFF60C0FFu, " --solo");
 }
 
-// F in the world asks for the sample family's event list: the scripts log the request as sent,
+// F in the world asks for the sample family's event list: the scripts log the request as asked,
 // and the sample server logs its four bytes, the list's length of 200. When the family's record
-// came the scripts logged its name, level and members with their ids, the highest contribution first; 1 sends
-// the family's two notices, which the sample server logs with the record's 268 bytes. F also asks
-// for the fort tournament's sign list, whose first family the scripts read from its reader.
+// came the scripts logged its name, level, members and the role's duty, then the members with their ids, the highest
+// contribution first; 1 sends the family's two notices, which the sample server logs with the record's 268 bytes. F
+// also asks for the fort tournament's sign list, whose first family the scripts read from its reader, and for the
+// family's summary by its name for the scripts (flag true), which comes back as their event with its fort and
+// first building.
 TEST_F(ClientRunTest, TheSampleFamilysEventListIsAskedForByKey) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait 3\nkey 70\nwait 2\nkey 49\nwait 2\n";
   std::vector<fs::path> frames;
@@ -190,18 +192,23 @@ TEST_F(ClientRunTest, TheSampleFamilysEventListIsAskedForByKey) {
   worldSteps_.clear();
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("ZQFamilySystem_RequestFamilyEventData true"), std::string::npos) << r.output;
-  EXPECT_TRUE(InOrder(r.output, {"FireEvent AxNetFamilySyncInfo", U8(u8"FamilyInfo 青山 level 0 members 2\n"),
+  EXPECT_NE(r.output.find("ZQFamilySystem_RequestFamilyEventData asked"), std::string::npos) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent AxNetFamilySyncInfo", U8(u8"FamilyInfo 青山 level 0 members 2 duty 7\n"),
                                  U8(u8"FamilyMember 1 同伴 contribution 340 id ") + std::to_string(sampleworld::kMateId) + "\n",
                                  U8(u8"FamilyMember 2 墨客 contribution 120 id ") + std::to_string(sampleworld::kRoleId) + "\n",
                                  "ZQFamilySystem_ChangeFamilyNotice sent"}))
       << r.output;
   // The fort tournament's sign list came as a reader: the first 16-byte name and what is left.
   EXPECT_NE(r.output.find(U8(u8"FamilyTournamentSigned 2 first 青山 remain 3184\n")), std::string::npos) << r.output;
+  // The summary: level 3, the sample fort (1) and the first building at level 2.
+  EXPECT_NE(r.output.find(U8(u8"FamilyMiniInfoRsp 青山 level 3 fort 1 building 2\n")), std::string::npos) << r.output;
   std::ifstream served(root_ / "server.log");
   const std::string log((std::istreambuf_iterator<char>(served)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("sample_server: family event list request bytes c8000000\n"), std::string::npos) << log;
   EXPECT_NE(log.find("sample_server: the fort tournament's sign list of two families (9639) answers it\n"), std::string::npos)
+      << log;
+  EXPECT_TRUE(InOrder(log, {"sample_server: family summary request flag 1\n",
+                            "sample_server: the sample family's summary, one fort and two buildings (9523), answers it\n"}))
       << log;
   EXPECT_NE(log.find("sample_server: family notice 9618 (268 bytes) public=c7e0c9bdc3cbbdf1cdedb0cbb5e3d2e9cac2 "
                      "private=c3cbc4dabeddb5e3d5bdb8c4d4dad6dcc1f9\n"),
@@ -269,7 +276,7 @@ TEST_F(ClientRunTest, TheSampleFamilysHistoryIsLoggedKeptInItsFileAndReadBackNex
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(r.exitCode, 0) << r.output;
   std::vector<std::string> order = logged("record");
-  order.push_back("ZQFamilySystem_RequestFamilyEventData true");
+  order.push_back("ZQFamilySystem_RequestFamilyEventData asked");
   EXPECT_TRUE(InOrder(r.output, order)) << r.output;
   EXPECT_EQ(r.output.find("FamilyHistory change"), std::string::npos) << r.output;
   EXPECT_EQ(fs::file_size(file), 4u + 5 * 61);
@@ -517,7 +524,7 @@ TEST_F(ClientRunTest, TheFamilyInvitationsBubbleIsClickedAndAccepted) {
   EXPECT_EQ(CountOf(log, "family invitation answer 9631"), 1u) << "one click, one answer";
   EXPECT_TRUE(InOrder(r.output, {U8(u8"[Script] 100 AxAddBubble Family 血盟"), U8(u8"[Script] 100 FamilyBubble shown 0 血盟"),
                                  "[Script] 100 FamilyBubble used 0", U8(u8"[Script] 100 ShowInviteFamilyPanel 墨客"),
-                                 "[Script] 100 ZQFamilySystem_SendInviteRsp false", "[Script] 100 FamilyBubble hidden 0",
+                                 "[Script] 100 ZQFamilySystem_SendInviteRsp sent", "[Script] 100 FamilyBubble hidden 0",
                                  "[Script] 100 OpenFamilyBtnFlash false"}))
       << r.output;
   // The bubble at its place on the bar, the skin's "ButtonNormal" texel for texel inside its

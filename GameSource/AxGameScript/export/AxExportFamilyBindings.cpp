@@ -3,6 +3,7 @@
 // records they hand out.
 #include "GameSource/AxGameScript/GameScriptIdFields.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/GameScriptUnanswered.h"
 #include "GameSource/AxGameScript/export/AxExportFamilySystem.h"
 #include "GameSource/ZQGameLib/tables/GeFamilyData.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -200,5 +201,5 @@ void DeclareGameScriptFamilyFacadeBindings(ScriptBindModuleDecl& m) {
   m.Function<&T::GetPZGroupEnable>("ZQFamilySystem_GetPZGroupEnable", "ZQFamilySystem::GetPZGroupEnable()");
 
   // One body under a second name.
-  m.Function<&T::FamilyBuildingLevelUp>("ZQFamilySystem_FamilyBuildingLevelUp", "ZQFamilySystem::FamilyBuildingLevelUp()");
+  m.Function<&Unanswered<&T::FamilyBuildingLevelUp>::Send>("ZQFamilySystem_FamilyBuildingLevelUp", "ZQFamilySystem::FamilyBuildingLevelUp()");
 }

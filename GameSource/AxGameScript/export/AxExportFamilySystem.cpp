@@ -116,11 +116,11 @@ int32_t ZQFamilySystem::GetFamilyFortQualifyingPoint() { return FamilySystem::Ge
 bool ZQFamilySystem::IsFamilyCanRename() { return FamilySystem::IsFamilyCanRename(); }
 const char* ZQFamilySystem::GetFamilyOldName() { return FamilySystem::GetFamilyOldName(); }
 int32_t ZQFamilySystem::GetFamilyJoinLevel() { return FamilySystem::GetFamilyJoinLevel(); }
-int32_t ZQFamilySystem::GetCurrentPZGroupId() { return FamilySystem::GetCurrentPZGroupId(); }
+uint32_t ZQFamilySystem::GetCurrentPZGroupId() { return uint32_t(FamilySystem::GetCurrentPZGroupId()); }
 int32_t ZQFamilySystem::GetMemberDuty(const char* name) { return MemberDutyOf(FamilySystem::FindMemberByName(name)); }
 bool ZQFamilySystem::GetFamilyServerPermission(int32_t duty, int32_t item) { return FamilySystem::GetFamilyServerPermission(duty, FamilyEntryIndex(item)); }
 void ZQFamilySystem::InitTempFamilyPermission() { GetFamilySystem()->InitTempFamilyPermission(); }
-void ZQFamilySystem::SetTempFamilyPermission(int32_t duty, int32_t item, int32_t on) { GetFamilySystem()->SetTempFamilyPermission(duty, FamilyEntryIndex(item), on); }
+void ZQFamilySystem::SetTempFamilyPermission(int32_t duty, int32_t item, bool on) { GetFamilySystem()->SetTempFamilyPermission(duty, FamilyEntryIndex(item), on ? 1 : 0); }
 void ZQFamilySystem::NotifyOcpdCapitol() { FamilySystem::NotifyOcpdCapitol(); }
 void ZQFamilySystem::SetCanTranslate(bool flag, int32_t funcId) { SetTranslate(flag, funcId); }
 bool ZQFamilySystem::CanTranslate() { return GetFamilySystem()->GetSearchLists().bCanTranslate != 0; }

@@ -198,11 +198,11 @@ public:
   static bool IsFamilyCanRename();
   static const char* GetFamilyOldName();
   static int32_t GetFamilyJoinLevel();
-  static int32_t GetCurrentPZGroupId();
+  static uint32_t GetCurrentPZGroupId();
   static int32_t GetMemberDuty(const char* name);
   static bool GetFamilyServerPermission(int32_t duty, int32_t item);
   static void InitTempFamilyPermission();
-  static void SetTempFamilyPermission(int32_t duty, int32_t item, int32_t on);
+  static void SetTempFamilyPermission(int32_t duty, int32_t item, bool on);
   static void NotifyOcpdCapitol();
   static void SetCanTranslate(bool flag, int32_t funcId);
   static bool CanTranslate();

@@ -39,7 +39,7 @@ TEST(GameScriptFamily, ThePermissionMaskAndTheRequestsThroughTheScripts) {
   family.OnLeave();
 
   // Outside a family: the event list is not asked for.
-  EXPECT_EQ(LuaEvalOn(L, "return GameScript.ZQFamilySystem_RequestFamilyEventData()"), "ok:false");
+  EXPECT_EQ(LuaEvalOn(L, "return select('#', GameScript.ZQFamilySystem_RequestFamilyEventData())"), "ok:0");
   EXPECT_TRUE(net.Sent().empty());
 
   GeBaseInfoData* base = GetOrCreateBaseInfoData(self);
@@ -57,15 +57,15 @@ TEST(GameScriptFamily, ThePermissionMaskAndTheRequestsThroughTheScripts) {
     const char* code;
     const char* result;
   } steps[] = {
-      {"return GameScript.ZQFamilySystem_RequestFamilyEventData()", "ok:true"},
+      {"return select('#', GameScript.ZQFamilySystem_RequestFamilyEventData())", "ok:0"},
       {"return GameScript.ZQFamilySystem_GetFamilyServerPermission(1, 21)", "ok:true"},
       {"return GameScript.ZQFamilySystem_GetFamilyServerPermission(1, 22)", "ok:false"},
       {"return GameScript.ZQFamilySystem_GetMemberDuty('self')", "ok:2"},
       {"return GameScript.ZQFamilySystem_GetNpcReviveName(1)", "ok:"},
       {"GameScript.ZQFamilySystem_InitTempFamilyPermission() "
-       "GameScript.ZQFamilySystem_SetTempFamilyPermission(6, 1, 1) "
-       "GameScript.ZQFamilySystem_SetTempFamilyPermission(1, 22, 1) "
-       "GameScript.ZQFamilySystem_SetTempFamilyPermission(2, 1, 2) return 1",
+       "GameScript.ZQFamilySystem_SetTempFamilyPermission(6, 1, true) "
+       "GameScript.ZQFamilySystem_SetTempFamilyPermission(1, 22, true) "
+       "GameScript.ZQFamilySystem_SetTempFamilyPermission(2, 1, false) return 1",
        "ok:1"},
       {"GameScript.ZQFamilySystem_SetCanTranslate(true, 41) "
        "return tostring(GameScript.ZQFamilySystem_CanTranslate()) .. GameScript.ZQFamilySystem_GetTranslateFuncId()",
@@ -75,7 +75,7 @@ TEST(GameScriptFamily, ThePermissionMaskAndTheRequestsThroughTheScripts) {
        "ok:70"},
   };
   for (const auto& s : steps) EXPECT_EQ(LuaEvalOn(L, s.code), s.result) << s.code;
-  // Duty 6 and item 22 changed nothing; duty 2 with on 2 cleared bit 0x04 of the first byte.
+  // Duty 6 and item 22 changed nothing; duty 2 turned off cleared bit 0x04 of the first byte.
   EXPECT_EQ(family.GetTempPermission()[0], 0x02);
   EXPECT_EQ(family.GetTempPermission()[20], 0x02);
   const auto sent = net.Sent();

@@ -68,7 +68,7 @@ TEST_F(GameScriptHostileInput, EntriesFromOneAtTheEndsOfTheIntRangeAreOutsideThe
       "G.ZQFamilySystem_GetNpcReviveTitle(%)",
       "G.ZQFamilySystem_GetNpcReviveTime(%)",
       "G.ZQFamilySystem_GetFamilyServerPermission(1, %)",
-      "G.ZQFamilySystem_SetTempFamilyPermission(1, %, 1)",
+      "G.ZQFamilySystem_SetTempFamilyPermission(1, %, true)",
       "G.ZQFamilySystem_GetFamilyPermissionName(%)",
       "tostring(G.ZQFamilySystem_GetFamilyPermissionType(%))",
       "G.ZQFamilySystem_GetFamilyPermissionEnable(1, %)",
@@ -90,9 +90,9 @@ TEST_F(GameScriptHostileInput, EntriesFromOneAtTheEndsOfTheIntRangeAreOutsideThe
   }
   // Pages count from 1 as well: a page below 1 is not asked for; page 1 asks for page 0.
   world.net.Clear();
-  EXPECT_EQ(Eval("return G.ZQFamilySystem_RequestCreateList(-2147483648)"), "ok:false");
+  EXPECT_EQ(Eval("return select('#', G.ZQFamilySystem_RequestCreateList(-2147483648))"), "ok:0");
   EXPECT_TRUE(world.net.Sent().empty());
-  EXPECT_EQ(Eval("return G.ZQFamilySystem_RequestCreateList(1)"), "ok:true");
+  EXPECT_EQ(Eval("return select('#', G.ZQFamilySystem_RequestCreateList(1))"), "ok:0");
   const auto sent = world.net.Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(NetMsgBody(sent[0].body.data(), int(sent[0].body.size())).I32(0), 0);

@@ -1212,6 +1212,24 @@ serverpkt::Bytes TournamentSignListBody() {
   return b;
 }
 
+// The sample family's summary (9523) for the script that asked (callback value 1): level 3, one
+// fort (the sample fort on the sample map) and its first two buildings at levels 2 and 1.
+serverpkt::Bytes FamilyMiniInfoBody() {
+  FAMILY_MINI_INFO_RSP answer{};
+  answer.cbdata = 1;
+  FAMILY_MINI_INFO& info = answer.info;
+  info.family_rid = kSampleFamilyId;
+  std::memcpy(info.family_name, kSampleFamilyName, sizeof kSampleFamilyName - 1);
+  info.level = 3;
+  info.member_count = 2;
+  info.fort_count = 1;
+  info.fort_list[0].fort_id = uint32_t(rbin::kSampleFortId);
+  info.fort_list[0].map_id = uint32_t(rbin::kSampleMapId);
+  info.building[0] = 2;
+  info.building[1] = 1;
+  return serverpkt::BodyOf(answer);
+}
+
 // A third player joins the sample family (9574, type 0), online at level 12.
 serverpkt::Bytes FamilyJoinBody() {
   serverpkt::Bytes b(4, 0);
@@ -2133,6 +2151,15 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the family's five events (9539) answer it\n");
       std::fflush(stdout);
       return {serverpkt::Merged({{FAMILY_MSGID_EVENT_LIST_RSP, FamilyEventListBody()}})};
+    }
+    if (p.msgid == FAMILY_MSGID_MINI_INFO_REQ) {
+      // The 16-byte name, then the callback value's low half (the body holds the family messages' union).
+      uint32_t flag = 0;
+      if (p.body.size() >= 20) std::memcpy(&flag, p.body.data() + 16, 4);
+      std::printf("sample_server: family summary request flag %u\n", flag);
+      std::printf("sample_server: the sample family's summary, one fort and two buildings (9523), answers it\n");
+      std::fflush(stdout);
+      return {serverpkt::Merged({{FAMILY_MSGID_MINI_INFO_RSP, FamilyMiniInfoBody()}})};
     }
     if (p.msgid == FAMILY_MSGID_TOURNAMENT_GET_INFO_REQ) {
       std::printf("sample_server: the fort tournament's sign list of two families (9639) answers it\n");

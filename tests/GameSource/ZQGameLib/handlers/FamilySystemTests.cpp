@@ -387,16 +387,17 @@ TEST_F(FamilySystemFixture, ThePermissionMaskIsEditedThroughTheScriptsItems) {
   ZQFamilySystem::InitTempFamilyPermission();
   const uint8_t* edited = family.GetTempPermission();
   struct Edit {
-    int32_t duty, item, on;
+    int32_t duty, item;
+    bool on;
     uint8_t byte0, byte20;
   };
   const Edit edits[] = {
-      {6, 1, 1, 0x06, 0x02},   // no duty 6: nothing
-      {1, 22, 1, 0x06, 0x02},  // no item 22: nothing
-      {2, 1, 2, 0x02, 0x02},   // on 2 clears bit 0x04 of the first byte
-      {5, 1, 1, 0x22, 0x02},
-      {1, 21, 0, 0x22, 0x00},
-      {0, 1, 1, 0x22, 0x00},
+      {6, 1, true, 0x06, 0x02},   // no duty 6: nothing
+      {1, 22, true, 0x06, 0x02},  // no item 22: nothing
+      {2, 1, false, 0x02, 0x02},  // off clears bit 0x04 of the first byte
+      {5, 1, true, 0x22, 0x02},
+      {1, 21, false, 0x22, 0x00},
+      {0, 1, true, 0x22, 0x00},
   };
   for (const Edit& e : edits) {
     ZQFamilySystem::SetTempFamilyPermission(e.duty, e.item, e.on);
