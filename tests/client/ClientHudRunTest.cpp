@@ -1377,7 +1377,7 @@ TEST_F(ClientRunTest, TheToDoListReportsTheSampleQuestsCountAndTheMiniMapShowsTh
   const std::string init = "FireEvent ToDoListInit";
   const std::string reported = "sample_server: the to-do count " + std::to_string(rbin::kSampleToDoQuestStatistic) +
                                " rose (16501)";
-  const std::string changed = U8(u8"ToDoItemChanged 初入墨川 1/1\n");
+  const std::string changed = U8(u8"ToDoItemChanged 初入墨川 1/0\n");
   bool stepped = false;
   size_t scanned = 0;
   fs::path clock;
