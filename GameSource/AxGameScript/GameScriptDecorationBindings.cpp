@@ -1,17 +1,13 @@
 // The decorations of characters in "GameScript": the attach-string record and its list, the
-// effect and drawn-text attachments, and the portal and custom names over characters; and the
-// marks of the world map (battlefield, world boss, family mates) with the transfer countdown.
+// effect and drawn-text attachments, and the portal and custom names over characters.
 #include <string>
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportDebug.h"
 #include "GameSource/AxGameScript/export/AxExportDecoration.h"
-#include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/scriptbind/ScriptBindVector.h"
-
-void DeclareGameScriptWorldMapMarkBindings(ScriptBindModuleDecl& m);
 
 namespace decoration_bindings {
 
@@ -79,11 +75,6 @@ void OddSet(AxNifAttachString* self, bool on) {
   if (self) self->bOdd = on ? 1 : 0;
 }
 
-AxIdType MateRidGet(WorldMapFamilymateInfo* self) { return AxIdType::FromValue(self ? self->kRid : 0); }
-void MateRidSet(WorldMapFamilymateInfo* self, const AxIdType& id) {
-  if (self) self->kRid = id.ToValue();
-}
-
 }  // namespace decoration_bindings
 
 void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& m) {
@@ -144,53 +135,4 @@ void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& m) {
   m.Overloads("DrawCustomNameToEntity",
               {ScriptBindFn<&DrawCustom3>("DrawCustomNameToEntity(client_id_type,std::string,int)"),
                ScriptBindFn<&DrawCustom4>("DrawCustomNameToEntity(client_id_type,std::string,int,bool)")});
-
-  DeclareGameScriptWorldMapMarkBindings(m);
-}
-
-void DeclareGameScriptWorldMapMarkBindings(ScriptBindModuleDecl& m) {
-  using namespace decoration_bindings;
-  using W = WorldMapFamilymateInfo;
-  m.Class<W>("WorldMapFamilymateInfo", "_p_WorldMapFamilymateInfo", "WorldMapFamilymateInfo *")
-      .Constructor<>("WorldMapFamilymateInfo::WorldMapFamilymateInfo()")
-      .Attr<&W::nPos>("nPos", "int")
-      .Attr<&W::strPlayerName>("strPlayerName", "std::string const &");
-  m.AddAttribute(m.Classes().size() - 1, "kRid",
-                 ScriptBindMake<&MateRidGet, kScriptBindSelf>("kRid(WorldMapFamilymateInfo *)"),
-                 ScriptBindMake<&MateRidSet>("kRid(WorldMapFamilymateInfo *,AxIdType const &)"));
-  ScriptBindDeclareVector<W, 107374182u>(
-      m, {"WorldMapFamilymateInfoVector", "_p_std__vectorT_WorldMapFamilymateInfo_t",
-          "std::vector< WorldMapFamilymateInfo > *",
-          "std::vector< WorldMapFamilymateInfo >", "std::vector<(WorldMapFamilymateInfo)>", "WorldMapFamilymateInfo"});
-  m.Function<&AxSetWorldmapFamilymate>("AxSetWorldmapFamilymate",
-                                        "AxSetWorldmapFamilymate(std::vector< WorldMapFamilymateInfo >)");
-  m.Function<&AxClearWorldmapFamilymate>("AxClearWorldmapFamilymate", "AxClearWorldmapFamilymate()");
-  m.Function<&AxSetWorldmapInfernoRelive>("AxSetWorldmapInfernoRelive",
-                                           "AxSetWorldmapInfernoRelive(int,int,int,std::string,std::string)");
-  m.Function<&AxClearWorldmapInfernoRelive>("AxClearWorldmapInfernoRelive", "AxClearWorldmapInfernoRelive()");
-  m.Function<&AxClearOneWorldmapInfernoRelive>("AxClearOneWorldmapInfernoRelive",
-                                                "AxClearOneWorldmapInfernoRelive(int)");
-  m.Function<&AxSetWorldmapInfernoTower>("AxSetWorldmapInfernoTower",
-                                          "AxSetWorldmapInfernoTower(int,int,int,std::string,std::string)");
-  m.Function<&AxClearAllWorldmapInfernoTower>("AxClearAllWorldmapInfernoTower", "AxClearAllWorldmapInfernoTower()");
-  m.Function<&AxClearOneWorldMapInfernoTower>("AxClearOneWorldMapInfernoTower", "AxClearOneWorldMapInfernoTower(int)");
-  m.Function<&AxSetWorldmapInfernoBase>("AxSetWorldmapInfernoBase",
-                                         "AxSetWorldmapInfernoBase(int,int,int,std::string,std::string,std::string)");
-  m.Function<&AxSetWorldmapInfernoBaseFamilyName>("AxSetWorldmapInfernoBaseFamilyName",
-                                                   "AxSetWorldmapInfernoBaseFamilyName(int,int,int,std::string)");
-  m.Function<&AxClearAllWorldmapinfernoBase>("AxClearAllWorldmapinfernoBase", "AxClearAllWorldmapinfernoBase()");
-  m.Function<&AxClearOneWorldmapInfernoBase>("AxClearOneWorldmapInfernoBase", "AxClearOneWorldmapInfernoBase(int)");
-  m.Function<&AxSetWorldmapInfernoFlag>("AxSetWorldmapInfernoFlag",
-                                         "AxSetWorldmapInfernoFlag(int,std::string,std::string,std::string)");
-  m.Function<&AxClearWorldmapInfernoFlag>("AxClearWorldmapInfernoFlag", "AxClearWorldmapInfernoFlag()");
-  m.Function<&AxSetWorldmapInfernoEmptyBlock>("AxSetWorldmapInfernoEmptyBlock",
-                                               "AxSetWorldmapInfernoEmptyBlock(int,int,int,int,int,std::string)");
-  m.Function<&AxClearAllWorldmapInfernoEmptyBlock>("AxClearAllWorldmapInfernoEmptyBlock",
-                                                    "AxClearAllWorldmapInfernoEmptyBlock()");
-  m.Function<&AxClearOneWorldmapInfernoEmptyBlock>("AxClearOneWorldmapInfernoEmptyBlock",
-                                                    "AxClearOneWorldmapInfernoEmptyBlock(int)");
-  m.Function<&AxSetWorldBossInfo>("AxSetWorldBossInfo", "AxSetWorldBossInfo(int,int,std::string)");
-  m.Function<&AxClearWorldBossInfo>("AxClearWorldBossInfo", "AxClearWorldBossInfo()");
-  m.Function<&AxShowTransPanel>("AxShowTransPanel", "AxShowTransPanel(int)");
-  m.Function<&AxHideTransPanel>("AxHideTransPanel", "AxHideTransPanel()");
 }

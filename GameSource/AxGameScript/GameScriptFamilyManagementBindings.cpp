@@ -1,7 +1,7 @@
 // The family's management functions of "GameScript" (ZQFamilySystem_…): founding, dismissal,
 // leaving, level-up, donations, buildings, the family monster, unfreezing, invitations, renaming,
-// notices, totems, the council gallery, the legion family, mini info and the challenge timers;
-// and the records they hand out.
+// notices, totems, the council gallery, the player's legion family, mini info and the challenge
+// timers.
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
@@ -47,48 +47,9 @@ int32_t GetChallengedPortalRemainTime() { return FamilySystem::GetChallengePorta
 bool SendFamilyRefuseChallenge(int32_t funcId) { return Family().SendFamilyRefuseChallenge(funcId); }
 bool SendCounterAttackChallenge(int32_t funcId) { return Family().SendCounterAttackChallenge(funcId); }
 
-bool RequestLegionFamilyData(const LegionFamily* legion, AxIdType familyId, int32_t type) {
-  return legion && legion->RequestLegionFamilyData(familyId.ToValue(), type);
-}
-int32_t GetCurInfoType(const LegionFamily* legion) { return legion ? legion->GetCurInfoType() : 0; }
-AxIdType GetCurFamilyId(const LegionFamily* legion) { return AxIdType::FromValue(legion ? legion->GetCurFamilyId() : 0); }
-int32_t GetFamilyMemberCount(const LegionFamily* legion) { return legion ? int32_t(legion->GetFamilyMemberList().size()) : 0; }
-// A copy of the member list.
-std::vector<LegionFamilyMember> GetFamilyMemberList(LegionFamily* legion) { return legion->GetFamilyMemberList(); }
-// index counts from 0; a new member outside the list.
-LegionFamilyMember GetFamilyMember(const LegionFamily* legion, int32_t index) {
-  if (!legion || index < 0 || size_t(index) >= legion->GetFamilyMemberList().size()) return LegionFamilyMember();
-  return legion->GetFamilyMemberList()[size_t(index)];
-}
 }  // namespace
 
 void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& m) {
-  using M = LegionFamilyMember;
-  m.Class<M>("LegionFamilyMember", "_p_LegionFamilyMember", "LegionFamilyMember *")
-      .Constructor<>("LegionFamilyMember()")
-      .Attr<&M::ullActor_rid>("ullActor_rid", "unsigned long long")
-      .Attr<&M::strActorName>("strActorName", "std::string")
-      .Attr<&M::bOnline>("bOnline", "int")
-      .Attr<&M::iCareer>("iCareer", "int")
-      .Attr<&M::iLevel>("iLevel", "int")
-      .Attr<&M::iCont>("iCont", "int")
-      .Attr<&M::iSum_cont>("iSum_cont", "int")
-      .Attr<&M::iMap_id>("iMap_id", "int")
-      .Attr<&M::iDuty>("iDuty", "int")
-      .Attr<&M::iEnter_time>("iEnter_time", "int")
-      .Attr<&M::iLast_logout_time>("iLast_logout_time", "int")
-      .Attr<&M::iSum_inc_money>("iSum_inc_money", "int")
-      .Attr<&M::iSum_dec_money>("iSum_dec_money", "int");
-  m.Class<LegionFamily>("LegionFamily", "_p_LegionFamily", "LegionFamily *")
-      .Constructor<>("LegionFamily()")
-      .Method<&GetCurInfoType>("GetCurInfoType", "LegionFamily::GetCurInfoType(LegionFamily const *)")
-      .Method<&GetCurFamilyId>("GetCurFamilyId", "LegionFamily::GetCurFamilyId(LegionFamily const *)")
-      .Method<&RequestLegionFamilyData>("RequestLegionFamilyData",
-                                        "LegionFamily::RequestLegionFamilyData(LegionFamily const *,AxIdType,int)")
-      .Method<&GetFamilyMemberCount>("GetFamilyMemberCount", "LegionFamily::GetFamilyMemberCount(LegionFamily const *)")
-      .Method<&GetFamilyMember>("GetFamilyMember", "LegionFamily::GetFamilyMember(LegionFamily const *,int)")
-      .Method<&GetFamilyMemberList>("GetFamilyMemberList", "GetFamilyMemberList(LegionFamily *)");
-
   m.Function<&Unanswered<&CreateFamily>::Send>("ZQFamilySystem_CreateFamily", "ZQFamilySystem::CreateFamily(char const *,char const *)");
   m.Function<&Unanswered<&SendDisMissFamily>::Send>("ZQFamilySystem_SendDisMissFamily", "ZQFamilySystem::SendDisMissFamily()");
   m.Function<&Unanswered<&SendFamilyLeave>::Send>("ZQFamilySystem_SendFamilyLeave", "ZQFamilySystem::SendFamilyLeave()");

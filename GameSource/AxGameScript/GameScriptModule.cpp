@@ -86,6 +86,7 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptItemBindings,
     DeclareGameScriptFamilyInviteBindings,
     DeclareGameScriptFamilyManagementBindings,
+    DeclareGameScriptWorldMapLegionBindings,
     DeclareGameScriptFamilyFortRecordBindings,
     DeclareGameScriptFamilyMiniInfoBindings,
     DeclareGameScriptFamilyMessageReaderBindings,

@@ -72,7 +72,7 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& module);
 // The online-time activities, their rewards and the nine-grid lottery.
 void DeclareGameScriptOnlineActivityBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptMountBindings(ScriptBindModuleDecl& module);
-// The to-do list's number functions (GameScriptToDoBindings.cpp).
+// The to-do list's items, draws, status and table views (GameScriptToDoBindings.cpp).
 void DeclareGameScriptToDoBindings(ScriptBindModuleDecl& module);
 // The preload tasks, their snapshots and the download speed figures (GameScriptPreloadBindings.cpp).
 void DeclareGameScriptPreloadBindings(ScriptBindModuleDecl& module);
@@ -149,6 +149,8 @@ void DeclareGameScriptFamilyInviteBindings(ScriptBindModuleDecl& module);
 // The family's management, totems, council, legion, mini info and challenge timers
 // (GameScriptFamilyManagementBindings.cpp).
 void DeclareGameScriptFamilyManagementBindings(ScriptBindModuleDecl& module);
+// The world map's marks and the legion's families (GameScriptWorldMapLegionBindings.cpp).
+void DeclareGameScriptWorldMapLegionBindings(ScriptBindModuleDecl& module);
 // The family's defence answer and its instance, fort and capitol records
 // (GameScriptFamilyFortRecordBindings.cpp).
 void DeclareGameScriptFamilyFortRecordBindings(ScriptBindModuleDecl& module);

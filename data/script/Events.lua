@@ -125,3 +125,8 @@ end)
 RegisterEvent("SceneTargetSet", function(id)
   Log_Log("Script", 100, "SceneTargetSet: id " .. tostring(id))
 end)
+
+-- A to-do item changed: its name and its count of its maximum, read from the copy it brings.
+RegisterEvent("ToDoItemChanged", function(model)
+  Log_Log("Script", 100, string.format("ToDoItemChanged %s %d/%d", model:GetName(), model.CurNum, model.MaxNum))
+end)

@@ -1355,8 +1355,9 @@ TEST_F(ClientRunTest, TheVerificationPictureShowsInItsFormAndTheTypedCodePasses)
 // (16503) and the activity value (16505); a second after the world's clock starts the list is
 // initialised ("ToDoListInit"); on the step word "todo-count" the quest information comes again
 // with the sample quest counted today, and the client reports the rise of the quest's statistic
-// (16501, logged by the server). The mini-map's clock shows the server's time of day in the label
-// style's colour.
+// (16501, logged by the server); the scripts read the changed item's name and count from the copy
+// its event brings. The mini-map's clock shows the server's time of day in the label style's
+// colour.
 TEST_F(ClientRunTest, TheToDoListReportsTheSampleQuestsCountAndTheMiniMapShowsTheClock) {
   namespace mm = minimaplayout;
   const std::optional<uint32_t> labelRgb = StyleTopColour(data_ / "UI" / "Style" / "Default.fcf", "V5_Glob_TextLabel_Left");
@@ -1376,6 +1377,7 @@ TEST_F(ClientRunTest, TheToDoListReportsTheSampleQuestsCountAndTheMiniMapShowsTh
   const std::string init = "FireEvent ToDoListInit";
   const std::string reported = "sample_server: the to-do count " + std::to_string(rbin::kSampleToDoQuestStatistic) +
                                " rose (16501)";
+  const std::string changed = U8(u8"ToDoItemChanged 初入墨川 1/0\n");
   bool stepped = false;
   size_t scanned = 0;
   fs::path clock;
@@ -1387,7 +1389,8 @@ TEST_F(ClientRunTest, TheToDoListReportsTheSampleQuestsCountAndTheMiniMapShowsTh
       stepped = true;
       ServerStep("todo-count");
     }
-    return stepped && !clock.empty() && serverLog().find(reported) != std::string::npos;
+    return stepped && !clock.empty() && serverLog().find(reported) != std::string::npos &&
+           runOutput_->find(changed) != std::string::npos;
   }, nullptr, 4, "GE_PACED_CLOCK=100 ", "--no-companion " + HeldSteps());
   ASSERT_FALSE(HasFatalFailure());
   const size_t unavailable = r.output.find("drawing backend unavailable");
@@ -1400,6 +1403,7 @@ TEST_F(ClientRunTest, TheToDoListReportsTheSampleQuestsCountAndTheMiniMapShowsTh
   EXPECT_EQ(CountOf(r.output, init), 1u) << r.output;
   // The sample's one item of each of three categories, read by the script at the initialisation.
   EXPECT_EQ(CountOf(r.output, "ToDoModels daily 1 weal 1 activity 1"), 1u) << r.output;
+  EXPECT_TRUE(InOrder(r.output, {init, changed})) << r.output;
   EXPECT_FALSE(clock.empty()) << "no frame shows the to-do clock on the mini-map";
 }
 

@@ -93,6 +93,7 @@ RbinTableWriter SampleToDoWriter(const GeTableRow& row) {
       w.PutI32(rec, 0, 1);
       w.PutI32(rec, 4, kSampleToDoDraw);
       w.PutI32(rec, 16, 1);  // the first generated item
+      w.PutI32(rec, 44, 1);  // the eighth: the seventh accumulated day's
       break;
     }
     case 226: {

@@ -28,9 +28,10 @@ GeLuaCopy<ToDoDrawInfo> DrawArg(const ToDoDrawInfo& d) { return GeLuaCopy<ToDoDr
 int32_t WindowBegin(const tagRES_TODOLIST_TIME_CONTROL& w) { return w.startHour * 60 + w.startMinute; }
 int32_t WindowEnd(const tagRES_TODOLIST_TIME_CONTROL& w) { return w.endHour * 60 + w.endMinute; }
 
-int64_t MainPlayerMoney(int32_t kind) {
+// The main player's amount of a money kind as an id's 64 bits.
+AxIdType MoneyAsId(int32_t kind) {
   const GeMainPlayerData* data = FindMainPlayerData(GetMainPlayerId());
-  return data ? data->GetMoney(kind) : 0;
+  return AxIdType::FromValue(uint64_t(data ? data->GetMoney(kind) : 0));
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ void ToDoDrawInfo::SetLastDrawTime(uint32_t time, uint32_t now) {
   }
   m_bCanAccumulate = true;
   const int32_t days = std::max(0, ServerDaysBetween(time, now) - 1);
-  m_iAccDays = std::min(row->maxAccumulateDays, days);
+  m_iAccDays = uint32_t(std::max(0, std::min(row->maxAccumulateDays, days)));
 }
 
 void ToDoDrawInfo::OnLevelChanged(int32_t level) {
@@ -137,7 +138,7 @@ void ToDoDrawInfo::OnLevelChanged(int32_t level) {
 }
 
 void ToDoDrawInfo::OnNewDay(uint32_t now) {
-  if (!row || !m_bCanAccumulate || m_iAccDays >= row->maxAccumulateDays || State == kToDoDrawDrawn) return;
+  if (!row || !m_bCanAccumulate || int64_t(m_iAccDays) >= row->maxAccumulateDays || State == kToDoDrawDrawn) return;
   if (ServerDaysBetween(m_uiLastDrawTime, now) >= 1) ++m_iAccDays;
 }
 
@@ -171,8 +172,6 @@ void AxToDoListMgr::ReleaseAll() {
   itemsById.clear();
   statisticsById.clear();
   drawsById.clear();
-  genItemsById.clear();
-  boxesById.clear();
 }
 
 void AxToDoListMgr::Build() {
@@ -196,88 +195,31 @@ void AxToDoListMgr::Build() {
       draw->info.row = &row;
       if (boxes)
         for (const tagRES_TODOLIST_LOTTERY_BOX& box : *boxes)
-          if (box.drawId == row.id) draw->info.boxes.push_back(ToDoDrawBoxInfo{box.id});
+          if (box.drawId == row.id) draw->info.boxes.push_back(ToDoDrawBoxInfo(&box));
       drawsById[row.id] = draw;
     }
   }
-  if (const AxToDoDrawBoxTable* boxes = FindStoredTable<AxToDoDrawBoxTable>())
-    for (const tagRES_TODOLIST_LOTTERY_BOX& box : *boxes) boxesById.emplace(box.id, &box);
-  if (const AxToDoGenerateItemTable* gens = FindStoredTable<AxToDoGenerateItemTable>())
-    for (const tagRES_TODOLIST_LOTTERY_GENITEM& row : *gens) genItemsById.emplace(row.id, &row);
   levelObserver = new AxLevelChangeObserver(this);
   AxObservableProxy(kToDoLevelObservable).Attach(levelObserver);
   built = true;
-}
-
-const tagRES_TODOLIST_LOTTERY_GENITEM* AxToDoListMgr::FindGenItem(int32_t id) const {
-  const auto it = genItemsById.find(id);
-  return it == genItemsById.end() ? nullptr : it->second;
-}
-
-const tagRES_TODOLIST_LOTTERY_BOX* AxToDoListMgr::FindBox(int32_t id) const {
-  const auto it = boxesById.find(id);
-  return it == boxesById.end() ? nullptr : it->second;
-}
-
-const tagRES_TODOLIST_LOTTERY_BOX* ToDoDrawBoxInfo::Row() const {
-  const AxToDoListMgr* todo = GetToDoListMgr();
-  return todo ? todo->FindBox(id) : nullptr;
-}
-int32_t ToDoDrawBoxInfo::GetBoxCondType() const {
-  const tagRES_TODOLIST_LOTTERY_BOX* row = Row();
-  return row ? row->conditionType : 0;
-}
-int32_t ToDoDrawBoxInfo::GetBoxCondParam() const {
-  const tagRES_TODOLIST_LOTTERY_BOX* row = Row();
-  return row ? row->conditionParam : -1;
-}
-int32_t ToDoDrawBoxInfo::GetItemGenId(bool useIndex, int32_t index) const {
-  const tagRES_TODOLIST_LOTTERY_BOX* row = Row();
-  if (!row) return -1;
-  if (useIndex && index >= 1 && index <= tagRES_TODOLIST_LOTTERY_BOX::kItemGens) return row->itemGenIds[index - 1];
-  return row->itemGenIds[0];
 }
 
 std::vector<int32_t> ToDoDrawInfo::GetItemGenIds() const {
   std::vector<int32_t> ids;
   if (!row) return ids;
   for (const ToDoDrawBoxInfo& box : boxes) {
-    const tagRES_TODOLIST_LOTTERY_BOX* boxRow = box.Row();
+    const tagRES_TODOLIST_LOTTERY_BOX* boxRow = box.record;
     if (!boxRow) {
       ids.push_back(-1);
       continue;
     }
-    const int32_t id = box.GetItemGenId(m_bCanAccumulate, m_iAccDays);
+    const int32_t id = box.GetItemGenId(m_bCanAccumulate, int32_t(m_iAccDays));
     if (id == 0) continue;
     // Condition 1: the activity of the parameter is open.
     if (boxRow->conditionType == 1 && GetActivityManager()->IsActivityOpened(boxRow->conditionParam) == 0) continue;
     ids.push_back(id);
   }
   return ids;
-}
-
-std::vector<ToDoDrawItemGenCond> ToDoDrawItemGenInfo::GetConds() const {
-  if (!Row()) return {};
-  return {ToDoDrawItemGenCond{id, 0}, ToDoDrawItemGenCond{id, 1}};
-}
-
-const tagRES_TODOLIST_LOTTERY_GENITEM* ToDoDrawItemGenInfo::Row() const {
-  const AxToDoListMgr* todo = GetToDoListMgr();
-  return todo ? todo->FindGenItem(id) : nullptr;
-}
-const char* ToDoDrawItemGenInfo::GetIcon() const {
-  const tagRES_TODOLIST_LOTTERY_GENITEM* row = Row();
-  return row ? row->icon.Get() : "";
-}
-const char* ToDoDrawItemGenInfo::GetDesc() const {
-  const tagRES_TODOLIST_LOTTERY_GENITEM* row = Row();
-  return row ? row->desc.Get() : "";
-}
-
-const tagRES_TODOLIST_GENITEM_COND* ToDoDrawItemGenCond::Row() const {
-  const AxToDoListMgr* todo = GetToDoListMgr();
-  const tagRES_TODOLIST_LOTTERY_GENITEM* row = todo ? todo->FindGenItem(genId) : nullptr;
-  return row && index >= 0 && index < 2 ? &row->conditions[index] : nullptr;
 }
 
 ToDoStatistic* AxToDoListMgr::FindStatistic(int32_t id) const {
@@ -337,20 +279,32 @@ void AxToDoListMgr::InitList() {
     status.InitFamilyId = base->GetFamilyId();
     status.InitFamilyContribution = FamilySystem::GetContribution();
   }
-  status.InitSilverTicket = MainPlayerMoney(kSilverTicketMoney);
-  status.InitSilverCoin = MainPlayerMoney(kSilverCoinMoney);
+  status.InitSilverTicket = MoneyAsId(kSilverTicketMoney);
+  status.InitSilverCoin = MoneyAsId(kSilverCoinMoney);
   status.LoginTime = GetSecondsCounter();
   GeFireScriptEvent("ToDoListInit");
 }
 
 ToDoStatus AxToDoListMgr::GetStatus() const {
   ToDoStatus s = status;
-  s.PlayTime = s.LoginTime == 0 ? 0 : int32_t(GetSecondsCounter() - s.LoginTime);
+  s.PlayTime = s.LoginTime == 0 ? 0 : GetSecondsCounter() - s.LoginTime;
   s.FamilyContribution = FamilySystem::GetContribution();
   if (s.InitFamilyId != 0 && FamilySystem::GetFamilyId() == s.InitFamilyId) s.FamilyContribution -= s.InitFamilyContribution;
-  s.CurSilverTicket = MainPlayerMoney(kSilverTicketMoney);
-  s.CurSilverCoin = MainPlayerMoney(kSilverCoinMoney);
+  s.CurSilverTicket = MoneyAsId(kSilverTicketMoney);
+  s.CurSilverCoin = MoneyAsId(kSilverCoinMoney);
   return s;
+}
+
+const ToDoModel& AxGetToDoModel(int32_t id) {
+  static const ToDoModel empty;
+  const AxToDoListMgr* todo = GetToDoListMgr();
+  const ToDoListItem* item = todo ? todo->FindItem(id) : nullptr;
+  return item ? item->model : empty;
+}
+
+ToDoStatus AxGetToDoStatus() {
+  const AxToDoListMgr* todo = GetToDoListMgr();
+  return todo ? todo->GetStatus() : ToDoStatus{};
 }
 
 void AxToDoListMgr::SetActiveValue(int32_t value, int32_t reason) {
@@ -395,7 +349,7 @@ std::vector<ToDoDrawInfo> AxGetToDoDrawInfos() {
 std::vector<ToDoDrawItemGenInfo> AxGetToDoDrawItemGenInfos() {
   std::vector<ToDoDrawItemGenInfo> out;
   if (const AxToDoGenerateItemTable* gens = FindStoredTable<AxToDoGenerateItemTable>())
-    for (const tagRES_TODOLIST_LOTTERY_GENITEM& row : *gens) out.push_back(ToDoDrawItemGenInfo{row.id});
+    for (const tagRES_TODOLIST_LOTTERY_GENITEM& row : *gens) out.push_back(ToDoDrawItemGenInfo(&row));
   return out;
 }
 

@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/GameMemObj.h"
+#include "GameSource/ZQGameLib/quests/AxToDoRecords.h"
 #include "GameSource/ZQGameLib/session/AxToDoTriggers.h"
+#include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 
 struct tm;
 
-// One to-do item as the scripts see it.
+// One to-do item as the scripts see it. A copy refers to the same rows and holds its own list of
+// windows.
 struct ToDoModel {
   int32_t NumLimitType = kToDoNotCounted;
   uint32_t CurNum = 0;
@@ -47,9 +50,10 @@ struct ToDoModel {
   const char* GetHintTips() const { return desc ? desc->hintTips.Get() : ""; }
   const char* GetImage() const { return desc ? desc->image.Get() : ""; }
   const char* GetIcon() const { return desc ? desc->icon.Get() : ""; }
-  // The reward entry 0..3; null without the row or for another index.
-  const tagTODOLIST_REWARD* GetReward(int32_t index) const {
-    return desc && index >= 0 && index < tagRES_TODOLIST_DESC::kRewards ? &desc->rewards[index] : nullptr;
+  int32_t GetRewardCount() const { return tagRES_TODOLIST_DESC::kRewards; }
+  // The reward entry 0..3; no row without the item's row or for another index.
+  ToDoReward GetReward(int32_t index) const {
+    return ToDoReward(desc && index >= 0 && index < tagRES_TODOLIST_DESC::kRewards ? &desc->rewards[index] : nullptr);
   }
   // 2 with neither weekday nor time (and without a window), 1 with weekdays and no time, else 0.
   int32_t GetTimeType() const;
@@ -75,29 +79,24 @@ public:
 
 enum ToDoDrawStateType : int32_t { kToDoDrawUnsatisfied = 0, kToDoDrawSatisfied = 1, kToDoDrawDrawn = 2 };
 
-// A box of a draw (225) as the scripts hold it: the row's id, looked up in the list of the current
-// stay in the world, so a copy kept past a logout reads as no row.
-struct ToDoDrawBoxInfo {
-  int32_t id = -1;
-  const tagRES_TODOLIST_LOTTERY_BOX* Row() const;
-  // The condition type, 0 without a row; its parameter, -1 without a row.
-  int32_t GetBoxCondType() const;
-  int32_t GetBoxCondParam() const;
-  // -1 without a row; the item generation id number index (1..7) when asked by index, else (and
-  // for an index outside 1..7) the first.
-  int32_t GetItemGenId(bool useIndex, int32_t index) const;
-};
-
-// A draw as the scripts see it.
+// A draw as the scripts see it: its row (224) and its boxes' views.
 struct ToDoDrawInfo {
   ToDoDrawStateType State = kToDoDrawUnsatisfied;
   bool m_bCanAccumulate = false;
-  int32_t m_iAccDays = 0;
+  uint32_t m_iAccDays = 0;
   uint32_t m_uiLastDrawTime = 0;
   const tagRES_TODOLIST_LOTTERY* row = nullptr;
   std::vector<ToDoDrawBoxInfo> boxes;
 
-  int32_t GetId() const { return row ? row->id : -1; }
+  // The row's fields; 0 without a row.
+  int32_t GetId() const { return row ? row->id : 0; }
+  int32_t GetRequireValue() const { return row ? row->requiredValue : 0; }
+  int32_t GetType() const { return row ? row->type : 0; }
+  int32_t GetMaxAccDays() const { return row ? row->maxAccumulateDays : 0; }
+  int32_t GetStartAccLevel() const { return row ? row->accumulateLevel : 0; }
+  bool CanAccumulate() const { return m_bCanAccumulate; }
+  // The accumulated days read signed while the draw accumulates, else -1.
+  int32_t GetAccDays() const { return m_bCanAccumulate ? int32_t(m_iAccDays) : -1; }
   // Each box's item generation of the accumulated day (the day count while the draw accumulates
   // and it lies in 1..7, else the box's first), in box order: a generation id of 0 is left out, as
   // is a box whose condition (type 1: its activity open) fails; a box without a row gives -1.
@@ -118,38 +117,18 @@ public:
   ToDoDrawInfo info;
 };
 
-// An item generation of the draws (226) as the scripts hold it: the row's id, looked up in the
-// list of the current stay in the world, so a copy kept past a logout reads as no row.
-struct ToDoDrawItemGenCond;
-struct ToDoDrawItemGenInfo {
-  int32_t id = -1;
-  const tagRES_TODOLIST_LOTTERY_GENITEM* Row() const;
-  // The row's texts; "" without a row.
-  const char* GetIcon() const;
-  const char* GetDesc() const;
-  // The row's two conditions in row order; empty without a row.
-  std::vector<ToDoDrawItemGenCond> GetConds() const;
-};
-
-// One of the two conditions of an item generation, held the same way.
-struct ToDoDrawItemGenCond {
-  int32_t genId = -1;
-  int32_t index = -1;  // 0 or 1
-  const tagRES_TODOLIST_GENITEM_COND* Row() const;
-};
-
-// The day's figures since the list was initialised.
+// The day's figures since the list was initialised; the amounts are ids' 64 bits.
 struct ToDoStatus {
-  int32_t PlayTime = 0;
+  uint32_t PlayTime = 0;
   uint32_t LoginTime = 0;
-  uint64_t SumExp = 0;
-  int64_t CurSilverTicket = 0;
-  int64_t CurSilverCoin = 0;
+  AxIdType SumExp;
+  AxIdType CurSilverTicket;
+  AxIdType CurSilverCoin;
   int32_t FamilyContribution = 0;
   uint64_t InitFamilyId = 0;
   int32_t InitFamilyContribution = 0;
-  int64_t InitSilverTicket = 0;
-  int64_t InitSilverCoin = 0;
+  AxIdType InitSilverTicket;
+  AxIdType InitSilverCoin;
 };
 
 class AxToDoListMgr : public GameMemObj {
@@ -174,10 +153,6 @@ public:
   ToDoStatistic* FindStatistic(int32_t id) const;
   ToDoListItem* FindItem(int32_t id) const;
   ToDoDrawItem* FindDraw(int32_t id) const;
-  // The item generation row of an id (table 226); null for an id the tables do not hold.
-  const tagRES_TODOLIST_LOTTERY_GENITEM* FindGenItem(int32_t id) const;
-  // The box row of an id (table 225); null for an id the tables do not hold.
-  const tagRES_TODOLIST_LOTTERY_BOX* FindBox(int32_t id) const;
   const std::vector<NiPointer<ToDoListItem>>& GetItems() const { return items; }
   const std::map<int32_t, NiPointer<ToDoDrawItem>>& GetDraws() const { return drawsById; }
 
@@ -194,8 +169,8 @@ public:
   std::vector<ToDoModel> GetModels(int32_t category) const;
 
   // ---- messages
-  void OnActorGainExp(uint64_t gain) { status.SumExp += gain; }
-  uint64_t GetGainedExp() const { return status.SumExp; }
+  void OnActorGainExp(uint64_t gain) { status.SumExp = AxIdType::FromValue(status.SumExp.ToValue() + gain); }
+  uint64_t GetGainedExp() const { return status.SumExp.ToValue(); }
   // 16503: the server's counts of the statistics it knows; count clamped to the array.
   void OnListSync(const void* body, size_t length);
   // 16504: the drawn mask (bits 0-63) and the four last draw times.
@@ -230,8 +205,6 @@ private:
   std::map<int32_t, NiPointer<ToDoListItem>> itemsById;
   std::map<int32_t, NiPointer<ToDoStatistic>> statisticsById;
   std::map<int32_t, NiPointer<ToDoDrawItem>> drawsById;
-  std::map<int32_t, const tagRES_TODOLIST_LOTTERY_GENITEM*> genItemsById;
-  std::map<int32_t, const tagRES_TODOLIST_LOTTERY_BOX*> boxesById;
   ToDoStatus status;
   int32_t activeValue = 0;
   NiPointer<AxIObserver> levelObserver;
@@ -243,6 +216,12 @@ private:
 
 // The main procedure's list, null outside the world.
 AxToDoListMgr* GetToDoListMgr();
+
+// The list's item of an id; the shared empty model (no row) for an id the list does not hold and
+// outside the world.
+const ToDoModel& AxGetToDoModel(int32_t id);
+// The list's status, refreshed; every field 0 outside the world.
+ToDoStatus AxGetToDoStatus();
 
 // The list's lists for the scripts, empty outside the world: the items of a category, the draws
 // by id, and one item generation per row of table 226 in table order (empty without the table).

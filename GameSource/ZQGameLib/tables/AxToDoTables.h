@@ -122,18 +122,18 @@ struct tagRES_TODOLIST_LOTTERY {
                               &tagRES_TODOLIST_LOTTERY::requiredValue, &tagRES_TODOLIST_LOTTERY::accumulate>;
 };
 
-// A draw's box (225): the draw it belongs to, its condition and the items it may generate.
+// A draw's box (225, 48 bytes): the draw it belongs to, its condition and the eight items it may
+// generate, the first for no accumulated day and one for each of days 1..7.
 struct tagRES_TODOLIST_LOTTERY_BOX {
-  static constexpr int32_t kItemGens = 7;
+  static constexpr int32_t kItemGens = 8;
   int32_t id;
   int32_t drawId;
   int32_t conditionType;
   int32_t conditionParam;
   int32_t itemGenIds[kItemGens];
-  int32_t spare;
   using Fields = GeRbinFields<&tagRES_TODOLIST_LOTTERY_BOX::id, &tagRES_TODOLIST_LOTTERY_BOX::drawId,
                               &tagRES_TODOLIST_LOTTERY_BOX::conditionType, &tagRES_TODOLIST_LOTTERY_BOX::conditionParam,
-                              &tagRES_TODOLIST_LOTTERY_BOX::itemGenIds, &tagRES_TODOLIST_LOTTERY_BOX::spare>;
+                              &tagRES_TODOLIST_LOTTERY_BOX::itemGenIds>;
 };
 
 struct tagRES_TODOLIST_GENITEM_COND {

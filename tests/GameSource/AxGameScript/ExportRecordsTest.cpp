@@ -94,7 +94,7 @@ TEST(ExportRecords, WatchedActors) {
 
 // Indexed getters: the entry in range, the neutral value outside.
 TEST(ExportRecords, IndexedGettersGiveNeutralValuesOutsideTheirRanges) {
-  EXPECT_EQ(ToDoDrawBoxInfo{}.GetItemGenId(true, 3), -1);  // outside the world: no row
+  EXPECT_EQ(ToDoDrawBoxInfo{}.GetItemGenId(true, 3), -1);  // a view without a row
   EXPECT_STREQ(ToDoReward{}.GetDesc(), "");
   EXPECT_STREQ(ToDoDrawItemGenInfo{}.GetIcon(), "");
 

@@ -2,7 +2,7 @@
 // prototypes against the committed list; preload task infos and file infos as new copies (the
 // empty records never handed out, a task handle without a task, a task with two downloads over the
 // download glue), the scene resource records; the to-do list's items, draws and item generations,
-// a draw's ids by its accumulated days and its boxes held by row id; the AI records built with
+// a draw's ids by its accumulated days and its boxes' views on their rows; the AI records built with
 // their targets and fixed kinds; the engine's value records (transforms, spans, hint arguments,
 // the generic channel record, hot keys, the reporter's copy) and the collectors of records that
 // own texts and lists.
@@ -90,10 +90,9 @@ const std::vector<std::vector<const char*>> kMembers = {
 TEST(GameScriptValueRecordsList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
   bindingtest::ExpectListed(kFunctions, bindingtest::Registered(true));
   bindingtest::ExpectListed(kMembers, bindingtest::RegisteredMembers());
-  // The AI records with a target have only the constructor listed; the draw box and the hot-key
-  // record have none here.
+  // The AI records with a target have only the constructor listed; the hot-key record has none.
   for (const auto& c : GameScriptModuleDecl().Classes()) {
-    if (c.luaName == "ToDoDrawBoxInfo" || c.luaName == "AxAcceleratorRecord") {
+    if (c.luaName == "AxAcceleratorRecord") {
       EXPECT_EQ(c.constructor, nullptr) << c.luaName;
     }
   }
@@ -275,7 +274,7 @@ struct ToDoMainWorld : MainWorldState {
 
 struct BoxRow {
   int32_t id, drawId, conditionType, conditionParam;
-  int32_t gens[7];
+  int32_t gens[8];
 };
 
 // Draw 1 accumulates 3 days, draw 2 8 days; their boxes as the rows say; item generations 7 and
@@ -300,18 +299,19 @@ protected:
       draws.PutI32(r, 20, 1);   // accumulates
     }
     world.tables.Load<AxToDoDrawTable>(draws);
+    // Position p of box b holds b * 10 + p.
     const BoxRow boxes[] = {
-        {11, 1, 0, 0, {101, 102, 103, 104, 105, 106, 107}},
-        {12, 1, 0, 0, {201, 202, 0, 204, 205, 206, 207}},  // day 3 gives nothing
-        {13, 1, 1, 55, {301, 302, 303, 304, 305, 306, 307}},  // while activity 55 is open
-        {21, 2, 0, 0, {401, 402, 403, 404, 405, 406, 407}},
-        {22, 2, 0, 0, {0, 502, 503, 504, 505, 506, 507}},  // its first is nothing
+        {11, 1, 0, 0, {110, 111, 112, 113, 114, 115, 116, 117}},
+        {12, 1, 0, 0, {120, 121, 122, 0, 124, 125, 126, 127}},  // day 3 gives nothing
+        {13, 1, 1, 55, {130, 131, 132, 133, 134, 135, 136, 137}},  // while activity 55 is open
+        {21, 2, 0, 0, {210, 211, 212, 213, 214, 215, 216, 217}},
+        {22, 2, 0, 0, {0, 221, 222, 223, 224, 225, 226, 227}},  // its first is nothing
     };
     auto bt = tabletest::StoredTables::Writer<AxToDoDrawBoxTable>();
     for (const BoxRow& b : boxes) {
       const size_t r = bt.AddRecord();
       for (int32_t i = 0; i < 4; ++i) bt.PutI32(r, uint32_t(4 * i), (&b.id)[i]);
-      for (int32_t i = 0; i < 7; ++i) bt.PutI32(r, uint32_t(16 + 4 * i), b.gens[i]);
+      for (int32_t i = 0; i < 8; ++i) bt.PutI32(r, uint32_t(16 + 4 * i), b.gens[i]);
     }
     world.tables.Load<AxToDoDrawBoxTable>(bt);
     auto gens = tabletest::StoredTables::Writer<AxToDoGenerateItemTable>();
@@ -353,9 +353,9 @@ TEST_F(GameScriptToDoRecords, DrawsGiveTheIdsOfTheirAccumulatedDayAndTheListsAre
   Check({
       {"return draws:size()", "ok:2"},
       // Day 3: box 12's id of the day is 0 and box 13's activity is closed.
-      {"return Ints(draws[0]:GetItemGenIds())", "ok:[103]"},
+      {"return Ints(draws[0]:GetItemGenIds())", "ok:[113]"},
       // Day 8 lies past 7: the first ids, box 22's first being 0.
-      {"return Ints(draws[1]:GetItemGenIds())", "ok:[401]"},
+      {"return Ints(draws[1]:GetItemGenIds())", "ok:[210]"},
       {"return G.AxGetToDoModels(1):size() .. ' ' .. G.AxGetToDoModels(4):size() .. ' ' .. G.AxGetToDoModels(3):size()",
        "ok:1 1 0"},
       {"return G.AxGetToDoModels('x')", "err:Error in AxGetToDoModels (arg 1), expected 'ToDoCategoryType' got 'string'"},
@@ -365,33 +365,36 @@ TEST_F(GameScriptToDoRecords, DrawsGiveTheIdsOfTheirAccumulatedDayAndTheListsAre
        "err:Error in ToDoDrawInfo_GetItemGenIds (arg 1), expected 'ToDoDrawInfo *' got 'nil'"},
   });
   GetActivityManager()->SetActivityOpen(55, 1);
-  Check({{"return Ints(draws[0]:GetItemGenIds())", "ok:[103,303]"}});
+  Check({{"return Ints(draws[0]:GetItemGenIds())", "ok:[113,133]"}});
 
   // A box added to a script's copy: one without a row gives -1; the list's draw keeps its boxes.
-  ToDoDrawBoxInfo noRow{999}, ofDraw2{21};
+  const auto boxRow = [](int32_t id) -> LPRES_TODOLIST_LOTTERY_BOX {
+    for (const tagRES_TODOLIST_LOTTERY_BOX& row : *FindStoredTable<AxToDoDrawBoxTable>())
+      if (row.id == id) return &row;
+    return nullptr;
+  };
+  ToDoDrawBoxInfo noRow, ofDraw2(boxRow(21));
   Give("noRow", noRow);
   Give("ofDraw2", ofDraw2);
   Run("kept = draws[0] kept:AddToDoDrawBoxInfo(noRow) kept:AddToDoDrawBoxInfo(ofDraw2)");
-  Check({{"return Ints(kept:GetItemGenIds())", "ok:[103,303,-1,403]"},
-         {"return Ints(G.AxGetToDoDrawInfos()[0]:GetItemGenIds())", "ok:[103,303]"}});
+  Check({{"return Ints(kept:GetItemGenIds())", "ok:[113,133,-1,213]"},
+         {"return Ints(G.AxGetToDoDrawInfos()[0]:GetItemGenIds())", "ok:[113,133]"}});
   EXPECT_EQ(todo->FindDraw(1)->info.boxes.size(), 3u);
 
-  // A box reads its row by index as its draw would: 1..7 by index, else the first.
-  const ToDoDrawBoxInfo box{11};
+  // A box reads its row by position as its draw would: 1..7 by index, else the first.
+  const ToDoDrawBoxInfo box(boxRow(11));
   const struct {
     bool useIndex;
     int32_t index, expected;
-  } byIndex[] = {{false, 3, 101}, {true, 8, 101}, {true, 0, 101}, {true, 1, 101}, {true, 7, 107}, {true, 3, 103}};
+  } byIndex[] = {{false, 3, 110}, {true, 8, 110}, {true, 0, 110}, {true, -1, 110}, {true, 1, 111}, {true, 7, 117}, {true, 3, 113}};
   for (const auto& c : byIndex) EXPECT_EQ(box.GetItemGenId(c.useIndex, c.index), c.expected) << c.useIndex << c.index;
-  EXPECT_EQ(ToDoDrawBoxInfo{13}.GetBoxCondType(), 1);
-  EXPECT_EQ(ToDoDrawBoxInfo{13}.GetBoxCondParam(), 55);
+  EXPECT_EQ(ToDoDrawBoxInfo(boxRow(13)).GetBoxCondType(), 1);
+  EXPECT_EQ(ToDoDrawBoxInfo(boxRow(13)).GetBoxCondParam(), 55);
 
-  // A copy kept past the list and its box table looks its boxes up and finds none: -1 each, no
-  // read of a freed row.
+  // A copy kept past the list reads its boxes' rows still: the tables outlive the list.
   main.SetList(nullptr);
   todo = nullptr;
-  world.tables.Remove<AxToDoDrawBoxTable>();
-  Check({{"return Ints(kept:GetItemGenIds())", "ok:[-1,-1,-1,-1,-1]"},
+  Check({{"return Ints(kept:GetItemGenIds())", "ok:[113,133,-1,213]"},
          {"return G.AxGetToDoDrawInfos():size() .. ' ' .. G.AxGetToDoModels(1):size()", "ok:0 0"}});
 }
 
@@ -400,17 +403,16 @@ TEST_F(GameScriptToDoRecords, ItemGenerationsComeInTableOrderWithTheirTwoConditi
   const auto* gens = Held<std::vector<ToDoDrawItemGenInfo>>("gens");
   ASSERT_NE(gens, nullptr);
   ASSERT_EQ(gens->size(), 2u);
-  EXPECT_EQ((*gens)[0].id, 7);
-  EXPECT_EQ((*gens)[1].id, 3);
+  EXPECT_EQ((*gens)[0].GetId(), 7);
+  EXPECT_EQ((*gens)[1].GetId(), 3);
   const auto* conds = Held<std::vector<ToDoDrawItemGenCond>>("conds");
   ASSERT_NE(conds, nullptr);
   ASSERT_EQ(conds->size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
-    ASSERT_NE((*conds)[i].Row(), nullptr) << i;
-    EXPECT_EQ((*conds)[i].Row()->type, 70 + 2 * int32_t(i)) << i;
-    EXPECT_EQ((*conds)[i].Row()->argument, 71 + 2 * int32_t(i)) << i;
+    EXPECT_EQ((*conds)[i].GetType(), 70 + 2 * int32_t(i)) << i;
+    EXPECT_EQ((*conds)[i].GetArg(), 71 + 2 * int32_t(i)) << i;
   }
-  ToDoDrawItemGenInfo missing{99};
+  ToDoDrawItemGenInfo missing;
   Give("missing", missing);
   Check({{"return missing:GetConds():size()", "ok:0"}});
   Run("conds = nil");

@@ -391,7 +391,7 @@ TEST(ToDoClock, TheFirstTickWritesTheClockAndTheNextSecondInitialises) {
     std::vector<std::string> events = w.Events();
     EXPECT_EQ(std::count(events.begin(), events.end(), "ToDoListInit"), 1);
     EXPECT_EQ(w.todo->GetStatus().LoginTime, SaturdayAt(0, 0) - 30);
-    EXPECT_EQ(w.todo->GetStatus().PlayTime, 31);
+    EXPECT_EQ(w.todo->GetStatus().PlayTime, 31u);
   }
 }
 
@@ -444,37 +444,39 @@ TEST(ToDoDraws, TheActivityValueAndTheSyncSetTheDrawStates) {
   w.Receive(TODOLIST_MSGID_LOTTERY_RSP, serverpkt::BodyOf(answer));
 }
 
-// Item generations are held by their row's id: a copy reads its row while the list of the stay
-// lives, and no row once the list is gone (a logout), so a copy kept by a script never dangles.
-TEST(ToDoDraws, ItemGenerationsLookTheirRowUpWhileTheListLives) {
+// Item generations are views on the rows of their table, one per row in table order with the
+// row's two conditions; a view without a row reads empty.
+TEST(ToDoDraws, ItemGenerationsAreViewsOnTheRowsOfTheirTable) {
   ToDoWorld w({}, {});
   auto gt = tabletest::StoredTables::Writer<AxToDoGenerateItemTable>();
-  const size_t rec = gt.AddRecord();
-  gt.PutI32(rec, 0, 7);
-  gt.PutText(rec, 4, "gem");
-  for (int32_t f = 0; f < 4; ++f) gt.PutI32(rec, uint32_t(8 + 4 * f), 10 + f);
-  gt.PutText(rec, 24, "a gem of the draw");
+  for (int32_t id : {7, 5}) {
+    const size_t rec = gt.AddRecord();
+    gt.PutI32(rec, 0, id);
+    gt.PutText(rec, 4, "gem");
+    for (int32_t f = 0; f < 4; ++f) gt.PutI32(rec, uint32_t(8 + 4 * f), id * 10 + f);
+    gt.PutText(rec, 24, "a gem of the draw");
+  }
   w.world.tables.Load<AxToDoGenerateItemTable>(gt);
-  w.todo = new AxToDoListMgr();
-  w.todo->Build();
-  w.main.SetList(w.todo);
 
-  const ToDoDrawItemGenInfo info{7}, missing{8};
-  const ToDoDrawItemGenCond second{7, 1}, outside{7, 2}, ofMissing{8, 0};
-  EXPECT_STREQ(info.GetIcon(), "gem");
-  EXPECT_STREQ(info.GetDesc(), "a gem of the draw");
-  ASSERT_NE(second.Row(), nullptr);
-  EXPECT_EQ(second.Row()->type, 12);
-  EXPECT_EQ(second.Row()->argument, 13);
-  EXPECT_EQ(outside.Row(), nullptr);
-  EXPECT_EQ(ofMissing.Row(), nullptr);
-  EXPECT_STREQ(missing.GetIcon(), "");
+  const std::vector<ToDoDrawItemGenInfo> infos = AxGetToDoDrawItemGenInfos();
+  ASSERT_EQ(infos.size(), 2u);
+  EXPECT_EQ(infos[0].GetId(), 7);
+  EXPECT_EQ(infos[1].GetId(), 5);
+  EXPECT_STREQ(infos[0].GetIcon(), "gem");
+  EXPECT_STREQ(infos[0].GetDesc(), "a gem of the draw");
+  const std::vector<ToDoDrawItemGenCond> conds = infos[1].GetConds();
+  ASSERT_EQ(conds.size(), 2u);
+  EXPECT_EQ(conds[0].GetType(), 50);
+  EXPECT_EQ(conds[0].GetArg(), 51);
+  EXPECT_EQ(conds[1].GetType(), 52);
+  EXPECT_EQ(conds[1].GetArg(), 53);
 
-  w.main.SetList(nullptr);
-  w.todo = nullptr;
-  EXPECT_EQ(info.Row(), nullptr);
-  EXPECT_STREQ(info.GetIcon(), "");
-  EXPECT_EQ(second.Row(), nullptr);
+  const ToDoDrawItemGenInfo none;
+  EXPECT_EQ(none.GetId(), -1);
+  EXPECT_STREQ(none.GetIcon(), "");
+  EXPECT_TRUE(none.GetConds().empty());
+  EXPECT_EQ(ToDoDrawItemGenCond().GetType(), -1);
+  EXPECT_EQ(ToDoDrawItemGenCond().GetArg(), -1);
 }
 
 // The recommended items: visible, counted up to a maximum and not finished; available first, then
