@@ -463,6 +463,20 @@ TEST_F(GameScriptCraftTree, CraftRequestsMatchTheRecipeAndSendWhatTheBagHolds) {
     EXPECT_EQ(Bytes(sent[0].body.begin(), sent[0].body.begin() + 400), CraftBody(c.recipe, c.mats));
   }
 
+  // The learn request from Lua: the NPC's id in its two halves, the numbers cut to their bytes.
+  net.Clear();
+  EXPECT_EQ(Eval("local id = G.AxIdType(0x01020304, 0x05060708) "
+                 "return G.AxSendLearnLiveSkill(0x103, 2, 0x201, true, id, 77)"),
+            "ok:nil");
+  const auto learnt = net.Sent();
+  ASSERT_EQ(learnt.size(), 1u);
+  EXPECT_EQ(learnt[0].id, 2202);
+  const Bytes learn = {8, 7, 6, 5, 4, 3, 2, 1, 77, 0, 0, 0, 3, 1, 2, 1, 0, 0, 0};
+  ASSERT_GE(learnt[0].body.size(), learn.size());
+  EXPECT_EQ(Bytes(learnt[0].body.begin(), learnt[0].body.begin() + 19), learn);
+  EXPECT_EQ(Eval("G.AxSendLearnLiveSkill(1, 1, 1, false, nil, 3)"),
+            "err:Error in AxSendLearnLiveSkill (arg 5), expected 'AxIdType' got 'nil'");
+
   // Not handed over: the network refuses it, or there is none.
   const std::string sends = "return table.concat({G.AxSendCraftRecipeReq(10), G.AxSendCraftPhyReq(q), "
                             "G.AxSendCraftEngReq(e), G.AxSendEquipIdentify(a)}, ' ')";

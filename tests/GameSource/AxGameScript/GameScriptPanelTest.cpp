@@ -18,10 +18,15 @@
 #include "engine/fs/GeFileSystem.h"
 #include "engine/modules/GeLuaCall.h"
 #include "engine/modules/GeScriptModule.h"
+#include "engine/scriptbind/ScriptBindRuntime.h"
 #include "tests/GameSource/ZQGameLib/shortcuts/ShortcutFakes.h"
+#include "tests/GameSource/ZQGameLib/tables/LiveSkillRecords.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/MemoryFileSource.h"
+#include "tests/support/TestMainPlayerId.h"
 #include "tests/support/UITestSupport.h"
+#include "ui/framework/GeContainer.h"
+#include "ui/widgets/GeWidgetFactories.h"
 
 namespace {
 
@@ -359,6 +364,48 @@ TEST_F(ScriptPanelTest, ScriptsMakeAndDriveASpellShortcutBar) {
     const std::string error = Eval(code);
     EXPECT_NE(error.find("number must not be negative"), std::string::npos) << code << ": " << error;
   }
+}
+
+
+// A script's bar over two containers: a live skill's entry answers the right click as the left
+// (the craft window asked for the skill), and a second Create sends the old entries to the pool,
+// from which the next live skill's entry comes.
+TEST_F(ScriptPanelTest, AScriptBarPoolsItsEntriesAndALiveSkillTakesBothClicksAlike) {
+  RegisterWidgetFactories(ui->module->GetFactoryRegistry());
+  auto* first = ui->Make<GeContainer>("SlotA", "GeContainer");
+  auto* second = ui->Make<GeContainer>("SlotB", "GeContainer");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  constexpr uint64_t kPlayer = 0x0711;
+  SetTestMainPlayerId(kPlayer);
+  tabletest::StoredTables tables;
+  tabletest::LoadCraftSkills(tables, {{3, 2}});
+  const auto record = tabletest::LiveSkillRecord({{3, 1, 0}});
+  GetOrCreateLiveSpellData(kPlayer)->SetRecord(record.data(), record.size());
+  ASSERT_TRUE(recorder->Define("AxOpenLiveCraftUI"));
+  const std::string make = "V = GameScript.IntVector() V:push_back(" + std::to_string(first->GetHandle()) +
+                           ") V:push_back(" + std::to_string(second->GetHandle()) +
+                           ") B = GameScript.AxSpellShortcutMgr() B:Create(V) B:SetLiveSpell(0, 3) return 1";
+  ASSERT_EQ(Eval(make), "ok:1");
+  lua_getglobal(L, "B");
+  const ScriptBindUserdata* held = ScriptBindGetUserdata(L, -1);
+  lua_pop(L, 1);
+  ASSERT_NE(held, nullptr);
+  const auto* bar = static_cast<const AxSpellShortcutMgr*>(held->ptr);
+  ASSERT_EQ(bar->GetSlotCount(), 2u);
+  ASSERT_NE(bar->GetEntry(0), nullptr) << "the live skill shows itself";
+  const IShortcut* entry = bar->GetEntry(0);
+  EXPECT_EQ(Eval("B:LeftClick(0) B:RightClick(0) B:RightClick(1) B:LeftClick(2) return 1"), "ok:1");
+  EXPECT_EQ(Recorded("AxOpenLiveCraftUI"), (Lines{"3", "3"}));
+  EXPECT_EQ(bar->GetPoolSize(), 0u);
+  EXPECT_EQ(Eval("B:Create(V) return 1"), "ok:1");
+  EXPECT_EQ(bar->GetEntry(0), nullptr);
+  EXPECT_EQ(bar->GetPoolSize(), 1u);
+  EXPECT_EQ(Eval("B:SetLiveSpell(1, 3) return 1"), "ok:1");
+  EXPECT_EQ(bar->GetPoolSize(), 0u);
+  EXPECT_EQ(bar->GetEntry(1), entry) << "the pooled entry is reused";
+  EXPECT_EQ(Eval("B, V = nil, nil collectgarbage() return 1"), "ok:1");
+  SetTestMainPlayerId(0);
 }
 
 }  // namespace
