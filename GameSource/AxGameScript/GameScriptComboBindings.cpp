@@ -17,12 +17,10 @@ int ComboNumBySlot(int slot) { return AxGetCBEComboNum(ActorWatchType(slot)); }
 unsigned char StateBySlot(int slot) { return AxGetCBEState(ActorWatchType(slot)); }
 int MaxSoulBySlot(int slot) { return AxGetCBEMaxSoul(ActorWatchType(slot)); }
 int TotalSoulNum(int slot) { return AxGetCBETotalSoulNum(ActorWatchType(slot)); }
-int TempState(int slot) { return AxGetCBETempState(ActorWatchType(slot)); }
+unsigned int TempState(int slot) { return AxGetCBETempState(ActorWatchType(slot)); }
 int ComboTimeout(int slot) { return AxGetCBEComboTimeout(ActorWatchType(slot)); }
 void SetSoulNum(AxIdType id, int souls) { AxSetCBESoulNum(id, souls); }
-void SetState(AxIdType id, int state) { AxSetCBEState(id, state); }
 void SetLeftTime(AxIdType id, unsigned int seconds) { AxSetCBELeftTime(id, seconds); }
-void SetTempSoulState(AxIdType id, int state) { AxSetTempSoulState(id, state); }
 void SetCdState(unsigned char state) { AxSetCdManager_CbeState(state); }
 int ComboExp(int value) { return AxGetCBEComboExp(value); }
 
@@ -50,9 +48,9 @@ void DeclareGameScriptComboBindings(ScriptBindModuleDecl& m) {
   m.Function<&cb::ComboTimeout>("AxGetCBEComboTimeout(ActorWatchType)");
   m.Function<&AxGetCBEComboExperiance>("AxGetCBEComboExperiance()");
   m.Function<&cb::SetSoulNum>("AxSetCBESoulNum(AxIdType,int)");
-  m.Function<&cb::SetState>("AxSetCBEState(AxIdType,int)");
+  m.Function<&AxSetCBEState>("AxSetCBEState(AxIdType,unsigned char)");
   m.Function<&cb::SetLeftTime>("AxSetCBELeftTime(AxIdType,unsigned int)");
-  m.Function<&cb::SetTempSoulState>("AxSetTempSoulState(AxIdType,int)");
+  m.Function<&AxSetTempSoulState>("AxSetTempSoulState(AxIdType,unsigned int)");
   m.Function<&cb::SetCdState>("AxSetCdManager_CbeState(unsigned char)");
   m.Function<&cb::ComboExp>("AxGetCBEComboExp(int)");
 }

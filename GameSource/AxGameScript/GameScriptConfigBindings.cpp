@@ -22,12 +22,12 @@ void DeclareGameScriptConfigBindings(ScriptBindModuleDecl& m) {
   namespace cb = config_bindings;
   using FM = SCRIPT_EXPORT_FAMILY_MONSTER;
   m.Class<FM>("SCRIPT_EXPORT_FAMILY_MONSTER", "_p_SCRIPT_EXPORT_FAMILY_MONSTER", "SCRIPT_EXPORT_FAMILY_MONSTER *")
-      .Constructor<>("SCRIPT_EXPORT_FAMILY_MONSTER()")
+      .Constructor<>("SCRIPT_EXPORT_FAMILY_MONSTER::SCRIPT_EXPORT_FAMILY_MONSTER()")
       .Attr<&FM::familylevel>("familylevel", "int")
       .Attr<&FM::requiredpoint>("requiredpoint", "int")
       .Attr<&FM::appearid>("appearid", "int")
-      .Attr<&FM::name>("name", "std::string const &")
-      .Attr<&FM::desc>("desc", "std::string const &");
+      .Attr<&FM::name>("name", "std::string")
+      .Attr<&FM::desc>("desc", "std::string");
   m.Function<&AxGetGoodName>("AxGetGoodName(int)");
   m.Function<&AxGetGoodIcon>("AxGetGoodIcon(int)");
   m.Function<&AxGetMonsterName>("AxGetMonsterName(int)");

@@ -22,6 +22,16 @@ ScriptBindArrayView<AxFarmOtherRoleOptInfo> CropFeedingAt(AxSpecialCropData* cro
   return {at, at ? uint32_t(farm_wire::kFeedMax - index) : 0u};
 }
 
+// The feeding array written from another crop's: all ten records copied; a nil crop or a nil
+// value stores nothing.
+using FeedSource = ScriptBindArrayOrNil<AxFarmOtherRoleOptInfo, farm_wire::kFeedMax>;
+void SetFeedings(AxSpecialCropData* crop, FeedSource from) {
+  if (!crop || !from.first) return;
+  AxFarmOtherRoleOptInfo copy[farm_wire::kFeedMax];
+  for (size_t i = 0; i < farm_wire::kFeedMax; ++i) copy[i] = from.first[i];
+  for (size_t i = 0; i < farm_wire::kFeedMax; ++i) crop->otherFeedInfo[i] = copy[i];
+}
+
 }  // namespace
 
 void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
@@ -91,7 +101,8 @@ void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxSpecialCropData::seedId>("seedId", "int")
       .Attr<&AxSpecialCropData::cropStatus>("cropStatus", "int")
       .Attr<&AxSpecialCropData::feedTime>("feedTime", "int")
-      .Attr<&AxSpecialCropData::otherFeedInfo>("otherFeedInfo", "AxFarmOtherRoleOptInfo [FARM_SPECIALCROP_MAX_FEEDTIME]")
+      .AttrSetBy<&AxSpecialCropData::otherFeedInfo, &SetFeedings>("otherFeedInfo",
+                                                                     "AxFarmOtherRoleOptInfo [FARM_SPECIALCROP_MAX_FEEDTIME]")
       .Attr<&AxSpecialCropData::startTime>("startTime", "unsigned int")
       .Attr<&AxSpecialCropData::matureTime>("matureTime", "unsigned int")
       .Attr<&AxSpecialCropData::bValid>("bValid", "bool")

@@ -60,19 +60,19 @@ void DeclareGameScriptMallBindings(ScriptBindModuleDecl& m) {
       .Attr<&C::isDiscounted>("isDiscounted", "bool")
       .Attr<&C::discountStartTick>("discountStartTick", "unsigned int")
       .Attr<&C::discountExpireTick>("discountExpireTick", "unsigned int")
-      .Attr<&C::limitSellType>("limitSellType", "int")
+      .Attr<&C::limitSellType>("limitSellType", "unsigned char")
       .Attr<&C::limitSellAmount>("limitSellAmount", "int")
       .Attr<&C::firstCategory>("firstCategory", "std::string")
       .Attr<&C::containerState>("containerState", "int")
-      .Method<&CommodityRelease>("Release", "AxMallCommodity::Release(AxMallCommodity *)")
+      .Method<&CommodityRelease>("Release", "Release(AxMallCommodity *)")
       .Method<&CommodityLess>("__lt", "operator <(AxMallCommodity const *,AxMallCommodity const &)");
   using V = AxMallCommodityVec;
   m.Class<V>("AxMallCommodityVec", "_p_AxMallCommodityVec", "AxMallCommodityVec *")
       .Constructor<bool>("AxMallCommodityVec(bool)")
       .Method<&VecAdd>("add", "add(AxMallCommodityVec *,AxMallCommodity const &)")
-      .Method<&VecAt>("at", "AxMallCommodityVec::at(AxMallCommodityVec const *,int)")
-      .Method<&VecCount>("getCount", "AxMallCommodityVec::getCount(AxMallCommodityVec const *)")
-      .Method<&VecIsValid>("isValid", "AxMallCommodityVec::isValid(AxMallCommodityVec const *)");
+      .Method<&VecAt>("at", "at(AxMallCommodityVec const *,int)")
+      .Method<&VecCount>("getCount", "getCount(AxMallCommodityVec const *)")
+      .Method<&VecIsValid>("isValid", "isValid(AxMallCommodityVec const *)");
   m.Overloads("AxGetMallCommodities",
               {ScriptBindFn<&Commodities4>("AxGetMallCommodities(char const *,int,char const *,bool)"),
                ScriptBindFn<&Commodities3>("AxGetMallCommodities(char const *,int,char const *)"),

@@ -267,8 +267,15 @@ RegisterEvent("ProcedureChanged", function(index)
     headShown = nil
   end
 end)
+-- With the mall's tables the scripts read commodity 1 with its preview item, then give it back.
 RegisterEvent("MallConfigReady", function()
-  Log_Log("Script", 100, "MallConfigReady: price " .. tostring(GameScript.AxMallGetCurrentPrice(1, 2)))
+  local G = GameScript
+  local c = G.AxGetMallSingleCommodity(1)
+  local line = string.format("MallConfigReady: price %s, commodity %d %s of item %d preview %s",
+                             tostring(G.AxMallGetCurrentPrice(1, 2)), c.commodityId, c.commodityName, c.iItemTypeId,
+                             tostring(c.itemClientId > 0))
+  c:Release()
+  Log_Log("Script", 100, line .. ", released " .. tostring(c.commodityId == 0 and c.itemClientId == 0))
 end)
 function EventSystemTick(now)
   if headShown ~= nil then

@@ -44,10 +44,11 @@ local burstAsked = false
 RegisterEvent("HurtEvent", function()
   local G = GameScript
   local role = G.AxGetWatchActorId(G.AWT_PLAYER)
-  Log_Log("Script", 100, string.format("CBE souls %d + %d = %d of %d, burst at %d, state %d",
+  -- The state by the role's id and by its watch slot given as a text.
+  Log_Log("Script", 100, string.format("CBE souls %d + %d = %d of %d, burst at %d, state %d, by slot %d",
                                        G.AxGetCBESoulNum(G.AWT_PLAYER), G.AxGetCBETempSoulNum(role),
                                        G.AxGetCBETotalSoulNum(G.AWT_PLAYER), G.AxGetCBEMaxSoul(role),
-                                       G.AxGetCBEBrunSoul(role), G.AxGetCBEState(role)))
+                                       G.AxGetCBEBrunSoul(role), G.AxGetCBEState(role), G.AxGetCBEState("0")))
   if not burstAsked then
     burstAsked = true
     G.AxRequestBurstSoul()

@@ -227,6 +227,17 @@ public:
       return *this;
     }
   }
+  // A field read as Attr reads it and written through Set(object, value), which also takes a nil
+  // object (a null pointer); the type text is the value's as declared.
+  template <auto M, auto Set>
+  ScriptBindClassDecl& AttrSetBy(const char* name, const char* typeText) {
+    namespace d = scriptbind_detail;
+    const std::string self = m_module.ClassAt(m_index).selfText;
+    m_module.AddAttribute(m_index, name,
+                          ScriptBindMakeAt<kScriptBindSelf>(&d::GetField<M>, std::string(name) + "(" + self + ")"),
+                          ScriptBindMakeAt(Set, std::string(name) + "(" + self + "," + typeText + ")"));
+    return *this;
+  }
   // A field scripts may read but not write: writing raises "This variable is immutable".
   template <auto M>
   ScriptBindClassDecl& ReadOnlyAttr(const char* name) {

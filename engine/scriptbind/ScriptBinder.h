@@ -55,6 +55,13 @@ struct ScriptBindArrayView {
   uint32_t count;
 };
 
+// The source of an array member's setter that also takes nil: a null first element, which the
+// setter takes as nothing to copy. Any other value converts as for an array member's setter.
+template <class E, size_t N>
+struct ScriptBindArrayOrNil {
+  const E* first;
+};
+
 // Holds at most one heap copy of a by-value result whose type has no constructor without
 // arguments; assigning copies the value into a new heap object and frees the one held before.
 template <class T>
@@ -264,6 +271,30 @@ struct ArraySourceArg {
   static Holder Pass(Holder h) { return h; }
 };
 template <class T>
+struct IsArrayOrNil : std::false_type {};
+template <class E, size_t N>
+struct IsArrayOrNil<ScriptBindArrayOrNil<E, N>> : std::true_type {};
+
+// As ArraySourceArg, with nil a null source (also in the overload test).
+template <class E, size_t N>
+struct ArrayOrNilArg : ArraySourceArg<E, N> {
+  using Holder = ScriptBindArrayOrNil<E, N>;
+  static bool Check(lua_State* L, int i) { return ArraySourceArg<E, N>::Test(L, i); }
+  template <bool Self>
+  static Holder Get(lua_State* L, int i, const ScriptBindEntry* self) {
+    if (lua_isnil(L, i)) return Holder{nullptr};
+    return Holder{ArraySourceArg<E, N>::template Get<Self>(L, i, self).first};
+  }
+  static Holder Pass(Holder h) { return h; }
+};
+template <class T>
+struct ArrayOrNilOf;
+template <class E, size_t N>
+struct ArrayOrNilOf<ScriptBindArrayOrNil<E, N>> {
+  using type = ArrayOrNilArg<E, N>;
+};
+
+template <class T>
 struct ArraySourceOf;
 template <class E, size_t N>
 struct ArraySourceOf<ArraySource<E, N>> {
@@ -288,6 +319,7 @@ auto SelectArg() {
     using D = std::remove_cv_t<A>;
     if constexpr (std::is_same_v<D, ScriptBindAny>) return std::type_identity<AnyArg>{};
     else if constexpr (IsArraySource<D>::value) return std::type_identity<typename ArraySourceOf<D>::type>{};
+    else if constexpr (IsArrayOrNil<D>::value) return std::type_identity<typename ArrayOrNilOf<D>::type>{};
     else if constexpr (std::is_same_v<D, bool>) return std::type_identity<BoolArg>{};
     else if constexpr (kIsNumber<D>) return std::type_identity<NumberArg<D>>{};
     else if constexpr (kIsText<D>) return std::type_identity<TextArg>{};

@@ -424,7 +424,9 @@ TEST_F(ClientRunTest, TheSampleNpcCastsASpellWhoseCinematicHitHurtsThePlayer) {
   // The battle-soul gauge that came with the cast: the scripts read 30 + 20 souls of a threshold
   // of 50, so their burst request leaves and the server logs it.
   EXPECT_NE(log.find("sample_server: the role's battle-soul gauge"), std::string::npos) << log;
-  EXPECT_NE(r.output.find("CBE souls 30 + 20 = 50 of 100, burst at 50, state 0"), std::string::npos) << r.output;
+  // The state read by the role's id and by its watch slot "0" (a text reads as the slot number).
+  EXPECT_NE(r.output.find("CBE souls 30 + 20 = 50 of 100, burst at 50, state 0, by slot 0\n"), std::string::npos)
+      << r.output;
   EXPECT_NE(log.find("sample_server: message 15851 received"), std::string::npos) << log;
 }
 

@@ -1286,11 +1286,13 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
   const std::string gained = U8(u8"[Script] 100 AxUIShowGameInfo 1 可在人物面板中佩戴称号墨川游侠");
   // The NPC does not cast at the player here: on a slow machine its cast's beam and rays fall within
   // the settled frames, outside every box below.
-  // The scripts' role line comes two seconds into the world.
+  // The scripts' role line comes two seconds into the world, with their first mall price, which
+  // asks for the mall's archive; its tables' arrival is logged too.
   const RunResult r = RunIntoTheWorld(
       3, list, &worldFirst,
       [&](const std::vector<fs::path>& world) {
-        return runOutput_->find("[Script] 100 Role ") != std::string::npos && differing(world).has_value();
+        return runOutput_->find("[Script] 100 Role ") != std::string::npos &&
+               runOutput_->find("[Script] 100 MallConfigReady: ") != std::string::npos && differing(world).has_value();
       },
       gained.c_str(), 10, "", "--no-cast");
   ASSERT_FALSE(HasFatalFailure());
@@ -1342,6 +1344,11 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
     // The fight data's maximum hit points (the server's 120), no shield for a warrior, the PVP mode.
     EXPECT_NE(line.find(" fight 120 shield 0 pvp 0"), std::string::npos) << line;
   }
+  // The mall's tables came: the scripts read commodity 1 (the sample archive's first row) with
+  // its preview item from the item manager and give the record back.
+  EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", U8(u8"[Script] 100 MallConfigReady: price 20, commodity 1 回春丹 of "
+                                                          u8"item 1 preview true, released true\n")}))
+      << r.output;
   EXPECT_EQ(r.output.find("[MessageBox]"), std::string::npos) << r.output;
   ASSERT_GE(list.size(), worldFirst + kSettled + 2);
   // The settled frames in the world: each shows the body in the middle and the sky above the

@@ -808,6 +808,9 @@ protected:
     if (pid == 0) {
       FILE* out = std::freopen(serverLog.c_str(), "w", stdout);
       if (!out) _exit(127);
+      // In the run's data folder, as scripts/run.sh starts it: the server reads its mall archive
+      // ("Server/mall.zip") from there.
+      if (chdir(data_.c_str()) != 0) _exit(127);
       // `option` may hold several options, separated by spaces.
       std::vector<std::string> words;
       for (std::istringstream in(option ? option : ""); in;) {

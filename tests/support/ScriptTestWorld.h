@@ -44,6 +44,26 @@ constexpr int32_t kRewardLow = 5, kRewardTop = 63, kRewardBeyond = 64, kRewardNo
 constexpr int32_t kReturnLevel = 30;
 constexpr int32_t kShieldLevel = 1, kShieldValue = 480;
 
+// A unit's 22-byte combo-battle (soul gauge) record: max soul, burst threshold, state, current,
+// temporary, seconds left, combo time-out.
+inline AxComboBattleData& ComboGauge(uint64_t id, uint32_t max, uint32_t burst, uint8_t state, uint32_t cur,
+                                     uint32_t tmp, uint32_t left = 0, uint8_t timeout = 0) {
+  uint8_t r[AxComboBattleData::kRecordSize] = {};
+  const auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) r[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  put(0, max);
+  put(4, burst);
+  r[8] = state;
+  put(9, cur);
+  put(13, tmp);
+  put(17, left);
+  r[21] = timeout;
+  AxComboBattleData* data = GetOrCreateComboBattleData(id);
+  data->Set(r, sizeof r);
+  return *data;
+}
+
 class ScriptTestWorld {
 public:
   explicit ScriptTestWorld(std::initializer_list<const char*> recorded = {}) : scripts(recorded) {

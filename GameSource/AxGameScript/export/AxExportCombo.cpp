@@ -27,7 +27,7 @@ int32_t TempSouls(const AxComboBattleData& r) { return static_cast<int32_t>(r.Ge
 int32_t Combo(const AxComboBattleData& r) { return static_cast<int32_t>(r.GetComboCount()); }
 uint8_t State(const AxComboBattleData& r) { return r.GetState(); }
 int32_t MaxSoul(const AxComboBattleData& r) { return static_cast<int32_t>(r.GetFirstValue()); }
-int32_t TempState(const AxComboBattleData& r) { return static_cast<int32_t>(r.GetStateFlag()); }
+uint32_t TempState(const AxComboBattleData& r) { return r.GetStateFlag(); }
 
 }  // namespace combo_export
 
@@ -44,16 +44,16 @@ int32_t AxGetCBEComboNum(AxIdType id) { return ce::Read(id, ce::Combo); }
 int32_t AxGetCBEComboNum(ActorWatchType slot) { return ce::Read(slot, ce::Combo); }
 uint8_t AxGetCBEState(AxIdType id) { return ce::Read(id, ce::State); }
 uint8_t AxGetCBEState(ActorWatchType slot) { return ce::Read(slot, ce::State); }
-int32_t AxGetCBETempState(ActorWatchType slot) { return ce::Read(slot, ce::TempState); }
-int32_t AxGetTempSoulState(AxIdType id) { return ce::Read(id, ce::TempState); }
+uint32_t AxGetCBETempState(ActorWatchType slot) { return ce::Read(slot, ce::TempState); }
+uint32_t AxGetTempSoulState(AxIdType id) { return ce::Read(id, ce::TempState); }
 int32_t AxGetCBEMaxSoul(AxIdType id) { return ce::Read(id, ce::MaxSoul); }
 int32_t AxGetCBEMaxSoul(ActorWatchType slot) { return ce::Read(slot, ce::MaxSoul); }
 int32_t AxGetCBEBrunSoul(AxIdType id) {
   return ce::Read(id, [](const AxComboBattleData& r) { return static_cast<int32_t>(r.GetSecondValue()); });
 }
 bool AxIsBurstSuol(AxIdType id) { return ce::Read(id, [](const AxComboBattleData& r) { return r.GetState() == E_CBE_STATE_BURST; }); }
-int32_t AxGetCBELeftTime(AxIdType id) {
-  return ce::Read(id, [](const AxComboBattleData& r) { return static_cast<int32_t>(r.GetTimeLeft()); });
+uint32_t AxGetCBELeftTime(AxIdType id) {
+  return ce::Read(id, [](const AxComboBattleData& r) { return static_cast<uint32_t>(r.GetTimeLeft()); });
 }
 float AxGetCurrentStateLeftTime(AxIdType id) {
   return ce::Read(id, [](const AxComboBattleData& r) {
@@ -73,8 +73,8 @@ void AxSetCBESoulNum(AxIdType id, int32_t souls) {
   if (AxComboBattleData* record = ce::Record(id)) record->SetSoulCount(static_cast<uint32_t>(souls));
 }
 
-void AxSetCBEState(AxIdType id, int32_t state) {
-  if (AxComboBattleData* record = ce::Record(id)) record->SetState(static_cast<uint8_t>(state));
+void AxSetCBEState(AxIdType id, uint8_t state) {
+  if (AxComboBattleData* record = ce::Record(id)) record->SetState(state);
 }
 
 void AxSetCBELeftTime(AxIdType id, uint32_t seconds) {
@@ -82,8 +82,8 @@ void AxSetCBELeftTime(AxIdType id, uint32_t seconds) {
   if (AxComboBattleData* record = ce::Record(id)) record->SetTimeLeft(seconds);
 }
 
-void AxSetTempSoulState(AxIdType id, int32_t state) {
-  if (AxComboBattleData* record = ce::Record(id)) record->SetStateFlag(static_cast<uint32_t>(state));
+void AxSetTempSoulState(AxIdType id, uint32_t state) {
+  if (AxComboBattleData* record = ce::Record(id)) record->SetStateFlag(state);
 }
 
 void AxSetCdManager_CbeState(uint8_t state) {

@@ -29,13 +29,13 @@ int32_t AxGetCBEComboNum(ActorWatchType slot);
 uint8_t AxGetCBEState(AxIdType id);
 uint8_t AxGetCBEState(ActorWatchType slot);
 // The temporary-soul state; 0 unless the gauge is in state 2.
-int32_t AxGetCBETempState(ActorWatchType slot);
-int32_t AxGetTempSoulState(AxIdType id);
+uint32_t AxGetCBETempState(ActorWatchType slot);
+uint32_t AxGetTempSoulState(AxIdType id);
 int32_t AxGetCBEMaxSoul(AxIdType id);
 int32_t AxGetCBEMaxSoul(ActorWatchType slot);
 int32_t AxGetCBEBrunSoul(AxIdType id);
 bool AxIsBurstSuol(AxIdType id);
-int32_t AxGetCBELeftTime(AxIdType id);
+uint32_t AxGetCBELeftTime(AxIdType id);
 // The seconds left less the time spent in the state, never below 0.
 float AxGetCurrentStateLeftTime(AxIdType id);
 int32_t AxGetCBEComboTimeout(ActorWatchType slot);
@@ -44,11 +44,11 @@ int32_t AxGetCBEComboExperiance();
 // The change counter moves only when the soul count differs.
 void AxSetCBESoulNum(AxIdType id, int32_t souls);
 // Also clears the combo count.
-void AxSetCBEState(AxIdType id, int32_t state);
+void AxSetCBEState(AxIdType id, uint8_t state);
 // Also clears the time spent in the state; 0xFFFFFFFF (a script's -1) is refused.
 void AxSetCBELeftTime(AxIdType id, uint32_t seconds);
 // Stored without moving the change counter.
-void AxSetTempSoulState(AxIdType id, int32_t state);
+void AxSetTempSoulState(AxIdType id, uint32_t state);
 // Hands the state to the spell cool-downs of the data sources, when they exist.
 void AxSetCdManager_CbeState(uint8_t state);
 // Sends 15851 when the player is not bursting and its current and temporary souls reach its

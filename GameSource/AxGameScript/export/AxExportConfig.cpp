@@ -164,8 +164,13 @@ AxIdType AxGetMailMoneyLimit(int32_t key) { return MoneyLimitOf<&tagRES_MONEY_LI
 AxIdType AxGetPitchSingleMoneyLimit(int32_t key) { return MoneyLimitOf<&tagRES_MONEY_LIMIT::pitchSingle>(key); }
 AxIdType AxGetPitchMoneyLimit(int32_t key) { return MoneyLimitOf<&tagRES_MONEY_LIMIT::pitch>(key); }
 
-const char* AxGetMonsterName(int32_t monster) { return AxNpcTableProvider::GetName(kConfigMonsterKind, monster); }
-const char* AxGetNPCName(int32_t npc) { return AxNpcTableProvider::GetName(kConfigNpcKind, npc); }
+// Null without the row (the table readers answer "" for it).
+const char* AxGetMonsterName(int32_t monster) {
+  return ConfigRowOf<GeMonsterTypeData>(monster) ? AxNpcTableProvider::GetName(kConfigMonsterKind, monster) : nullptr;
+}
+const char* AxGetNPCName(int32_t npc) {
+  return ConfigRowOf<GeNPCInfoTable>(npc) ? AxNpcTableProvider::GetName(kConfigNpcKind, npc) : nullptr;
+}
 int32_t AxGetNPCAppearId(int32_t npc) { return AxNpcTableProvider::GetAppearId(kConfigNpcKind, npc); }
 
 std::string AxGetMonsterHeadIcon(int32_t monster) {

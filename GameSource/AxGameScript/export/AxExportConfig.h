@@ -53,6 +53,7 @@ AxIdType AxGetMailMoneyLimit(int32_t key);
 AxIdType AxGetPitchSingleMoneyLimit(int32_t key);
 AxIdType AxGetPitchMoneyLimit(int32_t key);
 
+// Null for a monster or an NPC without a row.
 const char* AxGetMonsterName(int32_t monster);
 const char* AxGetNPCName(int32_t npc);
 int32_t AxGetNPCAppearId(int32_t npc);

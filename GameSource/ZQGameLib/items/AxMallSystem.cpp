@@ -77,8 +77,8 @@ bool KeywordItem(const char* keywords, const std::string& text) {
 // ---- AxMallCommodity
 
 void AxMallCommodity::Release() {
-  if (itemClientId != 0) {
-    if (ZQItemManager* items = GetItemManager()) items->RemoveItem(itemClientId, kReasonDisplay);
+  if (itemClientId > 0) {
+    if (ZQItemManager* items = GetItemManager()) items->RemoveItem(uint32_t(itemClientId), kReasonDisplay);
   }
   *this = AxMallCommodity();
 }
@@ -366,7 +366,7 @@ bool AxMallSystem::BuildCommodity(const AxMallRow& row, AxMallCommodity& out, co
 
 bool AxMallSystem::BuildCommodityAt(const AxMallRow& row, AxMallCommodity& out, const std::string& category,
                                     int32_t level, const DateTime& now) const {
-  if (out.itemClientId != 0) out.Release();  // every other field is written below
+  if (out.itemClientId > 0) out.Release();  // every other field is written below
   const DateTime sellStart = PairTime(row.sellStartDate, row.sellStartTime);
   const DateTime sellStop = PairTime(row.sellStopDate, row.sellStopTime);
   const DateTime discountStart = PairTime(row.discountStartDate, row.discountStartTime);
@@ -410,7 +410,7 @@ bool AxMallSystem::BuildCommodityAt(const AxMallRow& row, AxMallCommodity& out, 
 
   out.commodityId = row.id;
   out.iItemTypeId = row.itemId;
-  out.itemClientId = item->GetHandle();
+  out.itemClientId = int32_t(item->GetHandle());
   out.commodityName = GeDataTableBase::TextAt(row.name);
   out.isMultiPrice = row.multiPrice > 0;
   out.isPresentable = row.presentable > 0;

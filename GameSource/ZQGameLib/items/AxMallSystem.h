@@ -55,7 +55,7 @@ inline constexpr int64_t kMallMaxMemberSize = 1 << 20;
 struct AxMallCommodity {
   int32_t commodityId = 0;
   int32_t iItemTypeId = 0;
-  uint32_t itemClientId = 0;  // the handle of its display item
+  int32_t itemClientId = 0;  // the handle of its display item (0: none)
   std::string commodityName;
   bool isMultiPrice = false;
   bool isPresentable = false;
@@ -72,14 +72,14 @@ struct AxMallCommodity {
   bool isDiscounted = false;
   uint32_t discountStartTick = 0;
   uint32_t discountExpireTick = 0;
-  int32_t limitSellType = 0;
+  uint8_t limitSellType = 0;
   int32_t limitSellAmount = 0;
   std::string firstCategory;
   int32_t containerState = 0;
 
   static constexpr int32_t kHidden = 25;  // the state of a commodity the player may not buy
 
-  // Removes the display item (reason 2), then empties the record.
+  // Removes the display item (reason 2) when the handle is above 0, then empties the record.
   void Release();
   // Hidden commodities go last; all others are equivalent.
   bool operator<(const AxMallCommodity& other) const {

@@ -21,24 +21,9 @@ using namespace scriptworld;
 
 const AxIdType kSelfId = AxIdType::FromValue(kSelf);
 
-// A 22-byte gauge record: max soul, burst threshold, state, current, temporary, seconds left,
-// combo time-out.
 AxComboBattleData& Gauge(uint64_t id, uint32_t max, uint32_t burst, uint8_t state, uint32_t cur, uint32_t tmp,
                          uint32_t left = 0, uint8_t timeout = 0) {
-  uint8_t r[AxComboBattleData::kRecordSize] = {};
-  const auto put = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) r[at + i] = uint8_t(v >> (8 * i));
-  };
-  put(0, max);
-  put(4, burst);
-  r[8] = state;
-  put(9, cur);
-  put(13, tmp);
-  put(17, left);
-  r[21] = timeout;
-  AxComboBattleData* data = GetOrCreateComboBattleData(id);
-  data->Set(r, sizeof r);
-  return *data;
+  return ComboGauge(id, max, burst, state, cur, tmp, left, timeout);
 }
 
 struct GaugeCase {
@@ -164,7 +149,7 @@ TEST(ExportCombo, WatchSlotsAnswerAsTheirIds) {
   }
   EXPECT_EQ(AxGetCBESoulNum(AWT_TEAM1), 11);
   EXPECT_EQ(AxGetCBEComboTimeout(AWT_TEAM1), 6);
-  EXPECT_EQ(AxGetCBETempState(AWT_PLAYER), 1);
+  EXPECT_EQ(AxGetCBETempState(AWT_PLAYER), 1u);
   EXPECT_EQ(AxGetCBEMaxSoul(AWT_TEAM2), 0);
 }
 

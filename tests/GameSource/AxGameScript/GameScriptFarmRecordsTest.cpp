@@ -260,8 +260,9 @@ TEST_F(GameScriptFarmRecords, LandsAndSpecialCrops) {
       {"local c = G.AxSpecialCropData(fed) c.otherFeedInfo = G.AxFarmOtherRoleOptInfo(opt)",
        "err:Error in AxSpecialCropData_otherFeedInfo_set (arg 2), expected 'AxFarmOtherRoleOptInfo *' got "
        "'AxFarmOtherRoleOptInfo *'"},
-      {"local c = G.AxSpecialCropData(fed) c.otherFeedInfo = nil",
-       "err:Error in AxSpecialCropData_otherFeedInfo_set (arg 2), expected 'AxFarmOtherRoleOptInfo *' got 'nil'"},
+      // nil stores nothing.
+      {"local c = G.AxSpecialCropData(fed) c.otherFeedInfo = nil return c:GetOtherRoleOptInfo(9).actorId:ToString()",
+       "ok:909"},
   };
   Run(cases);
 }

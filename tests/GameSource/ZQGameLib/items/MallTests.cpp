@@ -592,7 +592,7 @@ TEST_F(MallTest, CommodityRecordsShowLevelWindowsDiscountsAndCategoryStates) {
   ASSERT_NE(goods, nullptr);
   EXPECT_EQ(goods->GetKind(), ZQItem::kShopGoods);
   EXPECT_TRUE(goods->HasAddReason(2));
-  const uint32_t first = out.itemClientId;
+  const uint32_t first = uint32_t(out.itemClientId);
   // Building again releases the item before.
   ASSERT_TRUE(mall.BuildCommodity(*mall.GetCommodityTable().FindRecord(3), out, "none"));
   EXPECT_EQ(items.Find(first), nullptr);
@@ -603,7 +603,7 @@ TEST_F(MallTest, CommodityRecordsShowLevelWindowsDiscountsAndCategoryStates) {
   EXPECT_TRUE(out.isSelling);
   out.Release();
   EXPECT_EQ(items.GetCount(), 0u);
-  EXPECT_EQ(out.itemClientId, 0u);
+  EXPECT_EQ(out.itemClientId, 0);
 
   SetItemManager(nullptr);
   EXPECT_FALSE(mall.BuildCommodity(*mall.GetCommodityTable().FindRecord(3), out, ""));
