@@ -96,6 +96,8 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptEnvironmentBindings,
     DeclareGameScriptDecorationBindings,
     DeclareGameScriptWorldQueryBindings,
+    DeclareGameScriptInstanceDataBindings,
+    DeclareGameScriptStallBoxBindings,
 };
 
 }  // namespace
