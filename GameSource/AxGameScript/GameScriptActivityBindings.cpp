@@ -249,14 +249,6 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Attr<&BI::archerRewardId>("archerRewardId", "int")
       .Attr<&BI::mageRewardId>("mageRewardId", "int")
       .Attr<&BI::priestRewardId>("priestRewardId", "int");
-  using RI = AxInstanceRewardInfo;
-  m.Class<RI>("AxInstanceRewardInfo", "_p_AxInstanceRewardInfo", "AxInstanceRewardInfo *")
-      .Constructor<>("AxInstanceRewardInfo::AxInstanceRewardInfo()")
-      .Attr<&RI::bValid>("bValid", "bool")
-      .Attr<&RI::strIcon>("strIcon", "std::string const &")
-      .Attr<&RI::strTip>("strTip", "std::string const &")
-      .Attr<&RI::iItemTypeId>("iItemTypeId", "int")
-      .Attr<&RI::iItemType>("iItemType", "int");
   ScriptBindDeclareVector<AxBossInfo, 21474836u>(
       m, {"BossInfoVector", "_p_std__vectorT_AxBossInfo_t", "std::vector< AxBossInfo > *",
           "std::vector< AxBossInfo >", "std::vector<(AxBossInfo)>", "AxBossInfo"});

@@ -1,6 +1,6 @@
-// The auction house's and the stalls' parts of "GameScript": the listing record AxBidInstance and
+// The auction house's and the stalls' lists of "GameScript": the listing record AxBidInstance and
 // its list BidInstanceVector, the rules view AxAuctionConfig, the seven auction requests and the
-// three list reads; the stall requests and the viewed stall's reads (bare names, errors naming
+// three list reads; the viewed stall's goods and prices (bare names, errors naming
 // AxPitchOperation).
 #include <cstdint>
 #include <string>
@@ -88,15 +88,6 @@ void DeclareGameScriptAuctionBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxAuctionGetSellingList>("AxAuctionGetSellingList()");
 
   namespace po = AxPitchOperation;
-  m.Function<&po::RequestPitchData>("RequestPitchData", "AxPitchOperation::RequestPitchData(AxIdType)");
-  m.Function<&po::AttentionPitch>("AttentionPitch", "AxPitchOperation::AttentionPitch(bool)");
-  m.Function<&po::GetPitchAttention>("GetPitchAttention", "AxPitchOperation::GetPitchAttention()");
-  m.Function<&po::MessagePitchPlayer>("MessagePitchPlayer", "AxPitchOperation::MessagePitchPlayer()");
-  m.Function<&po::BuyPitchGoods>("BuyPitchGoods", "AxPitchOperation::BuyPitchGoods(client_id_type,int)");
-  m.Function<&po::StartPitch>("StartPitch",
-                              "AxPitchOperation::StartPitch(char const *,std::vector< client_id_type > const &,std::vector< "
-                              "AxIdType > const &)");
-  m.Function<&po::StopPitch>("StopPitch", "AxPitchOperation::StopPitch()");
   m.Function<&po::GetAllPitchItemId>("GetAllPitchItemId", "AxPitchOperation::GetAllPitchItemId()");
   m.Function<&po::GetAllPitchItemMoney>("GetAllPitchItemMoney", "AxPitchOperation::GetAllPitchItemMoney()");
 }

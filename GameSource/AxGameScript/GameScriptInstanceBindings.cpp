@@ -1,43 +1,27 @@
-// The instance functions of "GameScript": entering and leaving, the entry's level and delay, the
-// instance texts and settings of tables 31 to 35, the members of the entry answer, the rewards,
-// the synced instance data and the generic request.
+// The instance functions of "GameScript": the instance records and the functions over tables 31
+// to 35 and the instance manager in the header's order (texts, rewards, entering and leaving,
+// the entry answer's members, the scene target), then the choose-level list, the last run's award
+// and the transfer lines.
+#include <string>
+
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportInstance.h"
-#include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
+#include "GameSource/AxGameScript/export/AxExportSteering.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/scriptbind/ScriptBindVector.h"
 
-namespace {
+namespace instance_bindings {
 
 void EnterTime0() { AxSetEnterInstanceTime(0.0f); }
 void EnterTime1(float seconds) { AxSetEnterInstanceTime(seconds); }
-void Req5(int r, int p1, int p2, AxIdType b1, AxIdType b2) { SendInstanceReq(r, p1, p2, b1, b2); }
-void Req4(int r, int p1, int p2, AxIdType b1) { SendInstanceReq(r, p1, p2, b1); }
-void Req3(int r, int p1, int p2) { SendInstanceReq(r, p1, p2); }
-void Req2(int r, int p1) { SendInstanceReq(r, p1); }
-void Req1(int r) { SendInstanceReq(r); }
 bool FillReward(AxInstanceRewardInfo& info, int kind, int value) { return FillInstanceRewardInfo(info, kind, value); }
-int DataInt(int index) { return GetInstanceData_Int(index); }
+void SceneTargetById(AxIdType unit, std::string file) { AxSetSceneTargetById(unit, file); }
+void SceneTargetByPos(GePoint3 position, std::string file) { AxSetSceneTargetByPos(position, file); }
 
-}  // namespace
+}  // namespace instance_bindings
 
 void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& m) {
-  m.Function<&AxEnterInstance>("AxEnterInstance()");
-  m.Function<&AxLeaveInstance>("AxLeaveInstance()");
-  m.Function<&AxSendEnterInstanceByNpcReq>("AxSendEnterInstanceByNpcReq()");
-  m.Function<&AxSendInstanceEnterInfoReq>("AxSendInstanceEnterInfoReq(int)");
-  m.Function<&AxSetEnterInstanceLevel>("AxSetEnterInstanceLevel(int)");
-  m.Overloads("AxSetEnterInstanceTime", {ScriptBindFn<&EnterTime1>("AxSetEnterInstanceTime(float)"),
-                                         ScriptBindFn<&EnterTime0>("AxSetEnterInstanceTime()")});
-  m.Function<&AxGetInstanceName>("AxGetInstanceName(int)");
-  m.Function<&AxGetInstanceDesc>("AxGetInstanceDesc(int)");
-  m.Function<&AxGetInstanceSuccessText>("AxGetInstanceSuccessText(int)");
-  m.Function<&AxGetInstanceFailText>("AxGetInstanceFailText(int)");
-  m.Function<&AxGetInstanceGoodsUseText>("AxGetInstanceGoodsUseText(int,int)");
-  m.Function<&AxGetInstanceBanner>("AxGetInstanceBanner(int,int)");
-  m.Function<&AxGetInstanceHWHasReward>("AxGetInstanceHWHasReward(int)");
-  m.Function<&GetInstanceMapID>("GetInstanceMapID()");
-
+  namespace ib = instance_bindings;
   m.Class<AxInstanceStaticInfo>("AxInstanceStaticInfo", "_p_AxInstanceStaticInfo", "AxInstanceStaticInfo *")
       .Constructor<>("AxInstanceStaticInfo::AxInstanceStaticInfo()")
       .Attr<&AxInstanceStaticInfo::iDailyLimit>("iDailyLimit", "int")
@@ -50,6 +34,14 @@ void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxInstanceDynamicInfo::iEnterLevel>("iEnterLevel", "int")
       .Attr<&AxInstanceDynamicInfo::iEnterNum>("iEnterNum", "int")
       .Attr<&AxInstanceDynamicInfo::iGSLimit>("iGSLimit", "int");
+  using RI = AxInstanceRewardInfo;
+  m.Class<RI>("AxInstanceRewardInfo", "_p_AxInstanceRewardInfo", "AxInstanceRewardInfo *")
+      .Constructor<>("AxInstanceRewardInfo()")
+      .Attr<&RI::bValid>("bValid", "bool")
+      .Attr<&RI::strIcon>("strIcon", "std::string const &")
+      .Attr<&RI::strTip>("strTip", "std::string const &")
+      .Attr<&RI::iItemTypeId>("iItemTypeId", "int")
+      .Attr<&RI::iItemType>("iItemType", "int");
   m.Class<AxInstanceChooseLevel>("AxInstanceChooseLevel", "_p_AxInstanceChooseLevel", "AxInstanceChooseLevel *")
       .Constructor<>("AxInstanceChooseLevel()")
       .Attr<&AxInstanceChooseLevel::MapId>("MapId", "int")
@@ -57,29 +49,39 @@ void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxInstanceChooseLevel::TeamGs>("TeamGs", "int")
       .Attr<&AxInstanceChooseLevel::MemberLevelLimit>("MemberLevelLimit", "int")
       .Attr<&AxInstanceChooseLevel::LevelTip>("LevelTip", "std::string const &");
+
+  m.Function<&AxGetInstanceDesc>("AxGetInstanceDesc(int)");
+  m.Function<&AxGetInstanceFailText>("AxGetInstanceFailText(int)");
+  m.Function<&AxGetInstanceSuccessText>("AxGetInstanceSuccessText(int)");
+  m.Function<&AxGetInstanceName>("AxGetInstanceName(int)");
+  m.Function<&AxGetInstanceGoodsUseText>("AxGetInstanceGoodsUseText(int,int)");
+  m.Function<&AxGetInstanceBanner>("AxGetInstanceBanner(int,int)");
+  m.Function<&AxGetInstanceIcon>("AxGetInstanceIcon(int,int,int)");
+  m.Function<&AxLeaveInstance>("AxLeaveInstance()");
+  m.Function<&AxGetInstanceStaticInfo>("AxGetInstanceStaticInfo(int)");
+  m.Function<&AxGetInstanceDynamicInfo>("AxGetInstanceDynamicInfo(int)");
+  m.Function<&AxEnterInstance>("AxEnterInstance()");
+  m.Overloads("AxSetEnterInstanceTime", {ScriptBindFn<&ib::EnterTime1>("AxSetEnterInstanceTime(float)"),
+                                         ScriptBindFn<&ib::EnterTime0>("AxSetEnterInstanceTime()")});
+  m.Function<&AxSetEnterInstanceLevel>("AxSetEnterInstanceLevel(int)");
+  m.Function<&AxInstanceNeedChooseLevel>("AxInstanceNeedChooseLevel(int)");
+  m.Function<&AxGetInstanceMemberId>("AxGetInstanceMemberId(int)");
+  m.Function<&AxGetInstanceMemberCount>("AxGetInstanceMemberCount(int)");
+  m.Function<&AxGetInstanceMemberMapResReady>("AxGetInstanceMemberMapResReady(int)");
+  m.Function<&AxSendInstanceEnterInfoReq>("AxSendInstanceEnterInfoReq(int)");
+  m.Function<&ib::FillReward>("FillInstanceRewardInfo", "FillInstanceRewardInfo(AxInstanceRewardInfo &,int,int)");
+  m.Function<&GetInstanceMapID>("GetInstanceMapID()");
+  m.Function<&ib::SceneTargetById>("AxSetSceneTargetById", "AxSetSceneTargetById(AxIdType,std::string)");
+  m.Function<&ib::SceneTargetByPos>("AxSetSceneTargetByPos", "AxSetSceneTargetByPos(GePoint3,std::string)");
+  m.Function<&AxClearSceneTarget>("AxClearSceneTarget()");
+  m.Function<&AxGetInstanceHWHasReward>("AxGetInstanceHWHasReward(int)");
+
   ScriptBindDeclareVector<AxInstanceChooseLevel, 97612893u>(
       m, {"InstanceChooseLevelVector", "_p_std__vectorT_AxInstanceChooseLevel_t",
           "std::vector< AxInstanceChooseLevel > *", "std::vector< AxInstanceChooseLevel >",
           "std::vector<(AxInstanceChooseLevel)>", "AxInstanceChooseLevel"});
-  m.Function<&AxGetInstanceStaticInfo>("AxGetInstanceStaticInfo(int)");
-  m.Function<&AxInstanceNeedChooseLevel>("AxInstanceNeedChooseLevel(int)");
   m.Function<&AxGetInstanceChooseLevels>("AxGetInstanceChooseLevels(int)");
-  m.Function<&AxGetInstanceDynamicInfo>("AxGetInstanceDynamicInfo(int)");
-  m.Function<&AxGetInstanceMemberCount>("AxGetInstanceMemberCount(int)");
-  m.Function<&AxGetInstanceMemberId>("AxGetInstanceMemberId(int)");
-  m.Function<&AxGetInstanceMemberMapResReady>("AxGetInstanceMemberMapResReady(int)");
-  m.Function<&AxGetInstanceIcon>("AxGetInstanceIcon(int,int,int)");
-  m.Function<&FillReward>("FillInstanceRewardInfo", "FillInstanceRewardInfo(AxInstanceRewardInfo &,int,int)");
 
-  m.Function<&GetInstanceData_IntCount>("GetInstanceData_IntCount()");
-  m.Function<&GetInstanceData_U64Count>("GetInstanceData_U64Count()");
-  m.Function<&GetInstanceData_CustomCount>("GetInstanceData_CustomCount()");
-  m.Function<&DataInt>("GetInstanceData_Int", "GetInstanceData_Int(int)");
-  m.Overloads("SendInstanceReq", {ScriptBindFn<&Req5>("SendInstanceReq(int,int,int,AxIdType,AxIdType)"),
-                                  ScriptBindFn<&Req4>("SendInstanceReq(int,int,int,AxIdType)"),
-                                  ScriptBindFn<&Req3>("SendInstanceReq(int,int,int)"),
-                                  ScriptBindFn<&Req2>("SendInstanceReq(int,int)"),
-                                  ScriptBindFn<&Req1>("SendInstanceReq(int)")});
   // The last run's award: copies of the instance manager's record, its entries copied out.
   m.Class<InstanceAwardItem>("InstanceAwardItem", "_p_InstanceAwardItem", "InstanceAwardItem *")
       .Constructor<>("InstanceAwardItem()")
@@ -111,11 +113,6 @@ void DeclareGameScriptInstanceBindings(ScriptBindModuleDecl& m) {
       .Method<&InstanceAwardInfo::AddPlayer>("AddPlayer", "AddPlayer(InstanceAwardInfo *,InstancePlayerHurtInfo &)")
       .Method<&InstanceAwardInfo::AddItem>("AddItem", "AddItem(InstanceAwardInfo *,InstanceAwardItem &)");
   m.Function<&AxGetInstanceAwardInfo>("AxGetInstanceAwardInfo()");
-
-  m.Function<&AxIsQSZInfoForAllTeam>("AxIsQSZInfoForAllTeam()");
-  m.Function<&AxGetQSZEnterInfoNum>("AxGetQSZEnterInfoNum()");
-  m.Function<&AxGetQSZEnterInfoName>("AxGetQSZEnterInfoName(int)");
-  m.Function<&AxGetQSZEnterInfoLevelNum>("AxGetQSZEnterInfoLevelNum(int)");
 
   m.Class<sClientSwitchDesc>("sClientSwitchDesc", "_p_sClientSwitchDesc", "sClientSwitchDesc *")
       .Constructor<>("sClientSwitchDesc()")

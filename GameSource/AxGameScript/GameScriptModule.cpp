@@ -97,6 +97,8 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptEnvironmentBindings,
     DeclareGameScriptDecorationBindings,
     DeclareGameScriptWorldQueryBindings,
+    DeclareGameScriptInstanceDataBindings,
+    DeclareGameScriptStallBoxBindings,
 };
 
 }  // namespace

@@ -24,7 +24,7 @@ void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptAIBindings(ScriptBindModuleDecl& module);
 // The gold exchange's records, order form and functions; the mall's open-time report.
 void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& module);
-// The auction listings, rules and requests; the stall requests and reads (GameScriptAuctionBindings.cpp).
+// The auction listings, rules and requests; the viewed stall's goods and prices (GameScriptAuctionBindings.cpp).
 void DeclareGameScriptAuctionBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptFarmBindings(ScriptBindModuleDecl& module);
 // The head titles' cast bars, captions, hit-point switch and refresh.
@@ -85,7 +85,7 @@ void DeclareGameScriptAppearanceBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptEquipWorkshopBindings(ScriptBindModuleDecl& module);
 // TimeSpan, DateTime and the server's time as dates (GameScriptDateTimeBindings.cpp).
 void DeclareGameScriptDateTimeBindings(ScriptBindModuleDecl& module);
-// The spam report, soul requests, adult flag and generic instance data (GameScriptChatInstanceBindings.cpp).
+// The spam report, soul requests, adult flag and tower-race notice (GameScriptChatInstanceBindings.cpp).
 void DeclareGameScriptChatInstanceBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptRelationBindings(ScriptBindModuleDecl& module);
@@ -167,9 +167,14 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& module);
 
 // The attach strings and the decorations of characters (GameScriptDecorationBindings.cpp).
 void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& module);
-// Shields, servers, daily missions, the loot roll, map regions, path-list entries and the random
-// delay (GameScriptWorldQueryBindings.cpp).
+// Shields, servers, the loot roll, map regions, path-list entries and the random delay
+// (GameScriptWorldQueryBindings.cpp).
 void DeclareGameScriptWorldQueryBindings(ScriptBindModuleDecl& module);
+// The scripted instance's and the daily missions' data and requests
+// (GameScriptInstanceDataBindings.cpp).
+void DeclareGameScriptInstanceDataBindings(ScriptBindModuleDecl& module);
+// The QSZ entry information, the stall requests and the reward box (GameScriptStallBoxBindings.cpp).
+void DeclareGameScriptStallBoxBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

@@ -1,13 +1,11 @@
 // The role, server and world queries of "GameScript": shields by slot, server names and names
-// with a server, the local-server flag and the leader id, the daily missions' data and request,
-// the pick-up question and the loot roll's answer, map regions (copies), path-list entries
+// with a server, the local-server flag and the leader id, the pick-up question and the loot roll's answer, map regions (copies), path-list entries
 // (copies) and the random delay.
 #include <cstdint>
 #include <string>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportWorldQuery.h"
-#include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -17,20 +15,6 @@ namespace world_query_bindings {
 AxIdType SelfLeaderId() { return AxIdType::FromValue(AxGetSelfLeaderID()); }
 std::string ServerNameById(short id) { return AxGetServerNameByServerId(uint16_t(id)); }
 bool SameServerById(short id) { return AxIsInSameServerWithRoleByServerId(int16_t(id)); }
-
-int MissionInt(int logicId, int index) { return AxGetDailyMissionData_Int(logicId, index); }
-// Both halves all ones outside 0..31.
-AxIdType MissionU64(int logicId, int index) {
-  const auto [low, high] = AxGetDailyMissionData_U64(logicId, index);
-  return AxIdType(low, high);
-}
-CustomData MissionCustom(int logicId, int index) { return AxGetDailyMissionData_Custom(logicId, index); }
-
-void Req6(int l, int r, int p1, int p2, AxIdType b1, AxIdType b2) { SendDailyMissionReq(l, r, p1, p2, b1, b2); }
-void Req5(int l, int r, int p1, int p2, AxIdType b1) { SendDailyMissionReq(l, r, p1, p2, b1); }
-void Req4(int l, int r, int p1, int p2) { SendDailyMissionReq(l, r, p1, p2); }
-void Req3(int l, int r, int p1) { SendDailyMissionReq(l, r, p1); }
-void Req2(int l, int r) { SendDailyMissionReq(l, r); }
 
 // The script sees no result.
 void RollForItem(AxIdType entity, unsigned char discard) { RequestActorRoll(entity, discard); }
@@ -52,18 +36,6 @@ void DeclareGameScriptWorldQueryBindings(ScriptBindModuleDecl& m) {
   m.Function<&wq::SameServerById>("AxIsInSameServerWithRoleByServerId", "AxIsInSameServerWithRoleByServerId(short)");
   m.Function<&AxGetPlayerNameWithServer>("AxGetPlayerNameWithServer(AxIdType,char const *)");
   m.Function<&AxGetPlayerNameWithServerShort>("AxGetPlayerNameWithServerShort(AxIdType,char const *)");
-
-  m.Function<&wq::MissionInt>("AxGetDailyMissionData_Int", "AxGetDailyMissionData_Int(int,int)");
-  m.Function<&wq::MissionU64>("AxGetDailyMissionData_U64", "AxGetDailyMissionData_U64(int,int)");
-  m.Function<&wq::MissionCustom>("AxGetDailyMissionData_Custom", "AxGetDailyMissionData_Custom(int,int)");
-  m.Function<&AxGetActorDailyMissionData_Int>("AxGetActorDailyMissionData_Int(int,int)");
-  m.Function<&AxGetActorDailyMissionData_Temp>("AxGetActorDailyMissionData_Temp(int,int)");
-  m.Overloads("SendDailyMissionReq", {ScriptBindFn<&wq::Req6>("SendDailyMissionReq(int,int,int,int,AxIdType,AxIdType)"),
-                                      ScriptBindFn<&wq::Req5>("SendDailyMissionReq(int,int,int,int,AxIdType)"),
-                                      ScriptBindFn<&wq::Req4>("SendDailyMissionReq(int,int,int,int)"),
-                                      ScriptBindFn<&wq::Req3>("SendDailyMissionReq(int,int,int)"),
-                                      ScriptBindFn<&wq::Req2>("SendDailyMissionReq(int,int)")});
-  m.Function<&GetDailyMissionLastJoinTime>("GetDailyMissionLastJoinTime(int)");
 
   m.Function<&wq::RollForItem>("RequestActorRoll", "RequestActorRoll(AxIdType,unsigned char)");
   m.Function<&IsItemPickNeedQuery>("IsItemPickNeedQuery(unsigned char,id_type,int)");

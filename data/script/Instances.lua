@@ -1,7 +1,7 @@
 -- The sample's wheel instance. F8 (virtual key 119) in the world fires the ferryman's way into it
 -- (his NPC function 4): the client asks for the entry information, and once the server has
 -- answered ("EnterInstanceInfoRsp") the scripts enter (AxEnterInstance). Inside, the wheel's panel
--- (76) shows its count-down; the run's end ("InstanceEnd") is logged. 2 takes the scripts into
+-- (76) shows its count-down; the run's end ("InstanceEnd") and the box it opens are logged. 2 takes the scripts into
 -- the plain instance the same way, whose panel (35) shows its ten minutes; 3, the ferryman's
 -- dialogue open, asks whether to leave it. The treasure event's
 -- inquiry (panel 65) lists its maps of demons and of demon kings in a form of its own.
@@ -77,9 +77,20 @@ function OnInstancePanelText(name, slot, text)
 end
 
 RegisterEvent("EnterInstanceInfoRsp", function(map)
-  Log_Log("Script", 100, "EnterInstanceInfoRsp " .. tostring(map))
+  local info = GameScript.AxGetInstanceDynamicInfo(map)
+  Log_Log("Script", 100, string.format("EnterInstanceInfoRsp %s level %d members %d gear %d", tostring(map),
+    info.iEnterLevel, info.iEnterNum, info.iGSLimit))
   GameScript.AxEnterInstance()
 end)
+
+-- An opened box: its first reward and item, read while this call runs (the lists go right after).
+function AxRewardBoxDrop(rewards, items)
+  local G = GameScript
+  local first = G.AxGetRewardData(0)
+  local item = G.AxGetRewardItem(0)
+  Log_Log("Script", 100, string.format("AxRewardBoxDrop %d %d: reward %d %d %d, item %s", rewards, items, first.type,
+    first.val1, first.val2, item ~= 0 and tostring(G.AxGetItemName(item)) or "none"))
+end
 
 RegisterEvent("InstanceEnd", function()
   Log_Log("Script", 100, "InstanceEnd")

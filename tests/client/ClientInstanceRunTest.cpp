@@ -7,7 +7,8 @@ namespace clientrun {
 // the entry information asked for (2186) and answered (2187), the scripts enter (2113), the server
 // switches the logic map to the wheel (2157) with its count-down and one wheel sync; the wheel's
 // panel (76) shows its time, and the run's result
-// (964 bytes) ends it ("InstanceEnd") before the way back hides the form. The way back's transfer
+// (964 bytes) ends it ("InstanceEnd") and opens a box (2177), which the scripts read in their
+// "AxRewardBoxDrop", before the way back hides the form. The way back's transfer
 // screen stays until the sample map's characters are made again, so none is made after it closes
 // (making them froze the world for more than a second).
 TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsResult) {
@@ -34,7 +35,7 @@ TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsR
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(InOrder(log, {"sample_server: the instance 1101's entry information is asked for and answered (2187)",
                             "sample_server: the role enters the wheel instance by script",
-                            "sample_server: the wheel instance ends: its result (964 bytes) and the way back (2157)"}))
+                            "sample_server: the wheel instance ends: its result (964 bytes), a box (2177) and the way back (2157)"}))
       << log;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 AxSendInstanceEnterInfoReq 1101",
                                  "[Script] 100 EnterInstanceInfoRsp 1101",
@@ -42,6 +43,15 @@ TEST_F(ClientRunTest, TheWheelInstanceIsEnteredByScriptCountsDownAndEndsWithItsR
       << r.output;
   EXPECT_EQ(CountOf(r.output, "[Script] 100 InstanceEnd"), 1u) << r.output;
   EXPECT_EQ(r.output.find("SingleInstanceEnd"), std::string::npos) << "a team instance of up to five" << r.output;
+  // The scripts read the answer's level and members, and the box the end opens while its call runs.
+  EXPECT_NE(r.output.find("[Script] 100 EnterInstanceInfoRsp 1101 level 1 members 1 gear 0"), std::string::npos)
+      << r.output;
+  const std::string box = "[Script] 100 AxRewardBoxDrop 1 1: reward 0 120 0, item ";
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 InstanceEnd", box})) << r.output;
+  const size_t boxAt = r.output.find(box);
+  ASSERT_NE(boxAt, std::string::npos) << r.output;
+  const std::string item = r.output.substr(boxAt + box.size(), r.output.find('\n', boxAt) - boxAt - box.size());
+  EXPECT_TRUE(!item.empty() && item != "none" && item != "nil") << item;
   // Leaving the wheel: the ferryman comes back under the screen, and nothing is made after it.
   const size_t ended = r.output.find("[Script] 100 InstanceEnd");
   const size_t closed = r.output.find(screenClosed, ended);
@@ -76,7 +86,7 @@ TEST_F(ClientRunTest, TheFerrymansInstanceFunctionEntersTheWheelInstanceByNpc) {
   EXPECT_TRUE(InOrder(log, {"sample_server: npc talk", "sample_server: message 2186 received",
                             "sample_server: the instance 1101's entry information is asked for and answered (2187)",
                             "sample_server: message 2119 received", "sample_server: the role enters the wheel instance by NPC",
-                            "sample_server: the wheel instance ends: its result (964 bytes) and the way back (2157)"}))
+                            "sample_server: the wheel instance ends: its result (964 bytes), a box (2177) and the way back (2157)"}))
       << log;
   EXPECT_EQ(log.find("sample_server: message 2113 received"), std::string::npos) << log;
   EXPECT_EQ(CountOf(log, "sample_server: message 2186 received"), 1u) << log;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GameSource/AxGameScript/export/AxExportAction.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/AxScene.h"
 #include "GameSource/ZQGameLib/session/AxSceneManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -99,19 +100,22 @@ int AxGetQSZEnterInfoNum() {
   NiPointer<AxInstanceManager> m = HeldManager();
   return m ? int(QszEntries(m->GetTeamQszInfo())) : 0;
 }
+// Entries are told apart by 0..4 alone: past the count they read what the answer holds there.
 const char* AxGetQSZEnterInfoName(int index) {
   static thread_local std::string name;
   name.clear();
   NiPointer<AxInstanceManager> m = HeldManager();
-  if (!m || index < 0 || size_t(index) >= QszEntries(m->GetTeamQszInfo())) return "";
-  const TEAM_QSZ_INFO& entry = m->GetTeamQszInfo().team_info[index];
+  const TEAM_QSZ_RSP* info = m ? &m->GetTeamQszInfo() : nullptr;
+  if (!info || index < 0 || size_t(index) >= std::size(info->team_info)) return "";
+  const TEAM_QSZ_INFO& entry = info->team_info[index];
   name.assign(entry.name, strnlen(entry.name, sizeof entry.name));
   return name.c_str();
 }
 int AxGetQSZEnterInfoLevelNum(int index) {
   NiPointer<AxInstanceManager> m = HeldManager();
-  if (!m || index < 0 || size_t(index) >= QszEntries(m->GetTeamQszInfo())) return 0;
-  return m->GetTeamQszInfo().team_info[index].max_qsz_level;
+  const TEAM_QSZ_RSP* info = m ? &m->GetTeamQszInfo() : nullptr;
+  if (!info || index < 0 || size_t(index) >= std::size(info->team_info)) return 0;
+  return info->team_info[index].max_qsz_level;
 }
 
 const char* AxGetInstanceGoodsUseText(int mapId, int level) {
@@ -156,6 +160,7 @@ InstanceChooseLevelVector AxGetInstanceChooseLevels(int mapId) {
     level.Level = row->band[0];
     level.TeamGs = row->band[1];
     level.MemberLevelLimit = row->band[2];
+    level.LevelTip = GeDataTableBase::TextAt(row->tip);
     levels.push_back(std::move(level));
   }
   return levels;
@@ -165,7 +170,8 @@ AxInstanceDynamicInfo AxGetInstanceDynamicInfo(int mapId) {
   NiPointer<AxInstanceManager> m = HeldManager();
   if (!m || m->GetEnterInfo().map_id != mapId) return info;
   info.iEnterLevel = m->GetEnterInfo().instance_level;
-  info.iEnterNum = m->GetEnterInfo().member_count;
+  // The answer holds five entries: a larger count reads five.
+  info.iEnterNum = std::min<int32_t>(m->GetEnterInfo().member_count, int32_t(std::size(m->GetEnterInfo().member_info)));
   info.iGSLimit = m->GetEnterInfo().instance_gs_limit;
   return info;
 }
@@ -184,7 +190,7 @@ bool AxGetInstanceMemberMapResReady(int member) {
 
 AxInstanceRewardInfo AxGetInstanceIcon(int mapId, int level, int reward) {
   AxInstanceRewardInfo info;
-  if (reward < 1 || reward > 6 || !HeldManager()) return info;
+  if (reward < 1 || reward > 6 || !GetItemManager()) return info;
   const tagres_instance_info* row = InstanceRow(mapId, level);
   if (row) FillInstanceRewardInfo(info, row->rewards[2 * (reward - 1)], row->rewards[2 * (reward - 1) + 1]);
   return info;

@@ -25,9 +25,9 @@ int GetInstanceMapID();
 InstanceAwardInfo AxGetInstanceAwardInfo();
 // True outside the world.
 bool AxIsQSZInfoForAllTeam();
-// The entries the record holds (at most 5).
+// The entries the record names (at most the 5 it holds).
 int AxGetQSZEnterInfoNum();
-// Entry from 0; "" or 0 outside the entries.
+// Entry 0..4 whatever the count (zeros before an answer); "" or 0 for another index.
 const char* AxGetQSZEnterInfoName(int index);
 int AxGetQSZEnterInfoLevelNum(int index);
 
@@ -58,14 +58,15 @@ AxInstanceStaticInfo AxGetInstanceStaticInfo(int mapId);
 bool AxInstanceNeedChooseLevel(int mapId);
 // Table 32's rows of the instance, in table order.
 InstanceChooseLevelVector AxGetInstanceChooseLevels(int mapId);
-// The last entry answer's values when it was for the map; zeros otherwise.
+// The last entry answer's values when it was for the map (a member count above 5 reads 5); zeros
+// otherwise.
 AxInstanceDynamicInfo AxGetInstanceDynamicInfo(int mapId);
 // Members of the last entry answer, from 1; 0 or false outside 1..its count (at most 5).
 int AxGetInstanceMemberCount(int member);
 AxIdType AxGetInstanceMemberId(int member);
 bool AxGetInstanceMemberMapResReady(int member);
 // Reward pair 1..6 of the instance's row at the level, filled by FillInstanceRewardInfo; an
-// invalid record otherwise.
+// invalid record otherwise or without the item manager.
 AxInstanceRewardInfo AxGetInstanceIcon(int mapId, int level, int reward);
 
 // 5117 (36 bytes): 1, the current map, the three ints, the two ids; nothing without a network.

@@ -41,18 +41,18 @@ void AxSetTargetId(AxIdType id) {
   if (ManPlayer* player = GetMainPlayer()) player->SetTarget(id.ToValue(), false);
 }
 
-void AxSetSceneTargetById(AxIdType id, const char* arrowModel) {
+void AxSetSceneTargetById(AxIdType id, const std::string& arrowModel) {
   ManPlayer* player = GetMainPlayer();
+  if (!player) return;
   const uint64_t target = id.ToValue();
-  const Unit* unit = player ? FindAnyUnitById(target) : nullptr;
-  if (!unit) return;
-  player->SetSceneTarget(new NormalSceneTarget(target, unit->GetPosition(), arrowModel ? arrowModel : ""));
+  const Unit* unit = FindAnyUnitById(target);
+  player->SetSceneTarget(new NormalSceneTarget(target, (unit ? unit : player)->GetPosition(), arrowModel));
 }
 
-void AxSetSceneTargetByPos(const GePoint3& position, const char* arrowModel) {
+void AxSetSceneTargetByPos(const GePoint3& position, const std::string& arrowModel) {
   ManPlayer* player = GetMainPlayer();
   if (!player || !std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
-  player->SetSceneTarget(new NormalSceneTarget(SceneTarget::kPointTargetId, position, arrowModel ? arrowModel : ""));
+  player->SetSceneTarget(new NormalSceneTarget(SceneTarget::kPointTargetId, position, arrowModel));
 }
 
 void AxClearSceneTarget() {

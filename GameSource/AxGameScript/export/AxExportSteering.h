@@ -4,6 +4,7 @@
 // calls one operation; a missing object does nothing. Main thread only.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
@@ -13,10 +14,11 @@
 // ---- moving and targeting
 void AxPickNearestTarget();
 void AxSetTargetId(AxIdType id);
-// The local player's scene target arrow (the text names the arrow's model): at the unit in view
-// with the id, or at a point (unknown ids and points that are not finite are ignored); cleared.
-void AxSetSceneTargetById(AxIdType id, const char* arrowModel);
-void AxSetSceneTargetByPos(const GePoint3& position, const char* arrowModel);
+// The local player's scene target arrow (the file names the arrow's model): at the unit with the
+// id (a unit not known yet starts at the player's own place and is followed once it shows), or at
+// a point (points that are not finite are ignored); cleared.
+void AxSetSceneTargetById(AxIdType id, const std::string& arrowModel);
+void AxSetSceneTargetByPos(const GePoint3& position, const std::string& arrowModel);
 void AxClearSceneTarget();
 // False without the main player, the character in view, its NPC record, or for an NPC record of a
 // kind other than 2; otherwise targets it, walks to it (not while the player's action state is 6

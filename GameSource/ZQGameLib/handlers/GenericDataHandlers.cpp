@@ -11,7 +11,8 @@ namespace {
 using Block = GenericDataBlock;
 static_assert(sizeof(GENERIC_SC_FULL_DATA) == Block::kSize && offsetof(GENERIC_SC_FULL_DATA, data_u64) == Block::kU64sAt &&
               offsetof(GENERIC_SC_FULL_DATA, data_custom) == Block::kCustomsAt &&
-              sizeof(GERNERIC_CUSTOM) == Block::kCustomSize && offsetof(GERNERIC_CUSTOM, int1) == 24);
+              sizeof(GERNERIC_CUSTOM) == Block::kCustomSize && offsetof(GERNERIC_CUSTOM, int1) == 24 &&
+              offsetof(GERNERIC_CUSTOM, int2) == 28);
 static_assert(sizeof(GENERIC_SC_FULL_SYNC) == generic_sync::kFullSize &&
               offsetof(GENERIC_SC_FULL_SYNC, data) == generic_sync::kData);
 static_assert(offsetof(GENERIC_SC_SPLIT_SYNC, num) == generic_sync::kNum &&

@@ -13,7 +13,8 @@ namespace {
 static_assert(sizeof(SCENE_BOX_DROP_RESULT) == box_drop::kSize && offsetof(SCENE_BOX_DROP_RESULT, item_num) == box_drop::kItemNum &&
               offsetof(SCENE_BOX_DROP_RESULT, box_item) == box_drop::kItems &&
               offsetof(SCENE_BOX_DROP_RESULT, box_misc) == box_drop::kMisc &&
-              offsetof(SCENE_BOX_DROP_RESULT, merge) == box_drop::kMerge);
+              offsetof(SCENE_BOX_DROP_RESULT, merge) == box_drop::kMerge &&
+              offsetof(BOX_DROP_MERGE, curr_idx) == 0 && offsetof(BOX_DROP_MERGE, count) == 4);
 static_assert(offsetof(BOX_DROP_MISC, money) == box_drop::kMoney && offsetof(BOX_DROP_MISC, camps) == box_drop::kCamps &&
               offsetof(BOX_DROP_MISC, camp_pres) == box_drop::kCampPrestige && offsetof(BOX_DROP_MISC, sk_exp) == box_drop::kSoulExp);
 const uint8_t* MallBodyBytes(const void* body) { return static_cast<const uint8_t*>(body); }

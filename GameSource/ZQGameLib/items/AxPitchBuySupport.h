@@ -85,7 +85,8 @@ std::string FormatPitchSaleText(uint32_t time, const std::string& buyer, int64_t
 namespace AxPitchOperation {
 enum : int32_t { RESULT_NET_FAIL = -2, RESULT_FAIL = -1, RESULT_OK = 0 };
 
-// The name's first 20 bytes (cut on a character boundary); at most 18 items, each with a price.
+// The name's first 20 bytes (cut on a character boundary); at most 18 items (the scripts'
+// MaxPitchSlot), each with a price; a longer list or fewer prices are refused, nothing sent.
 int32_t StartPitch(const char* name, const std::vector<client_id_type>& items, const std::vector<AxIdType>& prices);
 int32_t StopPitch();
 int32_t RequestPitchData(AxIdType owner);

@@ -22,6 +22,8 @@ InstanceManagerSource g_instanceManagerSource = nullptr;
 
 enum InstanceKind : int32_t { kWheel = 1, kCrystalTower = 2, kTower = 4, kQuestTrace = 5, kQsz = 7 };
 enum RewardType : int32_t { kRewardEquip = 0, kRewardGoods = 1, kRewardMoney = 2, kRewardExp = 3 };
+// The teleport application of the enter and leave requests: none (TP_APP_ID_NONE).
+constexpr int32_t kTpAppNone = 0;
 
 // A request body written field by field.
 class RequestBytes {
@@ -100,18 +102,24 @@ void AxInstanceManager::EnterInstance() {
     SendEnterInstanceByNpcReq();
     return;
   }
-  RequestBytes(sizeof(INSTANCE_WAYPOINT)).Send(SCENE_MSGID_ENTER_INSTANCE_REQ);
+  RequestBytes(sizeof(INSTANCE_WAYPOINT))
+      .Put(offsetof(INSTANCE_WAYPOINT, app_id), uint32_t(kTpAppNone), 4)
+      .Send(SCENE_MSGID_ENTER_INSTANCE_REQ);
 }
 
 void AxInstanceManager::LeaveInstance() {
-  if (IsInInstanceMap()) RequestBytes(sizeof(INSTANCE_WAYPOINT)).Send(SCENE_MSGID_LEAVE_INSTANCE_REQ);
+  if (!IsInInstanceMap()) return;
+  RequestBytes(sizeof(INSTANCE_WAYPOINT))
+      .Put(offsetof(INSTANCE_WAYPOINT, app_id), uint32_t(kTpAppNone), 4)
+      .Send(SCENE_MSGID_LEAVE_INSTANCE_REQ);
 }
 
 void AxInstanceManager::SendEnterInstanceByNpcReq() {
   RequestBytes(sizeof(ENTER_INSTANCE_BY_NPC_REQ))
       .Put(offsetof(ENTER_INSTANCE_BY_NPC_REQ, npc_rid), npcEnterId, 8)
       .Put(offsetof(ENTER_INSTANCE_BY_NPC_REQ, func_id), uint32_t(npcEnterFunc), 4)
-      .Put(offsetof(ENTER_INSTANCE_BY_NPC_REQ, dyna_data), uint32_t(chooseLevel), 4)
+      .Put(offsetof(ENTER_INSTANCE_BY_NPC_REQ, dyna_data) + offsetof(ENTER_INSTANCE_DYNA_DATA, choose_level),
+           uint32_t(chooseLevel), 4)
       .Send(SCENE_MSGID_ENTER_INSTANCE_BY_NPC_REQ);
 }
 

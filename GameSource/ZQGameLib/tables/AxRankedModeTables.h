@@ -148,11 +148,14 @@ struct tagRES_INSTANCE_CUSTOM_REWARD_TIP {
                               &tagRES_INSTANCE_CUSTOM_REWARD_TIP::tip>;
 };
 
-// A choosable level band of an instance (table 32).
+// A choosable level of an instance (table 32): the level, the team's gear score, the members'
+// level limit, and the level's tip.
 struct tagRES_INSTANCE_CHOOSE_LEVEL {
   int32_t instanceId;
-  int32_t band[4];
-  using Fields = GeRbinFields<&tagRES_INSTANCE_CHOOSE_LEVEL::instanceId, &tagRES_INSTANCE_CHOOSE_LEVEL::band>;
+  int32_t band[3];
+  GeRbinText tip;
+  using Fields = GeRbinFields<&tagRES_INSTANCE_CHOOSE_LEVEL::instanceId, &tagRES_INSTANCE_CHOOSE_LEVEL::band,
+                              &tagRES_INSTANCE_CHOOSE_LEVEL::tip>;
 };
 
 // An instance with a talk reward (table 35).

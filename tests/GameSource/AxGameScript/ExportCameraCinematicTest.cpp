@@ -23,6 +23,7 @@
 #include "GameSource/AxGameScript/export/AxExportInstance.h"
 #include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
 #include "GameSource/ZQGameLib/items/AxGoldExchangeSupport.h"
+#include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/AxSceneManager.h"
 #include "GameSource/ZQGameLib/session/CinematicSingletons.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
@@ -57,9 +58,14 @@ namespace fs = std::filesystem;
 constexpr int32_t kInstance = 1201;
 constexpr int32_t kCustomReward = 88;
 
-// An instance manager in the world.
+// An instance manager and an item manager in the world.
 struct InstanceWorld : MainWorldState {
-  InstanceWorld() { m_instances = new AxInstanceManager(); }
+  InstanceWorld() {
+    m_instances = new AxInstanceManager();
+    SetItemManager(&items);
+  }
+  ~InstanceWorld() override { SetItemManager(nullptr); }
+  ZQItemManager items;
 };
 
 // Scene rules in the world, a map entered.

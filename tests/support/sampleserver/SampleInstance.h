@@ -3,11 +3,11 @@
 // puts the wheel (a trigger entity of the sample's wheel row) in view behind the spawn point,
 // starts its 90-second count-down (5051 kind 2) and spins the wheel onto slot 7 (5051 kind 1). Six
 // seconds later (with held steps, on the word "wheel-end") the run's result (2115, the role first
-// with its rewards), the wheel out of view and the way back to the sample map (2157) follow.
-// The plain instance (map 1102), entered by script once its entry information came, switches the
-// logic map there (2157) and starts its ten-minute count-down (2122); the role stays in it. On
-// the word "qsz" the role goes to the QSZ instance (map 1103, 2157), its ten minutes (2122) and its
-// counter at 3 of 8 (5073 kind 2) follow.
+// with its rewards), the box it opens (2177: experience and one item), the wheel out of view and
+// the way back to the sample map (2157) follow. The plain instance (map 1102), entered by script
+// once its entry information came, switches the logic map there (2157) and starts its ten-minute
+// count-down (2122); the role stays in it. On the word "qsz" the role goes to the QSZ instance
+// (map 1103, 2157), its ten minutes (2122) and its counter at 3 of 8 (5073 kind 2) follow.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -109,6 +109,23 @@ inline Bytes ResultBody(uint64_t role, const char* roleName) {
   return serverpkt::BodyOf(r);
 }
 
+// The box the run's end opens (2177): 120 experience and one of the sample's goods, a box alone.
+constexpr int32_t kBoxExp = 120;
+constexpr uint64_t kBoxItemId = 0x0009000000000177ull;
+inline Bytes BoxDropBody() {
+  SCENE_BOX_DROP_RESULT r{};
+  r.gi_type = 1;
+  r.item_num = 1;
+  r.box_item[0].item_type = 2;  // goods (normal_goods)
+  r.box_item[0].item_type_id = uint32_t(rbin::kSampleShortcutGoods);
+  r.box_item[0].item_guid = kBoxItemId;
+  r.box_item[0].item_data.normal_goods.stack_count = 1;
+  r.box_misc.exp = kBoxExp;
+  r.merge.curr_idx = 1;
+  r.merge.count = 1;
+  return serverpkt::BodyOf(r);
+}
+
 // The treasure event's all-maps block (5081 kind 1): demons on the sample map's first line, a
 // demon king on its second.
 inline Bytes HdbzAllMapsBody() {
@@ -184,9 +201,11 @@ public:
   std::vector<Bytes> Due(uint64_t role, const char* roleName, double now, bool held = false, bool said = false) {
     if (m_endAt.load() < 0.0 || m_ended || (held ? !said : now < m_endAt.load())) return {};
     m_ended = true;
-    std::printf("sample_server: the wheel instance ends: its result (964 bytes) and the way back (2157)\n");
+    std::printf(
+        "sample_server: the wheel instance ends: its result (964 bytes), a box (2177) and the way back (2157)\n");
     std::fflush(stdout);
     return {serverpkt::Merged({{SCENE_MSGID_NOTIFY_INSTANCE_RESULT, ResultBody(role, roleName)},
+                               {SCENE_MSGID_BOX_DROP_SYNC, BoxDropBody()},
                                {SCENE_MSGID_OBJECT_INFO_RSP, viewsync::Leave(sampleworld::kMapGroup, 26, {kWheelId})},
                                {SCENE_MSGID_SWITCH_LOGIC_MAP, SwitchBody(role, rbin::kSampleMapId, m_x, m_y)}})};
   }
