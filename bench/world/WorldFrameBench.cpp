@@ -123,9 +123,12 @@ struct Figures {
   double groundCpuMs = 0;
   double noDrawMs = 0;      // wall time of a frame with no draw drawn
   double noDrawCpuMs = 0;
+  double replayMs = 0;      // wall time of a world frame's recorded GL calls issued again
+  double replayCpuMs = 0;
   // Medians over the blocks of the ratio of each block's world frames to the blocks of the other
   // kind beside them (0: not measured).
-  double xClear = 0, xClearCpu = 0, xGround = 0, xGroundCpu = 0, xNoDraw = 0, uiShare = 0, uiShareCpu = 0;
+  double xClear = 0, xClearCpu = 0, xGround = 0, xGroundCpu = 0, xNoDraw = 0, uiShare = 0, uiShareCpu = 0,
+         xReplay = 0, xReplayCpu = 0;
 };
 
 double Median(std::vector<double> values) {
@@ -297,9 +300,23 @@ Figures MeasureWorldFrames(bool draw, int frames, int crowd) {
     device->Present(nullptr, nullptr, nullptr, nullptr);
     if (draw) pt::D3D9Finish(device);
   };
+  // The frame's drawing alone: the GL calls of one world frame kept and issued again by a flat loop,
+  // without the client's, the device's or the backend's work (a frame that made or deleted an
+  // object cannot be repeated: the next one is tried).
+  bool replays = false;
+  for (int i = 0; draw && !replays && i < 5; ++i) {
+    pt::D3D9RecordNextFrame(device);
+    worldFrame();
+    replays = pt::D3D9ReplayRecordedFrame(device);
+    pt::D3D9Finish(device);
+  }
+  auto replayFrame = [&] {
+    pt::D3D9ReplayRecordedFrame(device);
+    pt::D3D9Finish(device);
+  };
   GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
   // Blocks of each kind of frame alternate, so that all meet the same machine load: the world, a
-  // clear only, the world without its interface, only the ground, no draw.
+  // clear only, the world without its interface, only the ground, no draw, the world's calls replayed.
   const int run = 5;
   struct Block {
     double wall = 0, cpu = 0;
@@ -312,9 +329,9 @@ Figures MeasureWorldFrames(bool draw, int frames, int crowd) {
     b.cpu = CpuNow() - startCpu;
     return b;
   };
-  enum { kWorld, kClear, kBare, kGround, kNoDraw, kKinds };
+  enum { kWorld, kClear, kBare, kGround, kNoDraw, kReplay, kKinds };
   std::array<Block, kKinds> sum{};
-  std::array<std::vector<double>, 7> ratios;  // the Figures' medians, in their order
+  std::array<std::vector<double>, 9> ratios;  // the Figures' medians, in their order
   int blocks = 0;
   uint64_t draws = 0;
   for (int done = 0; done < frames; done += run, ++blocks) {
@@ -336,6 +353,10 @@ Figures MeasureWorldFrames(bool draw, int frames, int crowd) {
       b[kNoDraw] = timed(worldFrame);
       pt::D3D9DrawOnly(device, "");
     }
+    if (replays) {
+      b[kReplay] = timed(replayFrame);
+      worldFrame();  // sets again all the replay left in the context
+    }
     for (int k = 0; k < kKinds; ++k) sum[k].wall += b[k].wall, sum[k].cpu += b[k].cpu;
     auto ratio = [&](int index, double over, double under) {
       if (under > 0) ratios[index].push_back(over / under);
@@ -345,6 +366,8 @@ Figures MeasureWorldFrames(bool draw, int frames, int crowd) {
     ratio(2, b[kWorld].wall, b[kGround].wall);
     ratio(3, b[kWorld].cpu, b[kGround].cpu);
     ratio(4, b[kNoDraw].wall, b[kClear].wall);
+    ratio(7, b[kWorld].wall, b[kReplay].wall);
+    ratio(8, b[kWorld].cpu, b[kReplay].cpu);
     if (b[kBare].wall > 0) {
       ratios[5].push_back(std::max(0.0, b[kWorld].wall - b[kBare].wall) / b[kWorld].wall);
       ratios[6].push_back(std::max(0.0, b[kWorld].cpu - b[kBare].cpu) / b[kWorld].cpu);
@@ -362,7 +385,10 @@ Figures MeasureWorldFrames(bool draw, int frames, int crowd) {
   f.groundCpuMs = sum[kGround].cpu / n * 1e3;
   f.noDrawMs = sum[kNoDraw].wall / n * 1e3;
   f.noDrawCpuMs = sum[kNoDraw].cpu / n * 1e3;
-  double* medians[] = {&f.xClear, &f.xClearCpu, &f.xGround, &f.xGroundCpu, &f.xNoDraw, &f.uiShare, &f.uiShareCpu};
+  f.replayMs = sum[kReplay].wall / n * 1e3;
+  f.replayCpuMs = sum[kReplay].cpu / n * 1e3;
+  double* medians[] = {&f.xClear,  &f.xClearCpu,  &f.xGround, &f.xGroundCpu, &f.xNoDraw,
+                       &f.uiShare, &f.uiShareCpu, &f.xReplay, &f.xReplayCpu};
   for (size_t i = 0; i < ratios.size(); ++i) *medians[i] = Median(ratios[i]);
   f.ok = 1;
   return f;
@@ -409,6 +435,18 @@ void Report(benchmark::State& state, const Figures& f) {
     // the interface beside it, the median of the blocks
     state.counters["ui_share"] = f.uiShare;
     state.counters["ui_share_cpu"] = f.uiShareCpu;
+  }
+  if (f.replayCpuMs > 0) {
+    // The fair baseline of ms_world_frame_cpu (through OpenGL): the same frame's GL calls, recorded
+    // once and issued again by a flat loop, so the same triangles and pixels drawn by the driver
+    // with no work of the client, the device or the backend; each block of world frames against
+    // the block of replays beside it, the median of the blocks. aim: x_replayed_frame_cpu at most
+    // 1.15 (the client's own work at most 15 % over the drawing it asks for).
+    state.counters["ms_replayed_frame"] = f.replayMs;
+    state.counters["ms_replayed_frame_cpu"] = f.replayCpuMs;
+    state.counters["x_replayed_frame"] = f.xReplay;
+    state.counters["x_replayed_frame_cpu"] = f.xReplayCpu;
+    state.counters["ms_own_cpu"] = f.worldCpuMs - f.replayCpuMs;  // a figure: the client's CPU a frame
   }
 }
 

@@ -808,6 +808,22 @@ class Effect final : public BaseEffect<ID3DXEffect> {
     int* ints = integers ? u.ints.data() + u.first[k] : nullptr;
     if (integers) std::fill(ints, ints + words, 0);
     else std::fill(floats, floats + words, 0.0f);
+    if (!integers && v.type == D3DXPT_FLOAT && size_t{elements} * per <= v.words.size()) {
+      // Float parameters (bone palettes among them) whose elements are all there, checked once:
+      // each register reads its words straight, as the matrix's shape picks them.
+      for (uint32_t e = 0; e < elements; ++e) {
+        const uint32_t* in = v.words.data() + size_t{e} * per;
+        for (uint32_t reg = 0; reg < perElement; ++reg) {
+          const size_t target = size_t{e} * perElement + reg;
+          if (target >= c.registerCount) break;
+          for (uint32_t k4 = 0; k4 < 4; ++k4) {
+            const uint32_t r = columns ? k4 : rows ? reg : 0, col = columns ? reg : k4;
+            if (r < v.rows && col < v.columns) std::memcpy(&floats[target * 4 + k4], &in[size_t{r} * v.columns + col], 4);
+          }
+        }
+      }
+      return;
+    }
     for (uint32_t e = 0; e < elements; ++e) {
       for (uint32_t reg = 0; reg < perElement; ++reg) {
         size_t target = size_t{e} * perElement + reg;

@@ -16,6 +16,11 @@ constexpr int kOtherSecond[3] = {2, 0, 1};
 
 float SignOf(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
 
+// std::fmin and std::fmax (a NaN gives way to the other value), without the library calls the
+// compiler makes for them.
+float Lesser(float a, float b) { return a < b ? a : (b == b ? b : a); }
+float Greater(float a, float b) { return a > b ? a : (b == b ? b : a); }
+
 // The quantities of the 13 axes. Edge axis (i, j) is Ai × Ej, with E2 = E1 - E0 (its values the
 // differences of those of E0 and E1).
 struct BoxTriangle {
@@ -79,8 +84,8 @@ bool NiBoxTriTest(float time, const NiBoundingVolume& box, const GePoint3& veloc
   bool separated = false;
   for (int i = 0; i < 3; ++i) {
     const float p = b.m_akAxis[i].Dot(q.d);
-    const float lo = p + std::fmin(0.0f, std::fmin(q.ae[i][0], q.ae[i][1]));
-    const float hi = p + std::fmax(0.0f, std::fmax(q.ae[i][0], q.ae[i][1]));
+    const float lo = p + Lesser(0.0f, Lesser(q.ae[i][0], q.ae[i][1]));
+    const float hi = p + Greater(0.0f, Greater(q.ae[i][0], q.ae[i][1]));
     separated |= separates(a[i], p, lo, hi, b.m_akAxis[i].Dot(q.w));
   }
   if (separated) return false;
@@ -88,7 +93,7 @@ bool NiBoxTriTest(float time, const NiBoundingVolume& box, const GePoint3& veloc
     for (int j = 0; j < 3; ++j) {
       float r, p, offset;
       q.EdgeAxis(b, i, j, r, p, offset);
-      const float lo = p + std::fmin(0.0f, offset), hi = p + std::fmax(0.0f, offset);
+      const float lo = p + Lesser(0.0f, offset), hi = p + Greater(0.0f, offset);
       separated |= separates(r, p, lo, hi, q.lw[i][j]);
     }
   }

@@ -748,6 +748,11 @@ class DrawBackend {
   // From the next draw on, only draws whose kind (as the backend names it) holds the text are
   // drawn; empty: all. For measuring one pass of a frame against the whole in one process.
   virtual void DrawOnly(const std::string& kindText) { (void)kindText; }
+  // Keeps the drawing calls from now to the end of the next Present; ReplayRecordedFrame issues
+  // them again as they were, without the device's or the backend's own work (false when none are
+  // kept or they cannot be repeated). For measuring a frame against its drawing alone.
+  virtual void RecordNextFrame() {}
+  virtual bool ReplayRecordedFrame() { return false; }
   // Returns once the drawing queued so far is done.
   virtual void Finish() {}
 };

@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "platform/d3d9/device/D3D9Internal.h"
+#include "platform/d3d9/gl/CallRecorder.h"
 #include "platform/d3d9/gl/FixedFunction.h"
 #include "platform/d3d9/gl/GlApi.h"
 #include "platform/d3d9/gl/ProgramCache.h"
@@ -441,7 +442,7 @@ struct UnitState {
 class GlBackend final : public DrawBackend {
  public:
   GlBackend(Device& device, const Api& api, std::unique_ptr<Context> context)
-      : device_(device), gl_(api), context_(std::move(context)), serial_(NextSerial()) {}
+      : device_(device), gl_(api), real_(api), context_(std::move(context)), serial_(NextSerial()) {}
   ~GlBackend() override;
   bool Start(std::string& reason);
 
@@ -452,6 +453,8 @@ class GlBackend final : public DrawBackend {
   bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) override;
   void Finish() override;
   void DrawOnly(const std::string& kindText) override { drawOnly_ = kindText; }
+  void RecordNextFrame() override;
+  bool ReplayRecordedFrame() override;
 
   enum class Kind { kTexture, kBuffer };
   void Bury(Kind kind, GLuint name) {
@@ -531,7 +534,9 @@ class GlBackend final : public DrawBackend {
   void SetUniforms(const Program& p, const FixedFunctionKey& key);
 
   Device& device_;
-  const Api& gl_;
+  Api gl_;  // real_'s entries, or a recorder's while it records a frame
+  const Api& real_;
+  std::unique_ptr<gl::CallRecorder> recorder_;
   std::unique_ptr<Context> context_;
   uint64_t serial_;
   bool s3tc_ = false;
@@ -1071,6 +1076,12 @@ void GlBackend::Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR colo
 
 void GlBackend::Present() {
   Scope scope(*this, "Present", true);
+  struct EndRecording {
+    GlBackend& b;
+    ~EndRecording() {
+      if (b.recorder_ && b.recorder_->Active()) b.recorder_->Stop(), b.gl_ = b.real_;
+    }
+  } endRecording{*this};
   Surface* back = device_.BackBuffer(0);
   if (!back) return;
   Attachment a;
@@ -1156,6 +1167,30 @@ void GlBackend::WriteCosts() {
                  double(c.fragments) / frames / pixels, kind.c_str());
   }
   std::fclose(file);
+}
+
+void GlBackend::RecordNextFrame() {
+  Scope scope(*this, "RecordNextFrame");
+  gl_ = real_;
+  recorder_.reset();
+  recorder_ = std::make_unique<gl::CallRecorder>(real_);
+  gl_ = recorder_->Recording();
+}
+
+bool GlBackend::ReplayRecordedFrame() {
+  Scope scope(*this, "ReplayRecordedFrame");
+  if (!recorder_ || recorder_->Active() || !recorder_->Complete()) return false;
+  const bool replayed = recorder_->Replay(real_);
+  // The context now holds the recorded frame's last state: what the backend keeps of the state
+  // it set is forgotten, so that the next draw sets all of it.
+  statesApplied_ = false;
+  attribsBound_ = false;
+  usedProgram_ = 0;
+  activeUnit_ = -1;
+  for (UnitState& u : units_) u = UnitState{};
+  for (std::vector<uint8_t>& sent : sentRegisters_) sent.clear();
+  for (Attachment& at : attached_) at = Attachment{};
+  return replayed;
 }
 
 void GlBackend::Finish() {

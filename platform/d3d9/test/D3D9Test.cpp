@@ -324,6 +324,20 @@ bool D3D9Finish(IDirect3DDevice9* device) {
   return true;
 }
 
+bool D3D9RecordNextFrame(IDirect3DDevice9* device) {
+  Device* d = DeviceOf(device);
+  DrawBackend* backend = d ? d->Backend() : nullptr;
+  if (!backend) return false;
+  backend->RecordNextFrame();
+  return true;
+}
+
+bool D3D9ReplayRecordedFrame(IDirect3DDevice9* device) {
+  Device* d = DeviceOf(device);
+  DrawBackend* backend = d ? d->Backend() : nullptr;
+  return backend && backend->ReplayRecordedFrame();
+}
+
 void D3D9HideEgl(bool hide) {
   Control& c = Ctl();
   std::lock_guard<std::mutex> lock(c.mutex);

@@ -111,6 +111,14 @@ bool D3D9Drawing(IDirect3DDevice9* device);
 bool D3D9DrawOnly(IDirect3DDevice9* device, const std::string& kindText);
 // Waits until the device's backend has drawn everything queued so far; false when it does not draw.
 bool D3D9Finish(IDirect3DDevice9* device);
+// The backend keeps the drawing calls it makes from now to the end of the next Present; false
+// when the device does not draw.
+bool D3D9RecordNextFrame(IDirect3DDevice9* device);
+// Issues the kept calls again as they were, with none of the device's or the backend's own work
+// (the frame's drawing alone); false when none are kept or the frame held a call a replay cannot
+// repeat (an object made or deleted, pixels read, a query). The device is not told what the replay
+// drew: a target it has read back since a frame of its own drew it shows that read.
+bool D3D9ReplayRecordedFrame(IDirect3DDevice9* device);
 // Makes the EGL library impossible to load for backends started from now on.
 void D3D9HideEgl(bool hide = true);
 // GL errors after each backend operation become backend log lines.

@@ -97,6 +97,20 @@ void HlslGather(float* target, const uint8_t* bytes, const uint16_t* indices, ui
   }
 }
 
+// The largest of the indices, in four independent runs so that no compare waits on the last.
+uint32_t HlslHighestIndex(const uint16_t* indices, uint64_t count) {
+  uint32_t a = 0, b = 0, c = 0, d = 0;
+  uint64_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    a = std::max<uint32_t>(a, indices[i]);
+    b = std::max<uint32_t>(b, indices[i + 1]);
+    c = std::max<uint32_t>(c, indices[i + 2]);
+    d = std::max<uint32_t>(d, indices[i + 3]);
+  }
+  for (; i < count; ++i) a = std::max<uint32_t>(a, indices[i]);
+  return std::max(std::max(a, b), std::max(c, d));
+}
+
 bool HlslRegisterAt(int32_t base, uint64_t offset, uint32_t& reg) {
   const int64_t value = int64_t(base) + int64_t(offset);
   if (value < 0 || value > int64_t(UINT32_MAX)) return false;
@@ -258,11 +272,7 @@ bool NiD3DHLSLProgramData::SetShaderConstantArray(NiD3DShaderProgram& program, c
   // Every index is checked before the first register is written: nothing is written when an
   // index or the store refuses. The elements then go in upload order straight into the shadow.
   if (count * registersPerElement > UINT32_MAX / 4) return false;
-  if (listed) {
-    uint32_t highest = 0;
-    for (uint64_t i = 0; i < count; ++i) highest = std::max<uint32_t>(highest, indexList->indices[i]);
-    if (count && highest >= available) return false;
-  }
+  if (listed && count && HlslHighestIndex(indexList->indices, count) >= available) return false;
   uint32_t first = 0;
   if (!HlslRegisterAt(base, 0, first)) return false;
   if (count == 0) return store->SetFloatRegisters(kind, first, nullptr, 0);

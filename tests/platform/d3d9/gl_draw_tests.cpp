@@ -857,6 +857,89 @@ TEST_F(PlatformD3D9GlDraw, TheFrontImageStaysThePresentedFrameWhileTheNextIsDraw
   }
 }
 
+// A recorded frame issued again draws what it drew, though another frame has drawn over its
+// target since; a frame that makes an object in the context is not replayed.
+TEST_F(PlatformD3D9GlDraw, ARecordedFrameReplaysItsDrawing) {
+  const UINT size = 32;
+  IDirect3DDevice9* device = GlDevice(size);
+  EXPECT_FALSE(pt::D3D9ReplayRecordedFrame(device));  // nothing recorded
+  Com<IDirect3DTexture9> target;
+  ASSERT_EQ(device->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                  nullptr),
+            D3D_OK);
+  Com<IDirect3DSurface9> surface, back;
+  ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+  ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  // Into the target: a clear, a quad of vertices from memory, a blended quad over half of it.
+  auto frame = [&](D3DCOLOR clear, D3DCOLOR quadColor, bool blend) {
+    ASSERT_EQ(device->SetRenderTarget(0, surface.get()), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, clear, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ScreenVertex quad[4];
+    ScreenQuad(4, 4, 20, 20, 0.5f, quadColor, quadColor, quad);
+    DrawScreenQuad(quad);
+    if (blend) {
+      device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+      device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+      device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+      ScreenQuad(12, 12, 28, 28, 0.5f, 0x80FFFFFF, 0x80FFFFFF, quad);
+      DrawScreenQuad(quad);
+      device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    }
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, back.get()), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+  };
+  const Rgba clear = ColorOf(0xFF336699), red = ColorOf(0xFFE02010);
+  const auto over = [](float below) { return Clamp01(0.5f * below + 0.5f * 1.0f); };
+  const auto expected = [&](int x, int y) {
+    const bool inQuad = x >= 4 && x < 20 && y >= 4 && y < 20, inBlend = x >= 12 && x < 28 && y >= 12 && y < 28;
+    const Rgba below = inQuad ? red : clear;
+    if (!inBlend) return below;
+    return Rgba{over(below.r), over(below.g), over(below.b), 1};
+  };
+  const auto away = [](int x, int y) {
+    return !(x == 3 || x == 4 || x == 19 || x == 20 || x == 11 || x == 12 || x == 27 || x == 28 || y == 3 || y == 4 ||
+             y == 19 || y == 20 || y == 11 || y == 12 || y == 27 || y == 28);
+  };
+  frame(0xFF000000, 0xFF00FF00, false);  // the user buffers made before the recording
+  ASSERT_TRUE(pt::D3D9RecordNextFrame(device));
+  EXPECT_FALSE(pt::D3D9ReplayRecordedFrame(device));  // still recording
+  frame(0xFF336699, 0xFFE02010, true);
+  ExpectImage(Pixels(surface.get()), size, away, expected);
+  // Another frame over the target, then the replay (the device reads a target back only when a
+  // frame of its own drew it after the last read: one is drawn before each replay).
+  for (int replay = 0; replay < 2; ++replay) {
+    frame(0xFF000000, 0xFF0000FF, false);
+    ASSERT_TRUE(pt::D3D9ReplayRecordedFrame(device));
+    ExpectImage(Pixels(surface.get()), size, away, expected);
+  }
+  // The device draws on as before: what the replay left in the context is set again.
+  frame(0xFF000000, 0xFF0000FF, false);
+  ExpectImage(Pixels(surface.get()), size, away, [](int x, int y) {
+    return x >= 4 && x < 20 && y >= 4 && y < 20 ? Rgba{0, 0, 1, 1} : Rgba{0, 0, 0, 1};
+  });
+
+  // A texture first drawn with in the recorded frame is made in it: that frame is not replayed.
+  Com<IDirect3DTexture9> texture;
+  MakeTexture(texture, 4, 4, [](UINT, UINT) { return 0xFFFFFFFFu; });
+  ASSERT_TRUE(pt::D3D9RecordNextFrame(device));
+  device->SetTexture(0, texture.get());
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  frame(0xFF000000, 0xFF0000FF, false);
+  EXPECT_EQ(Pixels(surface.get())[size_t(8) * size + 8] & 0xFFFFFF, 0xFFFFFFu);
+  device->SetTexture(0, nullptr);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+  EXPECT_FALSE(pt::D3D9ReplayRecordedFrame(device));
+  frame(0xFF000000, 0xFF00FF00, false);
+  EXPECT_EQ(Pixels(surface.get())[size_t(8) * size + 8] & 0xFFFFFF, 0x00FF00u);
+  Unbind();
+}
+
 TEST_F(PlatformD3D9GlDraw, FramesAreWrittenAtTheChosenPresents) {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ge_d3d9_frames_" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);

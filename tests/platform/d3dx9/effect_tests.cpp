@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -612,6 +613,80 @@ TEST_F(PlatformD3DXEffect, CommitsSendOnlyWhatChangedAndPassesSendAll) {
   ASSERT_EQ(effect->EndPass(), D3D_OK);
   ASSERT_EQ(effect->End(), D3D_OK);
   effect.Reset();
+}
+
+// Each shape of parameter fills its registers as its class lays it out: a column-major matrix a
+// column a register, a row-major one a row, a vector its words and zeros; an int its int register.
+TEST_F(PlatformD3DXEffect, ConstantsTakeTheirParametersWordsInTheirShape) {
+  static const char kShapes[] = R"(
+float4x3 Palette[2];
+row_major float4x3 Rows[2];
+float3 Tint;
+int Count;
+float4 VS(float4 p : POSITION) : POSITION {
+    return float4(mul(p, Palette[0]) + mul(p, Palette[1]) + mul(p, Rows[0]) + mul(p, Rows[1]) + Tint * Count, 1);
+}
+technique T { pass P { VertexShader = compile vs_3_0 VS(); } }
+)";
+  IDirect3DDevice9* device = Device();
+  TextInclude include;
+  Com<ID3DXEffect> effect;
+  Com<ID3DXBuffer> errors;
+  ASSERT_EQ(D3DXCreateEffect(device, kShapes, sizeof kShapes - 1, nullptr, &include, 0, nullptr, &effect, &errors),
+            D3D_OK)
+      << TextOf(errors.get());
+  RecordingStateManager manager;
+  ASSERT_EQ(effect->SetStateManager(&manager), D3D_OK);
+  float palette[24], rows[24];
+  for (int i = 0; i < 24; ++i) palette[i] = float(i + 1), rows[i] = float(101 + i);
+  ASSERT_EQ(effect->SetFloatArray("Palette", palette, 24), D3D_OK);
+  ASSERT_EQ(effect->SetFloatArray("Rows", rows, 24), D3D_OK);
+  const float tint[3] = {0.5f, 0.25f, 2.0f};
+  ASSERT_EQ(effect->SetFloatArray("Tint", tint, 3), D3D_OK);
+  ASSERT_EQ(effect->SetInt("Count", 7), D3D_OK);
+  ASSERT_EQ(effect->SetTechnique("T"), D3D_OK);
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+  manager.Take();
+  ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+  const std::vector<std::string> calls = manager.Take();
+  // The registers as the rules give them, from the words as set (each element 4 rows of 3).
+  auto line = [](const char* what, UINT start, const std::vector<float>& values) {
+    std::string text = std::string(what) + " " + std::to_string(start) + ":";
+    for (float v : values) {
+      char number[32];
+      std::snprintf(number, sizeof number, " %g", v);
+      text += number;
+    }
+    return text;
+  };
+  std::vector<float> columns, byRows;
+  for (int e = 0; e < 2; ++e) {
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 4; ++r) columns.push_back(palette[e * 12 + r * 3 + c]);
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 3; ++c) byRows.push_back(rows[e * 12 + r * 3 + c]);
+      byRows.push_back(0);
+    }
+  }
+  Com<ID3DXConstantTable> table;
+  D3DXHANDLE pass = effect->GetPass(effect->GetTechniqueByName("T"), 0);
+  D3DXPASS_DESC desc{};
+  ASSERT_EQ(effect->GetPassDesc(pass, &desc), D3D_OK);
+  ASSERT_EQ(D3DXGetShaderConstantTable(desc.pVertexShaderFunction, &table), D3D_OK);
+  auto registerOf = [&](const char* name) {
+    D3DXCONSTANT_DESC c{};
+    UINT count = 1;
+    EXPECT_EQ(table->GetConstantDesc(table->GetConstantByName(nullptr, name), &c, &count), D3D_OK) << name;
+    return c.RegisterIndex;
+  };
+  const std::vector<std::string> expected = {
+      line("VSF", registerOf("Palette"), columns), line("VSF", registerOf("Rows"), byRows),
+      line("VSF", registerOf("Tint"), {0.5f, 0.25f, 2.0f, 0}), "VSI " + std::to_string(registerOf("Count")) + " 1"};
+  for (const std::string& e : expected)
+    EXPECT_NE(std::find(calls.begin(), calls.end(), e), calls.end()) << e << "\n" << ::testing::PrintToString(calls);
+  ASSERT_EQ(effect->EndPass(), D3D_OK);
+  ASSERT_EQ(effect->End(), D3D_OK);
 }
 
 TEST_F(PlatformD3DXEffect, WithoutAManagerBeginSavesAndEndRestores) {

@@ -11,7 +11,11 @@
 // transposed straight into the shadow, 2.2 after). The bones follow their index list element
 // by element, so they are timed against the same 30 listed elements gathered by hand
 // (ratio_to_gather, aim <= 2; ratio_to_memcpy, against one copy of all their bytes, a figure:
-// 6.7 while each set searched the table by name and copied twice, 2.1 after).
+// 6.7 while each set searched the table by name and copied twice, 2.1 after). The program checks
+// every index against the data before it writes a register, which the bare gather does not: the
+// same gather after the plainest check (the largest index below the element count) is the fair
+// baseline (ratio_to_checked_gather, aim <= 1.5: the entry's resolve, the register range and the
+// changed range are the difference).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <windows.h>
@@ -172,6 +176,13 @@ void BM_BoneArrayAgainstCopy(benchmark::State& state) {
   double programTime = 0;
   double copyTime = 0;
   double gatherTime = 0;
+  double checkedTime = 0;
+  const auto gather = [&] {
+    for (uint32_t b = 0; b < kBones; ++b) {
+      std::memcpy(target.data() + b * kRows * 4, bones.data() + size_t(list.indices[b]) * kRows * 4,
+                  kRows * 4 * sizeof(float));
+    }
+  };
   for (auto _ : state) {
     double start = Seconds();
     for (int i = 0; i < rounds; ++i) {
@@ -189,18 +200,26 @@ void BM_BoneArrayAgainstCopy(benchmark::State& state) {
     start = Seconds();
     for (int i = 0; i < rounds; ++i) {
       benchmark::DoNotOptimize(list.indices);
-      for (uint32_t b = 0; b < kBones; ++b) {
-        std::memcpy(target.data() + b * kRows * 4, bones.data() + size_t(list.indices[b]) * kRows * 4,
-                    kRows * 4 * sizeof(float));
-      }
+      gather();
       benchmark::DoNotOptimize(target.data());
       benchmark::ClobberMemory();
     }
     gatherTime += Seconds() - start;
+    start = Seconds();
+    for (int i = 0; i < rounds; ++i) {
+      benchmark::DoNotOptimize(list.indices);
+      uint32_t highest = 0;
+      for (uint32_t b = 0; b < kBones; ++b) highest = std::max<uint32_t>(highest, list.indices[b]);
+      if (highest < kBones) gather();
+      benchmark::DoNotOptimize(target.data());
+      benchmark::ClobberMemory();
+    }
+    checkedTime += Seconds() - start;
   }
   state.counters["program_ns_per_array"] = programTime * 1e9 / double(rounds * state.iterations());
   state.counters["ratio_to_memcpy"] = programTime / copyTime;
-  state.counters["ratio_to_gather"] = programTime / gatherTime;  // aim <= 2
+  state.counters["ratio_to_gather"] = programTime / gatherTime;                 // aim <= 2
+  state.counters["ratio_to_checked_gather"] = programTime / checkedTime;  // aim <= 1.5
 }
 BENCHMARK(BM_BoneArrayAgainstCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
 
