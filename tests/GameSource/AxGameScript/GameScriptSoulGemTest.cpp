@@ -24,7 +24,6 @@
 #include "engine/loader/GeFactoryModule.h"
 #include "engine/modules/GeOptionModule.h"
 #include "engine/scene/GeSceneModule.h"
-#include "engine/util/GeLittleEndian.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/items/EquipParamRows.h"
 #include "tests/GameSource/ZQGameLib/tables/NumberedTableFiles.h"
@@ -434,16 +433,10 @@ TEST_F(GameScriptSoulGemWorld, FunctionsAnswerForTheirItemAndEmptyForOthers) {
   EXPECT_TRUE(world->net.Sent().empty());
 }
 
-// Request bodies as the server reads them.
-struct Body {
-  Bytes b;
-  Body& U8(uint8_t v) { b.push_back(v); return *this; }
-  Body& U16(uint16_t v) { b.resize(b.size() + 2); PutLeU16(b.data(), b.size() - 2, v); return *this; }
-  Body& U32(uint32_t v) { b.resize(b.size() + 4); PutLeU32(b.data(), b.size() - 4, v); return *this; }
-  Body& U64(uint64_t v) { b.resize(b.size() + 8); PutLeU64(b.data(), b.size() - 8, v); return *this; }
-  Body& Item(uint8_t kind, uint16_t index, uint64_t guid) { return U8(kind).U16(index).U64(guid).U32(1); }
-  Body& Zero(size_t n) { b.resize(b.size() + n, 0); return *this; }
-};
+// A bag entry as requests carry it: kind, index, item id, count 1.
+Bytes Entry(uint8_t kind, uint16_t index, uint64_t guid) {
+  return bindingtest::Cat({Bytes{kind}, bindingtest::Le(index, 2), bindingtest::Le64(guid), bindingtest::Le(1, 4)});
+}
 
 // Each request goes out once with its record; the matrix commits, an upgrade without target and
 // a realisation of unknown items send nothing; while the player dies nothing is manifested; with
@@ -454,16 +447,19 @@ TEST_F(GameScriptSoulGemWorld, RequestsGoOutOnceWithTheirRecords) {
     int id;  // 0: nothing sent
     Bytes body;
   };
-  const Bytes manifest = Body().U64(kSelf).U32(1).Zero(16).b;
+  const auto operation = [](uint32_t type) { return bindingtest::Cat({bindingtest::Le64(kSelf), bindingtest::Le(type, 4), Bytes(16, 0)}); };
   const std::vector<Case> cases = {
-      {"G.AxFireSkgmSpell()", 2149, manifest},
-      {"G.AxSKGMCommitPractice()", 2149, Body().U64(kSelf).U32(4).Zero(16).b},
-      {"G.AxSKGMQueryTodayPracticeInfo()", 2149, Body().U64(kSelf).U32(5).Zero(16).b},
+      {"G.AxFireSkgmSpell()", 2149, operation(1)},
+      {"G.AxSKGMCommitPractice()", 2149, operation(4)},
+      {"G.AxSKGMQueryTodayPracticeInfo()", 2149, operation(5)},
       // The exchange at the NPC talked to, no NPC function running, the gem's item-bag place 7.
-      {"G.AxCommitSKGMUpgrade(NEXT)", 2149, Body().U64(kSelf).U32(3).U64(kNpcId).U32(0xFFFFFFFFu).U32(7).b},
+      {"G.AxCommitSKGMUpgrade(NEXT)", 2149,
+       bindingtest::Cat({bindingtest::Le64(kSelf), bindingtest::Le(3, 4), bindingtest::Le64(kNpcId), bindingtest::Le(0xFFFFFFFFu, 4),
+                         bindingtest::Le(7, 4)})},
       {"G.AxCommitSKGMUpgrade(WORN)", 0, {}},
       {"G.AxCommitSKGMUpgrade(SWORD)", 0, {}},
-      {"G.AxCommitSKGMRealize(WORN, STONE, 4)", 2294, Body().U64(kNpcId).Item(1, 17, 0x0D01).Item(2, 0, 0x0C01).b},
+      {"G.AxCommitSKGMRealize(WORN, STONE, 4)", 2294,
+       bindingtest::Cat({bindingtest::Le64(kNpcId), Entry(1, 17, 0x0D01), Entry(2, 0, 0x0C01)})},
       {"G.AxCommitSKGMRealize(987654, 987653, 0)", 0, {}},
       {"G.AxCommitSKGMMatrixEnhance(WORN, G.ClientIdVector()) G.AxCommitSKGMMatrixClear(WORN)", 0, {}},
   };
