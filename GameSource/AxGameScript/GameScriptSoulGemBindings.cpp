@@ -21,14 +21,15 @@ AxSKGMInfo AxSKGMGetInfo() { return SoulGemProvider().GetInfo(); }
 void AxSKGMQueryTodayPracticeInfo() { SoulGemProvider().QueryTodayPracticeInfo(); }
 void AxSKGMCommitPractice() { SoulGemProvider().CommitPractice(); }
 
-// One record for every call: an item that is no soul-gem equipment returns the last one filled.
+// The table record of the item's soul gem, its state and practice fields 0; all zero for a
+// handle that names no soul-gem equipment.
 AxSKGMInfo AxSKGMEquipGetSKGMInfo(uint32_t handle) {
-  static AxSKGMInfo shared;
+  AxSKGMInfo info;
   ZQItemManager* items = GetItemManager();
   const ZQItem* item = items ? items->FindItem(handle) : nullptr;
   if (item && item->IsKindOf(AxShikigamiEquip::ms_RTTI))
-    SoulGemProvider().FillInfo(shared, static_cast<const AxShikigamiEquip*>(item)->GetPro().sk_id);
-  return shared;
+    SoulGemProvider().FillInfo(info, static_cast<const AxShikigamiEquip*>(item)->GetPro().sk_id);
+  return info;
 }
 
 int AxSKGMUpgradeEquipTest(uint32_t handle) { return AxSKGMUpgradeSupport::Instance().UpgradeTest(handle); }
@@ -36,8 +37,8 @@ uint32_t AxSKGMUpgradeGetAutosetEquip() { return AxSKGMUpgradeSupport::Instance(
 // Scripts pass the goods' id as an int; the item manager's handle is its 32 bits.
 AxLatentProfile LatentProfileBySKGMGoods(int id) { return AxGetLatentProfileBySKGMGoods(uint32_t(id)); }
 void AxCommitSKGMUpgrade(uint32_t handle) { AxSKGMUpgradeSupport::Instance().CommitUpgrade(handle); }
-// The third argument is not used.
-void AxCommitSKGMRealize(uint32_t gem, uint32_t material, uint32_t) {
+// The slot is not used.
+void AxCommitSKGMRealize(uint32_t gem, uint32_t material, int) {
   AxSKGMRealizeSupport::Instance().CommitRealize(gem, material);
 }
 uint32_t AxSKGMGetEquipedIdOfScript() { return AxSKGMGetEquipedId(); }
@@ -55,23 +56,23 @@ void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
       .Attr<&I::state>("state", "unsigned int")
       .Attr<&I::spirit>("spirit", "long long")
       .Attr<&I::soul>("soul", "unsigned int")
-      .Attr<&I::szName>("szName", "char [256]")
-      .Attr<&I::szDesc>("szDesc", "char [256]")
+      .Attr<&I::szName>("szName", "char [C_RES_SHIKIGAMI_STRING_BUFF_SIZE]")
+      .Attr<&I::szDesc>("szDesc", "char [C_RES_SHIKIGAMI_TEXT_BUFF_SIZE]")
       .Attr<&I::iLevel>("iLevel", "int")
       .Attr<&I::iSoul_capacity>("iSoul_capacity", "int")
       .Attr<&I::iSpiritForLevelUp>("iSpiritForLevelUp", "long long")
       .Attr<&I::iAffect_duration>("iAffect_duration", "int")
       .Attr<&I::fCooldownTime>("fCooldownTime", "float")
       .Attr<&I::iAppearance_id>("iAppearance_id", "int")
-      .Attr<&I::szEotName>("szEotName", "char [256]")
+      .Attr<&I::szEotName>("szEotName", "char [C_RES_EOT_STRING_BUFF_SIZE]")
       .Attr<&I::eotInterval>("eotInterval", "float")
       .Attr<&I::targets>("targets", "int")
       .Attr<&I::eotLevel>("eotLevel", "int")
       .Attr<&I::nextEotSKGMLevel>("nextEotSKGMLevel", "int")
       .Attr<&I::minDamage>("minDamage", "int")
       .Attr<&I::maxDamage>("maxDamage", "int")
-      .Attr<&I::cbeName>("cbeName", "char [256]")
-      .Attr<&I::cbeDesc>("cbeDesc", "char [256]")
+      .Attr<&I::cbeName>("cbeName", "char [C_RES_BUFF_RELAT_STRING_BUFF_SIZE]")
+      .Attr<&I::cbeDesc>("cbeDesc", "char [C_RES_BUFF_RELAT_STRING_BUFF_SIZE]")
       .Attr<&I::cbeLevel>("cbeLevel", "int")
       .Attr<&I::nextCbeSKGMLevel>("nextCbeSKGMLevel", "int")
       .Attr<&I::practiceDailyMax>("practiceDailyMax", "int")
@@ -87,7 +88,7 @@ void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSKGMUpgradeEquipTest>("AxSKGMUpgradeEquipTest(client_id_type)");
   m.Function<&AxSKGMUpgradeGetAutosetEquip>("AxSKGMUpgradeGetAutosetEquip()");
   m.Function<&AxCommitSKGMUpgrade>("AxCommitSKGMUpgrade(client_id_type)");
-  m.Function<&AxCommitSKGMRealize>("AxCommitSKGMRealize(client_id_type,client_id_type,client_id_type)");
+  m.Function<&AxCommitSKGMRealize>("AxCommitSKGMRealize(client_id_type,client_id_type,int)");
   m.Function<&AxSKGMGetEquipedIdOfScript>("AxSKGMGetEquipedId()");
   m.Function<&AxSKGMGoodsBagInit>("AxSKGMGoodsBagInit(std::vector< client_id_type > const &)");
   // The soul-gem equipment's matrix, slots, attached goods and hints.
@@ -129,7 +130,7 @@ void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxSKGMOpenedSkillSlotGetCount>("AxSKGMOpenedSkillSlotGetCount(client_id_type)");
   m.Function<&AxSKGMSkillSlotGetInfo>("AxSKGMSkillSlotGetInfo(client_id_type,int)");
   m.Function<&AxGetSKGMAttachedGoodsAttr>("AxGetSKGMAttachedGoodsAttr(client_id_type)");
-  m.Function<&AxCommitSKGMMatrixEnhance>("AxCommitSKGMMatrixEnhance(client_id_type,int)");
+  m.Function<&AxCommitSKGMMatrixEnhance>("AxCommitSKGMMatrixEnhance(client_id_type,std::vector< client_id_type > const &)");
   m.Function<&AxCommitSKGMMatrixClear>("AxCommitSKGMMatrixClear(client_id_type)");
   m.Function<&AxFireSKGMAttrChangeHint>("AxFireSKGMAttrChangeHint(client_id_type,client_id_type)");
   using SG = AxSKGMSkillGemInfo;
@@ -147,7 +148,7 @@ void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetSKGMEquipSkillSlotOpenLevel>("AxGetSKGMEquipSkillSlotOpenLevel(client_id_type,int)");
   using AD = AxSKGMEquipAttachedGoodsDesc;
   m.Class<AD>("AxSKGMEquipAttachedGoodsDesc", "_p_AxSKGMEquipAttachedGoodsDesc", "AxSKGMEquipAttachedGoodsDesc *")
-      .Constructor<>("AxSKGMEquipAttachedGoodsDesc::AxSKGMEquipAttachedGoodsDesc()")
+      .Constructor<>("AxSKGMEquipAttachedGoodsDesc()")
       .Attr<&AD::kName>("kName", "std::string const &")
       .Attr<&AD::iQuality>("iQuality", "int")
       .Attr<&AD::kLatent>("kLatent", "std::string const &")

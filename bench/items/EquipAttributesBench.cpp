@@ -5,6 +5,8 @@
 // BM_SameLookUpsAndTheRatioCall).
 #include <benchmark/benchmark.h>
 
+#include <array>
+
 #include "GameSource/ZQGameLib/items/AxLocalEquip.h"
 #include "GameSource/ZQGameLib/items/EquipAttributes.h"
 #include "GameSource/ZQGameLib/items/AxTipsComponent.h"
@@ -30,9 +32,9 @@ struct AttrFixture {
     std::vector<std::vector<int32_t>> bases;
     for (int32_t kind = 1; kind <= 6; ++kind) bases.push_back({0, 1, kind, 100000 * kind, 10000});
     t.LoadNumbered<AxDataEquipmentBaseAttr>(bases);
-    std::vector<std::vector<int32_t>> params;
+    std::vector<std::array<int32_t, 4>> params;
     for (int32_t id = 1; id <= 7; ++id) params.push_back({1 + id, 0, id, 20000});
-    t.LoadNumbered<AxDataEquipParam>(params);
+    t.LoadEquipParams(params);
     std::vector<itemtest::GoodsRow> goods;
     std::vector<std::vector<int32_t>> gems;
     for (int32_t g = 0; g < 4; ++g) {

@@ -40,7 +40,7 @@ struct TipsFixture {
     t.LoadEquip({{40, "青锋剑", 0, 1, 1, 3}});
     t.LoadNumbered<AxDataEquipmentBaseAttr>(
         {{0, 1, 1, 100000, 10000}, {0, 1, 2, 200000, 10000}, {0, 1, 5, 50000, 10000}});
-    t.LoadNumbered<AxDataEquipParam>({{2, 10000, 1, 10000}, {3, 20000, 2, 10000}});
+    t.LoadEquipParams({{2, 10000, 1, 10000}, {3, 20000, 2, 10000}});
     NORMAL_EQUIP_PRO e{};
     e.attribute_num = 2;
     e.attribute_ids[0] = 1;

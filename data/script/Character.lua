@@ -91,3 +91,11 @@ end
 function AxGetWarStandingTip(id, name)
   return ""
 end
+
+-- The worn soul gem takes spirit: its name, level and spirit as the scripts' record of it reads
+-- before this sync applies, and the spirit gained.
+RegisterEvent("SKGMExpExchange", function(gained)
+  local gem = GameScript.AxSKGMGetInfo()
+  Log_Log("Script", 100, string.format("SoulGemExp %s level %d spirit %.0f gained %.0f", gem.szName, gem.iLevel,
+                                       gem.spirit, gained))
+end)

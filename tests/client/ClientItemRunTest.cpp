@@ -367,8 +367,12 @@ TEST_F(SoulGemGoodsUseRunTest, TheWornGemTakesTheGoodsExperience) {
                                    "sample_server: the soul gem's sync after the use is sent (2151)"}))
       << use.served;
   EXPECT_EQ(CountOf(use.served, "message 2054 received"), 1u) << use.served;
-  EXPECT_TRUE(InOrder(use.run.output, {"right-click Bag6", "FireEvent SKGMExpExchange", "run script: done"})) << use.run.output;
+  // The scripts read the gem's record as the first sync left it (spirit 40) when the second's 50 come.
+  const std::string gemLine = U8(u8"SoulGemExp 墨灵 level 1 spirit 40 gained 50\n");
+  EXPECT_TRUE(InOrder(use.run.output, {"right-click Bag6", "FireEvent SKGMExpExchange", gemLine, "run script: done"}))
+      << use.run.output;
   EXPECT_EQ(CountOf(use.run.output, "FireEvent SKGMExpExchange"), 1u) << "the first sync only sets the gem";
+  EXPECT_EQ(CountOf(use.run.output, "SoulGemExp "), 1u) << use.run.output;
   EXPECT_EQ(use.run.output.find("notice(3): " + U8(u8"请先装备器灵")), std::string::npos) << use.run.output;
 }
 

@@ -24,10 +24,10 @@ RbinTableWriter SampleEquipParamWriter(const GeTableRow& row) {
   for (const auto& [id, kind, growth] : {std::tuple{kSampleAppendAttack, kSampleAppendAttackKind, kSampleAppendAttackGrowth},
                                          std::tuple{kSampleAppendPair, kSampleAppendPairKind, kSampleAppendPairGrowth}}) {
     const size_t rec = w.AddRecord();
-    w.PutI32(rec, 0, kind);
-    w.PutI32(rec, 4, 0);  // base
     w.PutI32(rec, 8, id);
-    w.PutI32(rec, 12, growth);
+    w.PutI32(rec, 28, kind);     // column 7
+    w.PutI32(rec, 40, 0);        // column 10: the base
+    w.PutI32(rec, 44, growth);   // column 11
   }
   return w;
 }

@@ -90,7 +90,7 @@ AxSKGMEquipAttachedGoodsAttr AxGetSKGMAttachedGoodsAttr(client_id_type equip) {
   return attr;
 }
 
-void AxCommitSKGMMatrixEnhance(client_id_type, int32_t) { AxSKGMMatrixEnhanceSupport::Instance(); }
+void AxCommitSKGMMatrixEnhance(client_id_type, const std::vector<client_id_type>&) { AxSKGMMatrixEnhanceSupport::Instance(); }
 void AxCommitSKGMMatrixClear(client_id_type) { AxSKGMMatrixEnhanceSupport::Instance(); }
 
 void AxFireSKGMAttrChangeHint(client_id_type before, client_id_type after) {

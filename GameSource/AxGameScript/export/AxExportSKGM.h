@@ -84,7 +84,7 @@ int32_t AxSKGMMatrixGetAttribCount(client_id_type equip);
 AxSKGMMatrixAttribInfo AxSKGMMatrixGetAttribInfo(client_id_type equip, int32_t attribute);
 AxSKGMEquipAttachedGoodsAttr AxGetSKGMAttachedGoodsAttr(client_id_type equip);
 // The matrix window's commits send nothing.
-void AxCommitSKGMMatrixEnhance(client_id_type equip, int32_t value);
+void AxCommitSKGMMatrixEnhance(client_id_type equip, const std::vector<client_id_type>& materials);
 void AxCommitSKGMMatrixClear(client_id_type equip);
 // The attribute change hint between two soul-gem equipment; nothing for other items.
 void AxFireSKGMAttrChangeHint(client_id_type before, client_id_type after);

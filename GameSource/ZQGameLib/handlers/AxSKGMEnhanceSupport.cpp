@@ -52,8 +52,7 @@ int32_t AxSKGMUpgradeSupport::UpgradeTest(uint32_t handle) const {
   ZQItemManager* items = GetItemManager();
   if (!items) return -1;
   const ZQItem* item = items->FindItem(handle);
-  if (!item) return -1;
-  if (!item->IsKindOf(AxShikigamiEquip::ms_RTTI)) return -2;
+  if (!item || !item->IsKindOf(AxShikigamiEquip::ms_RTTI)) return -2;
   const AxSKGMExchangeTable* exchange = FindStoredTable<AxSKGMExchangeTable>();
   const int32_t target = exchange ? exchange->GetValue(item->GetTableId()) : -1;
   return target > 0 ? target : -4;

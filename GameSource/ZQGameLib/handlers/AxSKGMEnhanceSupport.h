@@ -11,8 +11,8 @@ public:
   static constexpr int32_t kOperExchange = 3;
   static AxSKGMUpgradeSupport& Instance() { return Get(); }
 
-  // -1 without item manager or item, -2 for an item that is no soul-gem equipment, else the
-  // exchange target of its type (table 132) or -4 when it has none.
+  // -1 without item manager, -2 for a handle that names no item or an item that is no soul-gem
+  // equipment, else the exchange target of its type (table 132) or -4 when it has none.
   int32_t UpgradeTest(uint32_t handle) const;
   // The first item of the bag's item and material pages (slots 20-155) that passes the test; 0
   // when none does.

@@ -205,7 +205,7 @@ AxShikigamiEquip::AxShikigamiEquip(int32_t configId) : AxLocalEquip(kShikigamiCo
   if (m_template && m_template->part == 17) {
     m_pro.sk_id = uint32_t(m_template->shikigamiId);
     m_shikigami = FindShikigami(m_pro.sk_id);
-    if (m_shikigami) m_pro.sk_level = uint16_t(RecordI32(m_shikigami, kShikigamiLevelAt));
+    if (m_shikigami) m_pro.sk_level = uint16_t(m_shikigami->level);
   }
   UpdateSalePrice();
   UpdateScores();
@@ -219,7 +219,7 @@ AxShikigamiEquip::AxShikigamiEquip(const AxShikigamiEquip& other)
 }
 
 int32_t AxShikigamiEquip::GetUseLevel() const {
-  return std::max(AxLocalEquip::GetUseLevel(), RecordI32(m_shikigami, kShikigamiLevelAt));
+  return std::max(AxLocalEquip::GetUseLevel(), m_shikigami ? m_shikigami->level : 0);
 }
 
 int32_t AxShikigamiEquip::GetAttributeNum() const { return m_pro.attribute_num; }
@@ -229,7 +229,7 @@ int32_t AxShikigamiEquip::GetValidHole() const {
 }
 
 int32_t AxShikigamiEquip::GetAttributeLevel() const {
-  return m_shikigami ? RecordI32(m_shikigami, kShikigamiLevelAt) : int32_t(m_pro.sk_level);
+  return m_shikigami ? m_shikigami->level : int32_t(m_pro.sk_level);
 }
 
 void AxShikigamiEquip::SetExtraInfo(const CHAT_OBJ_COMMON& block) {

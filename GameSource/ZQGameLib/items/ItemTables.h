@@ -11,9 +11,9 @@ struct taggoods_info;
 namespace item_tables {
 
 // Fields of rows declared by their key only (32-bit, byte positions).
-inline constexpr uint32_t kParamTypeAt = 0, kParamBaseAt = 4, kParamGrowthAt = 12;  // table 25 (key at 8)
+// Table 25 (48 bytes, key at 8): the type in column 7, the base in 10, the growth in 11.
+inline constexpr uint32_t kParamTypeAt = 28, kParamBaseAt = 40, kParamGrowthAt = 44;
 inline constexpr uint32_t kHoleCountAt = 4;                                          // table 90 (key: enhance level)
-inline constexpr uint32_t kShikigamiLevelAt = 4;                                     // table 116
 // Table 131: four gem ids from byte 4, five attribute ids from byte 20, the maximum durability.
 inline constexpr uint32_t kMatrixGemsAt = 4, kMatrixAttributesAt = 20, kMatrixDurabilityAt = 40;
 inline constexpr uint32_t kGoodsPriceMoneyAt = 4, kGoodsPriceAt = 8, kGoodsPriceRateAt = 12;  // table 164

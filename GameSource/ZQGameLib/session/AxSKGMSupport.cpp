@@ -142,7 +142,7 @@ AxSKGMSkillSlotInfo AxSKGMSkillSlotGetInfo(uint32_t handle, int32_t slot) {
 }
 
 void AxFireSkgmSpell() {
-  ManPlayer* player = GetMainPlayer();
+  ManPlayer* player = GetItemManager() ? GetMainPlayer() : nullptr;
   if (!player) return;
   const int32_t state = player->GetActionStateId();
   if (state == 6 || state == 15 || state == 16) return;

@@ -3,6 +3,7 @@
 // matrix durability (2152), today's practice (the answers of 2149's operations 4 and 5) and the
 // events the soul-gem panels hear.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/util/TSingleton.h"
@@ -24,8 +25,15 @@ int32_t AxSKGMOpenedSkillSlotGetCount(uint32_t handle);
 // Skill slot 1..8 of the soul-gem equipment, opened or not; zeros for another slot or item.
 AxSKGMSkillSlotInfo AxSKGMSkillSlotGetInfo(uint32_t handle, int32_t slot);
 // Manifests the worn soul gem (2149, operation 1), unless the player is dying (action states 6
-// and 16) or keeps a stall (15); nothing outside the world or without a connection.
+// and 16) or keeps a stall (15); nothing outside the world (no item manager or no player) or
+// without a connection.
 void AxFireSkgmSpell();
+
+// The sizes of the soul-gem record's texts.
+constexpr size_t C_RES_SHIKIGAMI_STRING_BUFF_SIZE = 256;
+constexpr size_t C_RES_SHIKIGAMI_TEXT_BUFF_SIZE = 256;
+constexpr size_t C_RES_EOT_STRING_BUFF_SIZE = 256;
+constexpr size_t C_RES_BUFF_RELAT_STRING_BUFF_SIZE = 256;
 
 // The description and state of one soul gem, as the scripts read it.
 struct AxSKGMInfo {
@@ -33,23 +41,23 @@ struct AxSKGMInfo {
   uint32_t state = 0;
   int64_t spirit = 0;
   uint32_t soul = 0;
-  char szName[256] = {};
-  char szDesc[256] = {};
+  char szName[C_RES_SHIKIGAMI_STRING_BUFF_SIZE] = {};
+  char szDesc[C_RES_SHIKIGAMI_TEXT_BUFF_SIZE] = {};
   int32_t iLevel = 0;
   int32_t iSoul_capacity = 0;
   int64_t iSpiritForLevelUp = 0;
   int32_t iAffect_duration = 0;
   float fCooldownTime = 0.0f;
   int32_t iAppearance_id = 0;
-  char szEotName[256] = {};
+  char szEotName[C_RES_EOT_STRING_BUFF_SIZE] = {};
   float eotInterval = 0.0f;
   int32_t targets = 0;
   int32_t eotLevel = 0;
   int32_t nextEotSKGMLevel = 0;
   int32_t minDamage = 0;
   int32_t maxDamage = 0;
-  char cbeName[256] = {};
-  char cbeDesc[256] = {};
+  char cbeName[C_RES_BUFF_RELAT_STRING_BUFF_SIZE] = {};
+  char cbeDesc[C_RES_BUFF_RELAT_STRING_BUFF_SIZE] = {};
   int32_t cbeLevel = 0;
   int32_t nextCbeSKGMLevel = 0;
   int32_t practiceDailyMax = 0;

@@ -224,7 +224,7 @@ TEST_F(ExportWorkshop, EachCallSendsItsRequestOrShowsItsNotice) {
       {"return G.SubmitEquipRemoldConfirm(" + w + ", true)", 2260, Body().U64(0x0A01).U32(1).U32(0).U8(1).U8(0).b, ""},
       {"return G.AxXinfaLevelup(77, 5, 2)", 6182, Body().U32(77).U32(2).U64(kNpcId).U32(5).b, ""},
       {"G.AxSKGMCommitPractice()", 2149, Body().U64(kSelf).U32(4).Zero(16).b, ""},
-      {"G.AxCommitSKGMMatrixEnhance(" + Of(soulGem) + ", 3) G.AxCommitSKGMMatrixClear(" + Of(soulGem) + ")", 0, {}, ""},
+      {"G.AxCommitSKGMMatrixEnhance(" + Of(soulGem) + ", G.ClientIdVector()) G.AxCommitSKGMMatrixClear(" + Of(soulGem) + ")", 0, {}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -637,6 +637,11 @@ TEST_F(ExportSKGMGoods, AttachedGoodsShowTheirNameQualityAndLatent) {
     EXPECT_EQ(Call(code, item), result) << part;
   }
   EXPECT_EQ(items.Manager().GetCount(), held) << "display items are removed again";
+  // A copy keeps its own strings when the one it came from changes.
+  EXPECT_EQ(Call("local d = G.AxGetSKGMAttachedGoodsDesc(%s, 0) local e = G.AxGetSKGMAttachedGoodsDesc(%s, 0) "
+                 "d.kName = 'x' d.kLatent = '' return e.kName .. e.kLatent .. d.kName",
+                 soulGem),
+            "ok:青羽破军x");
 
   AxTipsComponentRegistry::Instance().RegisterFactories();
   std::string expected;

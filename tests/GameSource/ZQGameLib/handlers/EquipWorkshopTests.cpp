@@ -114,7 +114,7 @@ struct WorkshopFixture : ::testing::Test {
     itemTables.LoadEquip({armour, remoulded, ring, other});
     itemTables.LoadGoods({itemtest::GoodsRow{kPotion, "药"}});
     // Appended attributes (kind, base, id, growth): id 1 adds 2 at index 13.
-    itemTables.LoadNumbered<AxDataEquipParam>({{4, 0, 1, 20000}});
+    itemTables.LoadEquipParams({{4, 0, 1, 20000}});
     auto sounds = tabletest::StoredTables::Writer<AxDataSoundTable>();
     for (auto [id, event] : {std::pair{36, "ui/split"}, std::pair{37, "ui/fail"}}) {
       const size_t r = sounds.AddRecord();

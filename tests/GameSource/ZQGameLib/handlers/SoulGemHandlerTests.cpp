@@ -18,6 +18,7 @@
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "engine/util/GeLittleEndian.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
+#include "tests/support/BuffTableFiles.h"
 #include "tests/support/ItemProWriter.h"
 #include "tests/support/RecordingNetSystem.h"
 #include "tests/support/RecordingScriptModule.h"
@@ -46,37 +47,6 @@ const SoulGemRow kRows[] = {
     {3, "灵丙", 3, 4, 0, 3000, 301, 501},   {4, "灵丁", 4, 0, 100, int64_t(5) << 32, 301, 501},
     {9, "环", 9, 9, 100, 10, 300, 500},     {8, "缺", 8, 0, 100, 10, 300, 999},
 };
-
-void PutBuffFiles() {
-  const char* const kinds[] = {"AxDataBuffTable",         "RES_DECORATE_TABLE",    "RES_EOT_TABLE",
-                               "RES_TRIGGER_TABLE",       "RES_BUFF_RELATION_TABLE", "RES_STATUS_BUFF_TABLE",
-                               "AxPotionBuffTable",       "RES_BUFF_MISC_TABLE"};
-  for (const char* kind : kinds) {
-    const GeTableRow& row = *FindTableRow(kind);
-    rbin::RbinTableWriter w(row);
-    if (std::string(kind) == "RES_EOT_TABLE") {
-      for (int32_t id : {300, 301}) {
-        const size_t r = w.AddRecord();
-        w.PutI32(r, 0, id);
-        w.PutText(r, 12, id == 300 ? "灼烧" : "烈焰");
-        w.PutI32(r, 96, id - 298);  // level
-        w.PutI32(r, 100, 2500);     // interval in ms
-        w.PutI32(r, 104, 3);        // targets
-        w.PutI32(r, 108, 40);
-        w.PutI32(r, 112, 90);
-      }
-    } else if (std::string(kind) == "RES_BUFF_RELATION_TABLE") {
-      for (int32_t id : {500, 501}) {
-        const size_t r = w.AddRecord();
-        w.PutI32(r, 0, id);
-        w.PutText(r, 12, id == 500 ? "连携" : "合击");
-        w.PutText(r, 16, "同心");
-        w.PutI32(r, 76, id - 495);  // level
-      }
-    }
-    tabletest::PutTable(row.file, w.Build(false));
-  }
-}
 
 struct SoulGemFixture {
   ZQItemManager items;
@@ -115,10 +85,9 @@ struct SoulGemFixture {
     spells.PutI32(s, 0, 900);
     spells.PutI32(s, 128, 1500);
     tables.Load<AxDataResSpellTable>(spells);
-    PutBuffFiles();
-    auto* buffs = new AxDataBuffTable();
-    EXPECT_TRUE(buffs->Load("res_buff.rbin"));
-    tables.Store().Add(0, 16, buffs);
+    bufftest::PutBuffFiles({{300, "灼烧", 2, 2500, 3, 40, 90}, {301, "烈焰", 3, 2500, 3, 40, 90}},
+                           {{500, "连携", "同心", 5}, {501, "合击", "同心", 6}});
+    EXPECT_TRUE(bufftest::LoadBuffTable(tables.Store()));
     scripts.Recorder().Clear();
   }
   ~SoulGemFixture() {
@@ -452,7 +421,7 @@ TEST(AxSKGMUpgradeSupport, TestsTheItemAndSendsTheExchangeOfItsBagPosition) {
     const char* what;
     uint32_t handle;
     int32_t answer;
-  } cases[] = {{"an unknown item", 0xFFFF, -1}, {"normal equipment", plain->GetHandle(), -2},
+  } cases[] = {{"an unknown item", 0xFFFF, -2}, {"normal equipment", plain->GetHandle(), -2},
                {"a gem without exchange row", stuck, -4}, {"a gem with one", upgradable, 61}};
   for (const auto& c : cases) EXPECT_EQ(upgrade.UpgradeTest(c.handle), c.answer) << c.what;
   EXPECT_EQ(upgrade.GetAutosetEquip(), upgradable) << "the first that passes";

@@ -75,7 +75,7 @@ protected:
                                              {0, 1, 5, 50000, 10000},    // 9 and 8
                                              {0, 1, 6, 0, 0}});          // 0: nothing
     // (kind, base, id, growth)
-    t.LoadNumbered<AxDataEquipParam>({{4, 0, 1, 20000},        // 8 at A, 6 at B: +2 at 13
+    t.LoadEquipParams({{4, 0, 1, 20000},        // 8 at A, 6 at B: +2 at 13
                                       {8, 0, 2, 30000},        // pair: +3 at 13 and 12
                                       {9, 0, 3, 10000},        // pair: +1 at 15 and 14
                                       {7, 0, 4, 10000},        // no index

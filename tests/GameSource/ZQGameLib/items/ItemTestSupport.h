@@ -1,6 +1,7 @@
 // Tables for the item tests, holding only the columns the items read: equipment templates (table
 // 1), goods entries (table 11: the basic file and its use file) and a main player.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeEntityRecords.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "tests/GameSource/ZQGameLib/items/EquipParamRows.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/ItemProWriter.h"
 #include "tests/support/TestMainPlayerId.h"
@@ -123,6 +125,8 @@ public:
     }
     tables.Load<C>(w);
   }
+
+  void LoadEquipParams(const std::vector<std::array<int32_t, 4>>& rows) { itemtest::LoadEquipParams(tables, rows); }
 
   GeBaseInfoData& MainPlayer(uint32_t career, uint8_t level) {
     SetTestMainPlayerId(kPlayer);

@@ -413,7 +413,7 @@ TEST(ItemTipsAttributes, AppendedAttributesSkipTypesOutsideTwoToThirtySix) {
   TipsWorld w;
   w.t.LoadEquip({{40, "剑", 0, 1, 1, 3}});
   // type, base, id, growth
-  w.t.LoadNumbered<AxDataEquipParam>({{1, 10000, 1, 0},
+  w.t.LoadEquipParams({{1, 10000, 1, 0},
                                       {2, 10000, 2, 10000},  // 5 at E, 4 at P
                                       {36, 30000, 3, 0},
                                       {37, 10000, 4, 0},

@@ -1,0 +1,66 @@
+// The worn soul gem's whole record read from Lua (AxSKGMGetInfo: a new record the script owns, its
+// five texts of 255 bytes each, collected by the garbage collector) against AxHasSKGM, a call of
+// the same module that pushes a boolean, in the same run (aim: at most 5 times); 100 calls a pass.
+// Read the ratio of BM_SoulGemRecord_Lua to BM_SoulGemHas_Lua.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "GameSource/AxGameScript/AxScriptsManager.h"
+#include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
+#include "bench/scriptbind/LuaChunkBench.h"
+#include "lua.h"
+#include "tests/support/BuffTableFiles.h"
+#include "tests/support/EngineMemory.h"
+#include "tests/support/ScriptTestWorld.h"
+
+namespace soul_gem_record_bench {
+
+constexpr int kCalls = 100;
+
+// The world with a soul-gem row, its spell and both buffs named by texts of 255 bytes, synced.
+std::unique_ptr<scriptworld::ScriptTestWorld> MakeWorld() {
+  StartEngineMemory();
+  setenv("GE_DEBUG_OUTPUT", "0", 1);
+  auto world = std::make_unique<scriptworld::ScriptTestWorld>();
+  const std::string text(255, 'x');
+  auto row = tabletest::StoredTables::Writer<AxShikigamiTable>();
+  const size_t r = row.AddRecord();
+  row.PutI32(r, 0, 1);
+  row.PutText(r, 4, text);
+  row.PutI32(r, 8, 5);
+  row.PutText(r, 20, text);
+  row.PutI32(r, 116, 300);
+  row.PutI32(r, 120, 500);
+  world->tables.Load<AxShikigamiTable>(row);
+  bufftest::PutBuffFiles({{300, text.c_str(), 2, 2000, 3, 40, 90}}, {{500, text.c_str(), text.c_str(), 5}});
+  if (!bufftest::LoadBuffTable(world->tables.Store())) std::abort();
+  AxScriptsManager::Instance();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  luaopen_GameScript(L);
+  lua_settop(L, 0);
+  AxSKGMInfoPovider::Instance().Reset();
+  AxSKGMInfoPovider::Instance().OnSyncInfo(1, 3, 4096, 5, 0);
+  if (AxSKGMInfoPovider::Instance().GetInfo().cbeDesc[254] != 'x') std::abort();
+  return world;
+}
+
+void LuaLoop(benchmark::State& state, const std::string& body) {
+  const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  TimeLuaChunk(state, L,
+               "local G, sum = GameScript, 0 for k = 1, " + std::to_string(kCalls) + " do " + body + " end return sum",
+               kCalls);
+  AxSKGMInfoPovider::Instance().Reset();
+}
+
+void BM_SoulGemRecord_Lua(benchmark::State& state) { LuaLoop(state, "sum = sum + G.AxSKGMGetInfo().iLevel"); }
+void BM_SoulGemHas_Lua(benchmark::State& state) { LuaLoop(state, "if G.AxHasSKGM() then sum = sum + 5 end"); }
+
+}  // namespace soul_gem_record_bench
+
+BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_Lua);
+BENCHMARK(soul_gem_record_bench::BM_SoulGemHas_Lua);
