@@ -113,6 +113,8 @@ namespace {
 std::unique_ptr<MapDescriptionReader> g_mapConfigReader;
 std::unique_ptr<CharacterSceneController> g_characterScene;
 bool g_sceneHadLastInput = true;
+// The last key pressed went past the text boxes (to the hot keys and the scene).
+bool g_keyPastTextBoxes = false;
 
 class ZQGameModule final : public GcGameModule {
 public:
@@ -175,6 +177,17 @@ void RouteGameInput(GeInputEvent& event) {
   Preload::System::HandleInput(event);
   // A key typed into a text box is the box's alone: no hot key, no scene.
   const bool typed = IsTypedIntoTextBox(event);
+  if (event.kind == GE_INPUT_KEY && event.body.key.action == GE_ACTION_DOWN) {
+    g_keyPastTextBoxes = !typed;
+  } else if (event.kind == GE_INPUT_KEY && event.body.key.action == GE_ACTION_CHAR) {
+    // The character of a key the hot keys had is no text for the box its action gave the
+    // keyboard to (a form it opened).
+    const bool stray = g_keyPastTextBoxes && typed;
+    g_keyPastTextBoxes = false;
+    if (stray) return;
+  } else if (event.kind == GE_INPUT_MOUSE_BUTTON) {
+    g_keyPastTextBoxes = false;
+  }
   if (!typed && NotifySysAccelerator(event)) return;
   // A Lua call may switch procedures: the current one is read again after each.
   if (typed || !CheckAcceleratorPressed(event)) {
@@ -214,7 +227,10 @@ void SetGameOptionHooks(bool on) {
 }
 
 }  // namespace
-void ResetSceneHadLastInput() { g_sceneHadLastInput = true; }
+void ResetSceneHadLastInput() {
+  g_sceneHadLastInput = true;
+  g_keyPastTextBoxes = false;
+}
 
 namespace {
 

@@ -184,6 +184,42 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   }
   EXPECT_FALSE(welcomeFrame.empty()) << "no frame shows the welcome notice's colour on the lane of two:"
                                       << welcomeCounts << " rows " << noticeTop << ".." << noticeBottom;
+  // The board and the lanes are drawn over the forms and keep clear of the welcome box (320 x 160
+  // at a place the interface logs) while it shows: in each of these frames, where the box shows
+  // (its panel inside its four corners), none of their colours inside it (its button stripe holds a
+  // few of the server style's).
+  std::vector<std::pair<int, int>> boxPlaces;
+  const std::string placed = "box MessageBoxForm stands at ";
+  for (size_t at = r.output.find(placed); at != std::string::npos; at = r.output.find(placed, at + 1)) {
+    int bx = 0, by = 0;
+    if (std::sscanf(r.output.c_str() + at + placed.size(), "%d %d", &bx, &by) == 2) boxPlaces.emplace_back(bx, by);
+  }
+  EXPECT_FALSE(boxPlaces.empty()) << r.output;
+  size_t boxesSeen = 0;
+  for (const fs::path& framePath : {boardFrame, noticeFrame, welcomeFrame}) {
+    if (framePath.empty()) continue;
+    const Picture p = ReadPng(framePath);
+    for (const auto& [bx, by] : boxPlaces) {
+      bool shows = p.width == 1024 && p.height == 768;
+      for (const auto& [px, py] : {std::pair{bx + 4, by + 4}, std::pair{bx + 315, by + 28}, std::pair{bx + 4, by + 155},
+                                   std::pair{bx + 315, by + 155}})
+        shows = shows && ShowsPanel(p.At(px, py));
+      if (!shows) continue;
+      ++boxesSeen;
+      int red = 0, welcomeBlue = 0, server = 0;
+      for (int y = by; y < by + 160; ++y)
+        for (int x = bx; x < bx + 320; ++x) {
+          const uint32_t px = p.At(x, y);
+          red += IsNoticeRed(px) ? 1 : 0;
+          welcomeBlue += IsNoticeKindZero(px) ? 1 : 0;
+          server += serverColour(px) ? 1 : 0;
+        }
+      EXPECT_EQ(red, 0) << "a red notice over the box at " << bx << "," << by << " in " << framePath.filename().string();
+      EXPECT_EQ(welcomeBlue, 0) << "the welcome notice over the box at " << bx << "," << by << " in " << framePath.filename().string();
+      EXPECT_LT(server, 10) << "the board's line over the box at " << bx << "," << by << " in " << framePath.filename().string();
+    }
+  }
+  EXPECT_GT(boxesSeen, 0u) << "the welcome box in none of the frames";
 }
 
 // The house's lantern and the marker board near the sample NPC animate by the client's clock:
