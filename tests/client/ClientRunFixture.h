@@ -511,7 +511,7 @@ inline int DefaultFontLineHeight() {
 
 // The notice board's top on the 1024 x 768 screen, from the sample scripts' settings
 // ("GetBroadcastPosition": below the main player's feet).
-inline constexpr int kBoardTop = 428;
+inline constexpr int kBoardTop = 452;
 
 // The rows of the second item of the notice board's lane of two, where a new notice of that lane
 // stands, from the sample scripts' board settings (top kBoardTop, gap 8, 3 lines spaced 1.2): the
