@@ -113,6 +113,17 @@ namespace {
 std::unique_ptr<MapDescriptionReader> g_mapConfigReader;
 std::unique_ptr<CharacterSceneController> g_characterScene;
 bool g_sceneHadLastInput = true;
+// The virtual key of the last key pressed while it went past the text boxes (to the hot keys and
+// the scene); 0 when none, or once its character came.
+int32_t g_keyPastTextBoxes = 0;
+
+// Whether the character is the one a press of the letter or digit key types (its virtual key is
+// the upper-case character).
+bool TypedByKey(int32_t character, int32_t key) {
+  const bool letter = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
+  const bool digit = character >= '0' && character <= '9';
+  return (letter || digit) && (letter ? (character & ~0x20) : character) == key;
+}
 
 class ZQGameModule final : public GcGameModule {
 public:
@@ -175,6 +186,17 @@ void RouteGameInput(GeInputEvent& event) {
   Preload::System::HandleInput(event);
   // A key typed into a text box is the box's alone: no hot key, no scene.
   const bool typed = IsTypedIntoTextBox(event);
+  if (event.kind == GE_INPUT_KEY && event.body.key.action == GE_ACTION_DOWN) {
+    g_keyPastTextBoxes = typed ? 0 : event.body.key.key;
+  } else if (event.kind == GE_INPUT_KEY && event.body.key.action == GE_ACTION_CHAR) {
+    // The character of a key the hot keys had is no text for the box its action gave the
+    // keyboard to (a form it opened).
+    const bool stray = typed && g_keyPastTextBoxes != 0 && TypedByKey(event.body.key.character, g_keyPastTextBoxes);
+    g_keyPastTextBoxes = 0;
+    if (stray) return;
+  } else if (event.kind == GE_INPUT_MOUSE_BUTTON) {
+    g_keyPastTextBoxes = 0;
+  }
   if (!typed && NotifySysAccelerator(event)) return;
   // A Lua call may switch procedures: the current one is read again after each.
   if (typed || !CheckAcceleratorPressed(event)) {
@@ -214,7 +236,10 @@ void SetGameOptionHooks(bool on) {
 }
 
 }  // namespace
-void ResetSceneHadLastInput() { g_sceneHadLastInput = true; }
+void ResetSceneHadLastInput() {
+  g_sceneHadLastInput = true;
+  g_keyPastTextBoxes = 0;
+}
 
 namespace {
 

@@ -24,7 +24,8 @@ HMODULE LoadLibraryFromExeFolder(const char* fileName);
 // the preload system, "SysAccelerator…", "AcceleratorCheckPressed", the interface, then the
 // current procedure and "AcceleratorNotify…".
 // While the focus window takes text, its keys (Escape, Enter and the function keys aside) reach
-// only the interface.
+// only the interface; the character a letter or digit key types is dropped when the key was
+// pressed while it did not (a hot key that opened a form with a text box gives it no text).
 void RouteGameInput(GeInputEvent& event);
 // Whether the event is a key for the focus window that takes text (enabled and visible), one that
 // no hot key and no scene sees.

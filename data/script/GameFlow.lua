@@ -384,9 +384,15 @@ function IsShowNormalExitPanel()
   return true
 end
 
--- The broadcast board: its top, the gap before the notice lanes, its lines and their spacing.
+-- The broadcast board: its top, the gap before the notice lanes, its lines and their spacing. The
+-- board and the lanes stand below the main player's feet (at 452 of 768 rows, in proportion on
+-- other screens), clear of the boxes at the top of the screen; they are drawn over the forms.
 function GetBroadcastPosition()
-  return 120
+  local screen = GameScript and GameScript.AxGetScreenSize and GameScript.AxGetScreenSize()
+  if not screen or not screen.h or screen.h <= 0 then
+    return 452
+  end
+  return math.floor(screen.h * 452 / 768)
 end
 
 function GetBroadcastOffset()

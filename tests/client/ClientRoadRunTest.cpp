@@ -1457,7 +1457,7 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
         // The mate and his companion beside him, with their shadows as they fade in, and his plate
         // (its family line comes with the family record, a line above the name).
         const bool inMate = std::abs(x - mateFeet.x) <= 60 && y >= mateHead.y - 50 && y <= mateFeet.y + 30;
-        const bool inBoard = std::abs(x - 512) <= 250 && y >= 120 && y <= boardBottom;
+        const bool inBoard = std::abs(x - 512) <= 250 && y >= kBoardTop && y <= boardBottom;
         // The new-spell strip's centre turns once the server taught its spell.
         const bool inStrip = x >= skilllayout::kStripX && x < skilllayout::kStripX + skilllayout::kStripW &&
                              y >= skilllayout::kStripY && y < skilllayout::kStripY + skilllayout::kStripH;

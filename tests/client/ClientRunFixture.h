@@ -509,13 +509,17 @@ inline int DefaultFontLineHeight() {
   return height;
 }
 
+// The notice board's top on the 1024 x 768 screen, from the sample scripts' settings
+// ("GetBroadcastPosition": below the main player's feet).
+inline constexpr int kBoardTop = 452;
+
 // The rows of the second item of the notice board's lane of two, where a new notice of that lane
-// stands, from the sample scripts' board settings (top 120, gap 8, 3 lines spaced 1.2): the board's
-// lines, then the lane of one, then one step into the lane of two, each step 1.2 lines; the text
-// box is the line and 4 pixels.
+// stands, from the sample scripts' board settings (top kBoardTop, gap 8, 3 lines spaced 1.2): the
+// board's lines, then the lane of one, then one step into the lane of two, each step 1.2 lines; the
+// text box is the line and 4 pixels. (Where no box is in the way: the texts step aside for one.)
 inline std::pair<int, int> LaneTwoNoticeRows(int lineHeight) {
   const float step = float(lineHeight) * 1.2f;
-  const float board = float(int(float(lineHeight) * 1.2f) * 3 + 8 + 120);
+  const float board = float(int(float(lineHeight) * 1.2f) * 3 + 8 + kBoardTop);
   const int top = int(board + 2.0f * step);
   return {top, top + lineHeight + 4};
 }
@@ -548,8 +552,8 @@ inline std::optional<uint32_t> BroadcastStyleColour(const std::string& kind) {
   return std::nullopt;
 }
 
-// The rows of the notice board's lines (the sample scripts' top 120, 3 lines spaced 1.2).
-inline std::pair<int, int> BoardRows(int lineHeight) { return {120, 120 + int(float(lineHeight) * 1.2f) * 3}; }
+// The rows of the notice board's lines (the sample scripts' top kBoardTop, 3 lines spaced 1.2).
+inline std::pair<int, int> BoardRows(int lineHeight) { return {kBoardTop, kBoardTop + int(float(lineHeight) * 1.2f) * 3}; }
 
 // The RGB of a style's first entry's TopColor in a style file ("Style <name>" … "TopColor = AARRGGBB");
 // nullopt when the style or its colour is not there.

@@ -649,6 +649,20 @@ TEST_F(ClientHandPlayTest, APlayerTypesEntersWalksOpensFormsAndAsksToLeaveByHand
       ++looked;
       const bool welcome = ShowsWelcomeAt(p, bx, by), invited = ShowsInvitationAt(p, ix, iy);
       EXPECT_FALSE(welcome && invited) << "both boxes in " << frames[i].second.filename().string();
+      // The red notices of these seconds are drawn over the forms, never over the box that shows.
+      const auto redIn = [&](int left, int top, int w, int h) {
+        int n = 0;
+        for (int y = top; y < top + h; ++y)
+          for (int x = left; x < left + w; ++x) n += IsNoticeRed(p.At(x, y)) ? 1 : 0;
+        return n;
+      };
+      if (welcome) {
+        EXPECT_EQ(redIn(bx, by, 320, 160), 0) << "a red notice over the welcome box in " << frames[i].second.filename().string();
+      }
+      if (invited) {
+        EXPECT_EQ(redIn(ix, iy, warpanelslayout::kInvitation.w, warpanelslayout::kInvitation.h), 0)
+            << "a red notice over the invitation in " << frames[i].second.filename().string();
+      }
     }
     EXPECT_GT(looked, 0u);
   }

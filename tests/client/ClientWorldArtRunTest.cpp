@@ -184,6 +184,39 @@ TEST_F(ClientRunTest, TheSampleWorldShowsSkyGroundAndHouseAroundTheMainPlayer) {
   }
   EXPECT_FALSE(welcomeFrame.empty()) << "no frame shows the welcome notice's colour on the lane of two:"
                                       << welcomeCounts << " rows " << noticeTop << ".." << noticeBottom;
+  // The board and the lanes are drawn over the forms and keep clear of the welcome box (320 x 160
+  // at a place the interface logs) while it shows: in each of these frames, where the box shows
+  // (its panel inside its four corners), none of their colours inside it (its button stripe holds a
+  // few of the server style's). (A slow client may have answered the box before these frames.)
+  std::vector<std::pair<int, int>> boxPlaces;
+  const std::string placed = "box MessageBoxForm stands at ";
+  for (size_t at = r.output.find(placed); at != std::string::npos; at = r.output.find(placed, at + 1)) {
+    int bx = 0, by = 0;
+    if (std::sscanf(r.output.c_str() + at + placed.size(), "%d %d", &bx, &by) == 2) boxPlaces.emplace_back(bx, by);
+  }
+  EXPECT_FALSE(boxPlaces.empty()) << r.output;
+  for (const fs::path& framePath : {boardFrame, noticeFrame, welcomeFrame}) {
+    if (framePath.empty()) continue;
+    const Picture p = ReadPng(framePath);
+    for (const auto& [bx, by] : boxPlaces) {
+      bool shows = p.width == 1024 && p.height == 768;
+      for (const auto& [px, py] : {std::pair{bx + 4, by + 4}, std::pair{bx + 315, by + 28}, std::pair{bx + 4, by + 155},
+                                   std::pair{bx + 315, by + 155}})
+        shows = shows && ShowsPanel(p.At(px, py));
+      if (!shows) continue;
+      int red = 0, welcomeBlue = 0, server = 0;
+      for (int y = by; y < by + 160; ++y)
+        for (int x = bx; x < bx + 320; ++x) {
+          const uint32_t px = p.At(x, y);
+          red += IsNoticeRed(px) ? 1 : 0;
+          welcomeBlue += IsNoticeKindZero(px) ? 1 : 0;
+          server += serverColour(px) ? 1 : 0;
+        }
+      EXPECT_EQ(red, 0) << "a red notice over the box at " << bx << "," << by << " in " << framePath.filename().string();
+      EXPECT_EQ(welcomeBlue, 0) << "the welcome notice over the box at " << bx << "," << by << " in " << framePath.filename().string();
+      EXPECT_LT(server, 10) << "the board's line over the box at " << bx << "," << by << " in " << framePath.filename().string();
+    }
+  }
 }
 
 // The house's lantern and the marker board near the sample NPC animate by the client's clock:
@@ -1296,10 +1329,12 @@ TEST_F(ClientRunTest, TheSwordSparksGlowAboutTheRoleAndTheFountainStaysOnItsGrou
 }
 
 TEST_F(ClientRunTest, TheFogKeyReddensTheGroundAndTheRouteToTheShedShowsOnTheMiniMap) {
-  // (The entry's achievement popups, over the pond at the left, are gone before the first shot.)
+  // (The entry's achievement popups, over the pond at the left, are gone before the first shot;
+  // the notices, drawn over the forms below the player, fade out before the world map's, whose
+  // route runs there: a notice holds 2.4 s and fades in 0.8 s.)
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone AchievementCompleteForm1\nwait-gone AchievementCompleteForm2\nwait 3\n"
-                "shot fog-before\nkey 54\nwait 1\nshot fog-after\nkey 77\nwait-window WorldMapForm\nwait 1\n"
+                "shot fog-before\nkey 54\nwait 1\nshot fog-after\nkey 77\nwait-window WorldMapForm\nwait 3.5\n"
                 "shot fog-worldmap\nlog-windows\n";
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));

@@ -123,9 +123,10 @@ inline std::string FormText() {
   look += Window(t2, "GeStaticText", "stTouXiangMing", Rect(40, 88, 200, 24), Prop(t3, "Text", "头像1"));
   look += Window(t2, "GeUIRichEditbox", "edtNickname", Rect(40, 124, 200, 32),
                  Prop(t3, "ShowBG", "true") + Prop(t3, "MaxLength", "15"));
-  look += Window(t2, "CommonButton", "btnFaXingPrev", Rect(40, 172, 48, 32), Prop(t3, "Text", "<"));
+  // A new role has the one hair ("发型1"): its buttons are greyed, taking no click.
+  look += Window(t2, "CommonButton", "btnFaXingPrev", Rect(40, 172, 48, 32), Prop(t3, "Text", "<") + Prop(t3, "Enable", "false"));
   look += Window(t2, "GeStaticText", "stFaXingMing", Rect(96, 176, 88, 24), Prop(t3, "Text", "发型1"));
-  look += Window(t2, "CommonButton", "btnFaXingNext", Rect(192, 172, 48, 32), Prop(t3, "Text", ">"));
+  look += Window(t2, "CommonButton", "btnFaXingNext", Rect(192, 172, 48, 32), Prop(t3, "Text", ">") + Prop(t3, "Enable", "false"));
   look += Window(t2, "CommonButton", "btnLianXingPrev", Rect(40, 216, 48, 32), Prop(t3, "Text", "<"));
   look += Window(t2, "GeStaticText", "stLianXingMing", Rect(96, 220, 88, 24), Prop(t3, "Text", "脸型1"));
   look += Window(t2, "CommonButton", "btnLianXingNext", Rect(192, 216, 48, 32), Prop(t3, "Text", ">"));

@@ -141,7 +141,7 @@ void AxBroadcastArea::Insert(AxBroadcastEntry entry) {
   auto at = std::find_if(m_entries.begin(), m_entries.end(),
                          [&](const AxBroadcastEntry& e) { return e.priority > entry.priority; });
   m_entries.insert(at, std::move(entry));
-  float y = float(m_baseY + (m_maxLines - GetShownLines()) * m_lineHeight);
+  float y = float(m_baseY + (m_maxLines - GetShownLines()) * m_lineHeight) + m_moved;
   for (AxBroadcastEntry& e : m_entries)
     for (std::vector<AxCaptionPiece>& line : e.lines) {
       for (AxCaptionPiece& p : line) p.y = y;
@@ -242,6 +242,13 @@ void AxBroadcastArea::Relayout() {
   for (AxBroadcastEntry& e : m_entries) Centre(e);
 }
 
+void AxBroadcastArea::MoveBy(float dy) {
+  m_moved += dy;
+  for (AxBroadcastEntry& e : m_entries)
+    for (std::vector<AxCaptionPiece>& line : e.lines)
+      for (AxCaptionPiece& p : line) p.y += dy;
+}
+
 // ---- the lanes
 
 float AxCaptionLane::Init(GeFont* font, float baseY, int32_t count, float screenWidth) {
@@ -261,6 +268,14 @@ void AxCaptionLane::Relayout(float screenWidth) {
     item.slotY = m_baseY + float(i) * m_lineStep;
     item.x = item.centreX - item.width / 2.0f;
     item.y = item.slotY;
+  }
+}
+
+void AxCaptionLane::MoveBy(float dy) {
+  m_baseY += dy;
+  for (AxCaptionLaneItem& item : m_items) {
+    item.slotY += dy;
+    item.y += dy;
   }
 }
 
@@ -336,6 +351,15 @@ float ScreenWidth() {
   GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek();
   return screen ? screen->GetScreenRect().w : 1024.0f;
 }
+
+float ScreenHeight() {
+  GeScreenModuleImpl* screen = GeScreenModuleImpl::Peek();
+  return screen ? screen->GetScreenRect().h : 768.0f;
+}
+
+bool Apart(const GeRect& a, const GeRect& b, float gap) {
+  return a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x || a.y + a.h + gap <= b.y || b.y + b.h + gap <= a.y;
+}
 }  // namespace
 
 int32_t GeScrollCaption::NoticeLane(int32_t kind) {
@@ -402,6 +426,58 @@ void GeScrollCaption::Relayout(float screenWidth) {
 }
 
 void GeScrollCaption::OnResolutionChanged() { Relayout(ScreenWidth()); }
+
+std::vector<GeRect> GeScrollCaption::ShownTextRects() const {
+  std::vector<GeRect> rects;
+  for (const AxBroadcastEntry& e : m_area.GetEntries())
+    for (const std::vector<AxCaptionPiece>& line : e.lines)
+      for (const AxCaptionPiece& p : line) rects.push_back(GeRect{p.x, p.y, p.width, p.lineHeight});
+  // As Render lays an item out.
+  for (const AxCaptionLane& lane : m_lanes)
+    for (const AxCaptionLaneItem& item : lane.GetItems())
+      if (item.active) rects.push_back(GeRect{item.x, item.y, item.width + 4.0f, item.height + 4.0f});
+  return rects;
+}
+
+void GeScrollCaption::KeepClearOf(const std::vector<GeRect>& boxes) {
+  std::vector<GeRect> texts = ShownTextRects();
+  // Where they stand at their own place.
+  for (GeRect& r : texts) r.y -= m_moved;
+  const float screenH = ScreenHeight();
+  const auto fits = [&](float dy) {
+    for (const GeRect& r : texts) {
+      const GeRect at{r.x, r.y + dy, r.w, r.h};
+      if (at.y < 0.0f || at.y + at.h > screenH) return false;
+      for (const GeRect& box : boxes)
+        if (box.w > 0.0f && box.h > 0.0f && !Apart(at, box, kClearance)) return false;
+    }
+    return true;
+  };
+  float best = 0.0f;
+  if (!texts.empty() && !fits(0.0f)) {
+    // Each text just below or just above each box, or at the screen's bottom edge (a screen that
+    // shrank under them); the least move that fits.
+    std::vector<float> tries;
+    for (const GeRect& r : texts) {
+      tries.push_back(screenH - (r.y + r.h));
+      for (const GeRect& box : boxes) {
+        tries.push_back(box.y + box.h + kClearance - r.y);
+        tries.push_back(box.y - kClearance - (r.y + r.h));
+      }
+    }
+    bool found = false;
+    for (const float dy : tries) {
+      if ((found && std::fabs(dy) >= std::fabs(best)) || !fits(dy)) continue;
+      best = dy;
+      found = true;
+    }
+  }
+  if (best == m_moved) return;
+  const float dy = best - m_moved;
+  m_area.MoveBy(dy);
+  for (AxCaptionLane& lane : m_lanes) lane.MoveBy(dy);
+  m_moved = best;
+}
 
 void GeScrollCaption::AddNotice(const char* text, int32_t kind) {
   const int32_t lane = NoticeLane(kind);

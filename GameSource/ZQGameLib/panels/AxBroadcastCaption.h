@@ -53,6 +53,8 @@ public:
   void Update(float seconds);
   void Render();
   void Relayout();
+  // Moves the shown lines and the lines to come by dy pixels down.
+  void MoveBy(float dy);
 
   const std::list<AxBroadcastEntry>& GetEntries() const { return m_entries; }
   const std::list<AxBroadcastEntry>& GetWaiting() const { return m_waiting; }
@@ -68,6 +70,7 @@ private:
   std::list<AxBroadcastEntry> m_waiting;
   bool m_enabled = false;
   int32_t m_baseY = 0, m_lineHeight = 0, m_maxLines = 0;
+  float m_moved = 0.0f;
   GeFont* m_font = nullptr;
   float m_screenWidth = 1024.0f;
   float m_now = 0.0f;
@@ -90,6 +93,8 @@ public:
   void Update(float seconds);
   void Render();
   void Relayout(float screenWidth);
+  // Moves the slots and their items by dy pixels down.
+  void MoveBy(float dy);
   const std::vector<AxCaptionLaneItem>& GetItems() const { return m_items; }
 
 private:
@@ -135,6 +140,16 @@ public:
   void OnResolutionChanged();
   // Kinds 0..6 pick a lane and colour (3: lane 2 in red); other kinds are ignored.
   void AddNotice(const char* text, int32_t kind);
+  // The texts are drawn over the forms: once a frame, the board and the lanes move up or down as
+  // one, by the least distance that keeps every shown text kClearance clear of each rectangle (the
+  // boxes that show) and on the screen; back to their own place when nothing is in the way. Where
+  // no such place is, they stay at their own.
+  static constexpr float kClearance = 4.0f;
+  void KeepClearOf(const std::vector<GeRect>& boxes);
+  // How far below their own place the board and the lanes stand now.
+  float GetMoved() const { return m_moved; }
+  // Where the shown texts are drawn (the lanes' items and the board's pieces).
+  std::vector<GeRect> ShownTextRects() const;
   void AddBoardText(const char* text, float fadeTime, float holdTime, int32_t priority);
   AxBroadcastArea& GetArea() { return m_area; }
   AxCaptionLane& GetLane(int index) { return m_lanes[index < 0 ? 0 : index > 2 ? 2 : index]; }
@@ -152,6 +167,7 @@ private:
   AxBroadcastArea m_area;
   AxCaptionLane m_lanes[3];
   float m_laneTops[3] = {};
+  float m_moved = 0.0f;
   int32_t m_position = 0, m_lineHeight = 0, m_maxLines = 1;
   float m_spacing = 1.0f;
   GeFont* m_boardFont = nullptr;

@@ -53,6 +53,18 @@ void ZQBoxPlacer::Clear() {
   m_lastFocus = GeWindowRef{};
 }
 
+std::vector<GeRect> ZQBoxPlacer::ShownRects() const {
+  std::vector<GeRect> rects;
+  GeUIModuleImpl* ui = GeUIModuleImpl::Peek();
+  GeRootWindow* root = ui ? ui->GetRootWindow() : nullptr;
+  if (!root) return rects;
+  for (const Box& box : m_boxes) {
+    GeWindow* w = GeWindow::Resolve(box.form);
+    if (w && box.shown && !box.waiting && FormUp(w, *root)) rects.push_back(w->GetRect());
+  }
+  return rects;
+}
+
 bool ZQBoxPlacer::AskedByShownBox(const GeWindow* form) const {
   for (const ZQUIPanelMsgBox* msgBox : ZQUIPanelMsgBox::LiveBoxes()) {
     if (msgBox->GetBoxHandle() != form->GetHandle() || msgBox->GetRequester() == 0) continue;

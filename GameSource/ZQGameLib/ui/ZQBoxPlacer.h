@@ -30,6 +30,8 @@ public:
   void Update();
   // Forgets every box; the held ones are let go.
   void Clear();
+  // Where the boxes that show stand (not those held back), as the last update left them.
+  std::vector<GeRect> ShownRects() const;
 
   // Whether the form takes part as a box.
   static bool IsBox(GeWindow* form);

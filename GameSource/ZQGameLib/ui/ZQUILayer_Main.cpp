@@ -208,6 +208,8 @@ void ZQUILayer_Main::Update(float elapsed) {
   AxArtTipManager::Update(elapsed);
   ZQUILayer::Update(elapsed);
   m_boxes.Update();
+  // The notices are drawn over the forms: they keep clear of the box that shows.
+  if (m_scrollCaption) m_scrollCaption->KeepClearOf(m_boxes.ShownRects());
   m_tipLog.Update();
 }
 

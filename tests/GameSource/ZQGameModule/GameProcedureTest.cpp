@@ -272,6 +272,50 @@ TEST_F(GameFlowTest, KeysTypedIntoATextBoxReachNoHotKey) {
   EXPECT_TRUE(errors.empty());
 }
 
+// A hot key that opens a form with a text box gives that box the keyboard before the key's own
+// character arrives: the character is no text for it (nothing sees it), while the next key typed
+// into the box reaches the interface with its character, and so does a character of another key
+// (typed without its press, as a run script types) after a hot key that is no letter (Tab).
+TEST_F(GameFlowTest, AHotKeysOwnCharacterIsNotTypedIntoTheBoxItsActionFocused) {
+  GeWindow* form = scope->AddForm("Form", GeRect{0, 0, 100, 100});
+  ASSERT_NE(form, nullptr);
+  GeWindow* box = scope->Add("Box", form, GeRect{10, 10, 80, 20});
+  ASSERT_NE(box, nullptr);
+  box->SetFlag(GeWindowFlag::TextInput, true);
+  Start(0);
+  ASSERT_TRUE(Run("function SysAcceleratorNotifyInputEvent(e) Order('SysIn:' .. e.eKey) return e.eKey == 53 or e.eKey == 9 end\n"
+                  "function AcceleratorCheckPressed(e) Order('Check:' .. e.eKey) return false end"));
+  scope->module->SetFocusWindow(0);
+  ResetSceneHadLastInput();
+  Order().clear();
+  GeInputEvent press = KeyEvent(0, '5');
+  RouteGameInput(press);
+  // The hot key's form took the keyboard.
+  scope->module->SetFocusWindow(box->GetHandle());
+  GeInputEvent own = KeyEvent(2, '5', '5');
+  RouteGameInput(own);
+  EXPECT_EQ(Joined(), "SysIn:53") << "its character reached nothing";
+  GeInputEvent next = KeyEvent(0, '6');
+  RouteGameInput(next);
+  EXPECT_EQ(Joined(), "SysIn:53 Taken0");
+  ResetSceneHadLastInput();
+  GeInputEvent typed = KeyEvent(2, '6', '6');
+  RouteGameInput(typed);
+  EXPECT_EQ(Joined(), "SysIn:53 Taken0 Taken0") << "the next key's character reached the box";
+  // Tab (a hot key here) opens the box; a "w" typed then is text for it.
+  scope->module->SetFocusWindow(0);
+  ResetSceneHadLastInput();
+  Order().clear();
+  GeInputEvent tab = KeyEvent(0, 9);
+  RouteGameInput(tab);
+  scope->module->SetFocusWindow(box->GetHandle());
+  GeInputEvent w = KeyEvent(2, 0, 'w');
+  RouteGameInput(w);
+  EXPECT_EQ(Joined(), "SysIn:9 Taken0") << "another key's character reached the box";
+  scope->module->SetFocusWindow(0);
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(GameFlowTest, ActivationAndFailingHotKeys) {
   Start(0);
   ASSERT_TRUE(Run("function AcceleratorCheckPressed(e) error('broken') end\n"

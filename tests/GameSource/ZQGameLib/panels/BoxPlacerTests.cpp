@@ -86,6 +86,12 @@ TEST_F(BoxPlacerTest, ShownBoxesKeepClearOfTheFormsOfOlderBoxesAndOfTheScreensEd
   EXPECT_EQ(At(first).y, 88.0f) << "the older box keeps its place";
   EXPECT_TRUE(GeIsFormHeld(W(second)));
   EXPECT_EQ(At(second).y, 24.0f);
+  // Only the box that shows is in the way of what is drawn over the forms.
+  const std::vector<GeRect> shownBoxes = placer.ShownRects();
+  ASSERT_EQ(shownBoxes.size(), 1u);
+  EXPECT_EQ(shownBoxes[0].x, 352.0f);
+  EXPECT_EQ(shownBoxes[0].y, 88.0f);
+  EXPECT_EQ(shownBoxes[0].w, 320.0f);
   // The frame hides again: the first box goes back to its own place, which is free now; the
   // second still waits.
   W(head)->SetVisible(false);
@@ -99,6 +105,7 @@ TEST_F(BoxPlacerTest, ShownBoxesKeepClearOfTheFormsOfOlderBoxesAndOfTheScreensEd
   W(first)->SetVisible(false);
   placer.Update();
   EXPECT_FALSE(GeIsFormHeld(W(second))) << "hidden by its code, it left the queue";
+  EXPECT_TRUE(placer.ShownRects().empty());
   W(first)->SetVisible(true);
   placer.Update();
   EXPECT_EQ(At(first).x, 352.0f);

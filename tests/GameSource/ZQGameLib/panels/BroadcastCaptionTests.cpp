@@ -258,6 +258,69 @@ TEST_F(ScrollCaptionConfigTest, TheBoardAndLanesStackBelowThePosition) {
   EXPECT_EQ(items[1].x, 500.0f - 20.0f);
 }
 
+// The texts are drawn over the forms, so they step aside for the box that shows: the board and the
+// lanes move up or down together by the least distance that keeps each shown text 4 pixels clear
+// of every box and on the screen, and go back once nothing is in the way. (Board lines of 20 from
+// 100, lanes from 140 in lines of 19.2 on 800 x 600; the red notice, 24 wide, stands in lane 2's
+// lower slot at 178.4, drawn 20 high.)
+TEST_F(ScrollCaptionConfigTest, TheTextsKeepClearOfTheBoxesThatShow) {
+  GeScrollCaption caption;
+  ASSERT_TRUE(caption.LoadConfig());
+  caption.AddNotice("red", 3);
+  const AxCaptionLaneItem& red = caption.GetLane(1).GetItems()[1];
+  ASSERT_TRUE(red.active);
+  ASSERT_FLOAT_EQ(red.y, 178.4f);
+  const float home = red.y;
+  const struct {
+    const char* what;
+    std::vector<GeRect> boxes;
+    float moved;
+  } cases[] = {
+      {"nothing in the way", {}, 0.0f},
+      {"a box beside the text", {{0, 150, 380, 100}}, 0.0f},
+      // The welcome box's place below a target's head frame: 74.4 up is nearer than 113.6 down.
+      {"a box over the text: just above it", {{352, 128, 320, 160}}, 128.0f - 4.0f - 20.0f - home},
+      {"gone: back home", {}, 0.0f},
+      {"no room above: just below", {{300, 10, 200, 200}}, 214.0f - home},
+      {"a box and its question below it: below both", {{300, 0, 200, 160}, {300, 164, 200, 100}}, 268.0f - home},
+      {"a box as high as the screen: nowhere, so home", {{350, 0, 100, 600}}, 0.0f},
+      {"an empty box is none", {{350, 170, 0, 0}}, 0.0f},
+  };
+  for (const auto& c : cases) {
+    caption.KeepClearOf(c.boxes);
+    EXPECT_FLOAT_EQ(caption.GetMoved(), c.moved) << c.what;
+    EXPECT_FLOAT_EQ(red.y, home + c.moved) << c.what;
+    EXPECT_EQ(red.x, 400.0f - 12.0f) << c.what;
+  }
+  // A screen that shrank under the text: onto it, at its bottom edge; back once it is large again.
+  GeScreenModuleImpl::Peek()->SetScreenRect(GeRect{0.0f, 0.0f, 800.0f, 190.0f});
+  caption.KeepClearOf({});
+  EXPECT_FLOAT_EQ(red.y + 20.0f, 190.0f);
+  GeScreenModuleImpl::Peek()->SetScreenRect(GeRect{0.0f, 0.0f, 800.0f, 600.0f});
+  caption.KeepClearOf({});
+  EXPECT_FLOAT_EQ(red.y, home);
+  // The board moves with the lanes, and what comes while they are moved comes where they stand:
+  // the board's line at the bottom of its three (140), the newer notice in the lower slot.
+  caption.KeepClearOf({{352, 128, 320, 160}});
+  const float moved = caption.GetMoved();
+  ASSERT_LT(moved, 0.0f);
+  caption.AddBoardText("news", 1.0f, 5.0f, 1);
+  caption.AddNotice("again", 3);
+  ASSERT_EQ(caption.GetArea().GetEntries().size(), 1u);
+  EXPECT_FLOAT_EQ(caption.GetArea().GetEntries().front().lines[0][0].y, 140.0f + moved);
+  EXPECT_FLOAT_EQ(caption.GetLane(1).GetItems()[1].y, home + moved);
+  EXPECT_EQ(caption.GetLane(1).GetItems()[1].text, "again");
+  // Both stand clear, above the box, where the notice alone stood.
+  caption.KeepClearOf({{352, 128, 320, 160}});
+  EXPECT_FLOAT_EQ(caption.GetMoved(), moved);
+  const std::vector<GeRect> shown = caption.ShownTextRects();
+  EXPECT_EQ(shown.size(), 3u) << "the board's line and both notices";
+  for (const GeRect& r : shown) EXPECT_LE(r.y + r.h + 4.0f, 128.0f) << r.x;
+  caption.KeepClearOf({});
+  EXPECT_FLOAT_EQ(caption.GetArea().GetEntries().front().lines[0][0].y, 140.0f);
+  EXPECT_FLOAT_EQ(caption.GetLane(1).GetItems()[1].y, home);
+}
+
 TEST_F(ScrollCaptionConfigTest, SettingsOutOfRangeAreLimited) {
   struct Case {
     double position, offset, lines, spacing;

@@ -300,6 +300,13 @@ TEST_F(LoginPanelsTest, TheCreationLayerLoadsTheSampleCreationLayout) {
     ASSERT_NE(w, nullptr) << name;
     EXPECT_FALSE(w->IsVisible(false)) << name;
   }
+  // A new role has the one hair: its buttons are greyed (they change nothing), the face's are not.
+  for (const auto& [name, enabled] : {std::pair{"btnFaXingPrev", false}, std::pair{"btnFaXingNext", false},
+                                      std::pair{"btnLianXingPrev", true}, std::pair{"btnLianXingNext", true}}) {
+    GeWindow* w = M()->FindWindow(name, "");
+    ASSERT_NE(w, nullptr) << name;
+    EXPECT_EQ(w->IsEnabled(false), enabled) << name;
+  }
   std::set<std::string> described;
   for (int career = 0; career < 5; ++career) {
     const std::string name = "CChar_Career_0" + std::to_string(career);
