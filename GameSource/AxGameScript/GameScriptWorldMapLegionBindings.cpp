@@ -8,6 +8,7 @@
 
 #include "GameSource/AxGameScript/GameScriptIdFields.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportDebug.h"
 #include "GameSource/AxGameScript/export/AxExportDecoration.h"
 #include "GameSource/ZQGameLib/panels/ZQUIPanelWorldMap.h"
 #include "GameSource/ZQGameLib/social/FamilySystem.h"
