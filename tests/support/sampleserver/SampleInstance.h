@@ -199,8 +199,9 @@ public:
   // The result and the way back once the run is over (`held`: on the word said instead of the
   // time); empty before.
   std::vector<Bytes> Due(uint64_t role, const char* roleName, double now, bool held = false, bool said = false) {
-    if (m_endAt.load() < 0.0 || m_ended || (held ? !said : now < m_endAt.load())) return {};
-    m_ended = true;
+    if (m_endAt.load() < 0.0 || (held ? !said : now < m_endAt.load())) return {};
+    // Back on the world map the role may enter again.
+    m_endAt = -1.0;
     std::printf(
         "sample_server: the wheel instance ends: its result (964 bytes), a box (2177) and the way back (2157)\n");
     std::fflush(stdout);
@@ -214,7 +215,6 @@ public:
 private:
   std::atomic<double> m_endAt{-1.0};  // set by the packet thread, read by the main loop
   std::atomic<int32_t> m_askedMap{0};
-  bool m_ended = false;
   uint32_t m_x, m_y;
 };
 
