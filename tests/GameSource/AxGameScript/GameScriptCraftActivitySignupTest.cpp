@@ -140,10 +140,9 @@ protected:
   }
   // A global handle on the row of a recipe id, as the tables hand rows to scripts.
   void SetRow(const char* name, int32_t id) {
-    const tagCRAFT_RECIPE_RES* row = FindStoredTable<CraftRecipeTable>()->FindRecipe(id);
+    auto* row = const_cast<tagCRAFT_RECIPE_RES*>(FindStoredTable<CraftRecipeTable>()->FindRecipe(id));
     ASSERT_NE(row, nullptr);
-    ScriptBindPushPointer(L(), const_cast<tagCRAFT_RECIPE_RES*>(row), *ScriptBindSlot<tagCRAFT_RECIPE_RES>(), 0);
-    lua_setglobal(L(), name);
+    Give(name, *row);
   }
   // Recipes 5 and 6 of skill 1 (table 193), or 40 recipes from 100 on.
   void LoadRecipes(bool many = false) {

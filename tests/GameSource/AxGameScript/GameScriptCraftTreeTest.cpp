@@ -14,7 +14,7 @@
 #include "GameSource/ZQGameLib/systems/AxLiveSkillSystem.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/modules/GeScriptModule.h"
-#include "engine/scriptbind/ScriptBindRuntime.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/LiveSkillRecords.h"
 #include "tests/support/LuaEval.h"
@@ -64,7 +64,7 @@ const std::vector<CraftRecipeRow> kCraftRows = {
     {-3, 9, 1, 0, 0, "Minus", "", "", {}},
 };
 
-class GameScriptCraftTree : public ::testing::Test {
+class GameScriptCraftTree : public ::testing::Test, protected bindingtest::HostCalls {
 protected:
   void SetUp() override {
     ASSERT_TRUE(net.ok());
@@ -101,9 +101,9 @@ protected:
     tables.Load<CraftRecipeTable>(w);
     const auto record = tabletest::LiveSkillRecord({{1, 3, 40}, {3, 1, 0}, {4, 2, 0}});
     GetOrCreateLiveSpellData(kPlayer)->SetRecord(record.data(), record.size());
-    L = GeScriptModuleLuaImpl::Instance()->GetLuaState();
-    luaopen_GameScript(L);
-    ASSERT_EQ(LuaEvalOn(L, "G = GameScript\n"
+    GeScriptModuleLuaImpl::Instance();
+    luaopen_GameScript(L());
+    ASSERT_EQ(LuaEvalOn(L(), "G = GameScript\n"
                            "function GetStringTableString(key)\n"
                            "  if key == 'E_STRING_LIVE_SPELL_UNLEARNED' then return 'Unlearned' end\n"
                            "  if key == 'E_STRING_LIVE_SPELL_UNLEARNED_LEVEL' then return 'Lv%d' end\n"
@@ -123,17 +123,14 @@ protected:
     p.maxStack = 99;
     bag->SetItem(world.Add(p));
   }
-  std::string Eval(const std::string& code) { return LuaEvalOn(L, code); }
+  std::string Eval(const std::string& code) { return LuaEvalOn(L(), code); }
   // A global handle on a row of the recipe table, as the tables hand rows to scripts, and one on
   // its first material entry.
   void SetRow(const char* name, int32_t id, const char* entryName = nullptr) {
     auto* row = const_cast<tagCRAFT_RECIPE_RES*>(FindStoredTable<CraftRecipeTable>()->FindRecipe(id));
     ASSERT_NE(row, nullptr);
-    ScriptBindPushPointer(L, row, *ScriptBindSlot<tagCRAFT_RECIPE_RES>(), 0);
-    lua_setglobal(L, name);
-    if (!entryName) return;
-    ScriptBindPushPointer(L, &row->materials[0], *ScriptBindSlot<CRAFT_MATERIAL_RES>(), 0);
-    lua_setglobal(L, entryName);
+    Give(name, *row);
+    if (entryName) Give(entryName, row->materials[0]);
   }
   // The golden 2195 body of a recipe and its (place, count) pairs of the goods bag.
   static Bytes CraftBody(int32_t recipe, const std::vector<uint32_t>& mats) {
@@ -154,7 +151,6 @@ protected:
   tabletest::StoredTables tables;
   RecordingScriptModule scripts{{"FireEvent"}};
   GeBagInfoData* bag = new GeBagInfoData();
-  lua_State* L = nullptr;
 };
 
 // The window's rows in tree order: "text/state" with "-" for a hidden and "+" for a folded row.
