@@ -284,7 +284,7 @@ std::vector<std::string> SweepInChild(lua_State* L,
   }
   if (pid == 0) {
     close(fds[0]);
-    alarm(120);  // a call that never returns ends the child, named by its last line
+    alarm(30);  // a call that never returns ends the child, named by its last line
     auto say = [&](std::string line) {
       for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) line.replace(at, 1, "\\n");
       line += '\n';
