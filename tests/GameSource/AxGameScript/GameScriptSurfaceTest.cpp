@@ -45,7 +45,9 @@ struct Surface {
   }
 };
 
-const std::set<std::string> kKinds = {"function", "class", "dispatcher", "variable", "constant"};
+const std::set<std::string> kKinds = {"function", "class", "dispatcher", "variable", "constant", "method", "attribute"};
+
+bool IsMember(const std::string& kind) { return kind == "method" || kind == "attribute"; }
 
 bool Unescape(const std::string& in, std::string& out) {
   out.clear();
@@ -110,11 +112,15 @@ Surface ReadSurface(std::istream& in) {
       fail("bad escape");
       continue;
     }
+    if (IsMember(r.kind) && r.owner.empty()) {
+      fail("'" + r.name + "' has no owner");
+      continue;
+    }
     if (r.kind == "constant" && !IsInteger(r.extra)) {
       fail("bad value '" + r.extra + "'");
       continue;
     }
-    const auto [at, fresh] = seen.emplace(r.kind + " " + r.name, line);
+    const auto [at, fresh] = seen.emplace(r.kind + " " + (IsMember(r.kind) ? r.owner + "." : "") + r.name, line);
     if (!fresh) {
       fail("'" + r.name + "' listed twice (first at line " + std::to_string(at->second) + ")");
       continue;
@@ -143,7 +149,11 @@ TEST(GameScriptSurface, TheReaderNamesTheLineOfABadRow) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"# comment\n\n" + good, ""},
       {good + "function\tAxB\t\tAxB\t0\t\tnil\n", "line 2: 8 fields expected, found 7"},
-      {good + "method\tAxB\t\tAxB\t0\t\t\t\n", "line 2: unknown kind 'method'"},
+      {good + "metod\tAxB\t\tAxB\t0\t\t\t\n", "line 2: unknown kind 'metod'"},
+      {good + "method\tAxB\t\tAxB\t0\t\t\t\n", "line 2: 'AxB' has no owner"},
+      {good + "method\tAxA\tC\tAxA\t0\t\t\t\nmethod\tAxA\tD\tAxA\t0\t\t\t\n", ""},
+      {good + "attribute\tx\tC\t\t\tint\t\t\nattribute\tx\tC\t\t\tint\t\t\n",
+       "line 3: 'x' listed twice (first at line 2)"},
       {good + good, "line 2: 'AxA' listed twice (first at line 1)"},
       {good + "class\tAxA\t\tAxA::AxA\t\t\t\t\n", ""},
       {good + "function\tAx B\t\t\t\t\t\t\n", "line 2: bad name 'Ax B'"},
@@ -544,12 +554,85 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
   EXPECT_TRUE(qualified.empty()) << "methods checking under Class::Method (" << qualified.size()
                                  << "): " << Join(qualified);
 
+  // Members per class: the method and attribute names of each listed class, and each method's
+  // count check under its bare name, called from the class's method table.
+  std::map<std::string, std::set<std::string>> listedMembers[2], registeredMembers[2];
+  for (const SurfaceRow& r : surface.rows) {
+    if (IsMember(r.kind)) listedMembers[r.kind == "attribute"][r.owner].insert(r.name);
+  }
+  for (const auto& c : decl.Classes()) {
+    for (const auto& m : c.methods) registeredMembers[0][c.luaName].insert(m.first);
+    for (const auto& a : c.attributes) registeredMembers[1][c.luaName].insert(a.name);
+  }
+  int membersFound = 0;
+  std::vector<std::string> unlisted;  // classes with members and no member rows
+  for (int attr = 0; attr < 2; ++attr) {
+    std::vector<std::string> missing, extra;
+    for (const auto& [cls, listed] : listedMembers[attr]) {
+      if (!classes.count(cls)) continue;
+      const std::set<std::string>& registered = registeredMembers[attr][cls];
+      for (const std::string& n : listed) {
+        if (registered.count(n)) ++membersFound;
+        else missing.push_back(cls + "." + n);
+      }
+      for (const std::string& n : registered) {
+        if (!listed.count(n)) extra.push_back(cls + "." + n);
+      }
+    }
+    for (const auto& [cls, registered] : registeredMembers[attr]) {
+      if (!registered.empty() && !listedMembers[0].count(cls) && !listedMembers[1].count(cls))
+        unlisted.push_back(cls);
+    }
+    const char* kind = attr ? "attribute" : "method";
+    EXPECT_TRUE(missing.empty()) << kind << " missing (" << missing.size() << "): " << Join(missing);
+    EXPECT_TRUE(extra.empty()) << kind << " extra (" << extra.size() << "): " << Join(extra);
+  }
+  std::sort(unlisted.begin(), unlisted.end());
+  unlisted.erase(std::unique(unlisted.begin(), unlisted.end()), unlisted.end());
+  EXPECT_TRUE(unlisted.empty()) << "classes whose members the manifest does not list (" << unlisted.size()
+                                << "): " << Join(unlisted);
+  std::map<std::string, std::map<std::string, const ScriptBindEntry*>> methodEntries;
+  for (const auto& c : decl.Classes()) {
+    for (const auto& [name, entry] : c.methods) methodEntries[c.luaName][name] = entry;
+  }
+  for (const SurfaceRow* r : surface.Of("method")) {
+    const auto cls = methodEntries.find(r->owner);
+    if (cls == methodEntries.end() || !cls->second.count(r->name)) continue;
+    const ScriptBindEntry& e = *cls->second.at(r->name);
+    const bool dispatcher = e.kind == ScriptBindEntryKind::Dispatcher;
+    if (r->count == "*") {
+      if (!dispatcher) fault(*r, "registered as a plain method of " + std::to_string(e.arity) + " arguments");
+      continue;
+    }
+    if (dispatcher) {
+      if (!r->count.empty()) fault(*r, "registered as a dispatcher");
+      continue;
+    }
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, "SWIG");
+    lua_getfield(L, -1, r->owner.c_str());
+    if (lua_istable(L, -1)) lua_getfield(L, -1, ".fn");
+    if (lua_istable(L, -1)) lua_getfield(L, -1, r->name.c_str());
+    if (!lua_isfunction(L, -1)) {
+      fault(*r, "not in the class's method table");
+      lua_settop(L, top);
+      continue;
+    }
+    // the object counts as the first argument
+    const int given = r->count.empty() ? nils : std::stoi(r->count) + 2;
+    const Called c = CallTop(L, given, pushNil);
+    if (r->count.empty() ? CountOf(c.error, r->check, given) < 0 : c.error != CountError(r->check, given - 1, given))
+      fault(*r, "count: " + c.error);
+    lua_settop(L, top);
+  }
+
   for (const std::string& f : faults) ADD_FAILURE() << f;
   std::printf("GameScript surface: %d/%zu functions, %d/%zu classes (%d constructors), %d/%zu variables, %d/%zu "
               "constants\n",
               functionsFound, surface.Of("function").size(), classesFound, surface.Of("class").size(), constructors,
               variablesFound, surface.Of("variable").size(), constantsFound, surface.Of("constant").size());
-  std::printf("GameScript surface: %zu faults, %zu neutral calls\n", faults.size(), sweep.size());
+  std::printf("GameScript surface: %d/%zu members of classes, %zu faults, %zu neutral calls\n", membersFound,
+              surface.Of("method").size() + surface.Of("attribute").size(), faults.size(), sweep.size());
 }
 
 }  // namespace
