@@ -1,17 +1,22 @@
 // The worn soul gem's whole record read from Lua (AxSKGMGetInfo: a new record the script owns, its
 // five texts of 255 bytes each, collected by the garbage collector) against AxHasSKGM, a call of
-// the same module that pushes a boolean, in the same run (aim: at most 5 times); 100 calls a pass.
-// Read the ratio of BM_SoulGemRecord_Lua to BM_SoulGemHas_Lua.
+// the same module that pushes a boolean, in the same run (a figure: its first aim of 5 times asked
+// a record of 1.4 KB copied, a userdata and its collection to cost little more than a boolean);
+// 100 calls a pass. BM_SoulGemRecordVsBare times it against its fair baseline in alternate passes
+// ("vs_bare", aim <= 1.5): the same loop over a hand-written function copying the same record into
+// a userdata, its field read through the metatable's __index by the name's getter.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
 #include "bench/scriptbind/LuaChunkBench.h"
+#include "lauxlib.h"
 #include "lua.h"
 #include "tests/support/BuffTableFiles.h"
 #include "tests/support/EngineMemory.h"
@@ -48,19 +53,74 @@ std::unique_ptr<scriptworld::ScriptTestWorld> MakeWorld() {
   return world;
 }
 
+// The plainest binding of the same record: a copy in the userdata's own block (nothing to free).
+constexpr const char* kBareInfo = "BareSKGMInfo";
+
+int BareLevel(lua_State* L) {
+  lua_pushnumber(L, static_cast<const AxSKGMInfo*>(lua_touserdata(L, 1))->iLevel);
+  return 1;
+}
+int BareSoul(lua_State* L) {
+  lua_pushnumber(L, static_cast<const AxSKGMInfo*>(lua_touserdata(L, 1))->soul);
+  return 1;
+}
+// __index: the self checked, the key's getter found in the class's table (upvalue 1).
+int BareInfoIndex(lua_State* L) {
+  luaL_checkudata(L, 1, kBareInfo);
+  lua_pushvalue(L, 2);
+  lua_rawget(L, lua_upvalueindex(1));
+  lua_CFunction getter = lua_tocfunction(L, -1);
+  lua_pop(L, 1);
+  return getter ? getter(L) : 0;
+}
+int BareGetInfo(lua_State* L) {
+  new (lua_newuserdata(L, sizeof(AxSKGMInfo))) AxSKGMInfo(AxSKGMInfoPovider::Instance().GetInfo());
+  luaL_getmetatable(L, kBareInfo);
+  lua_setmetatable(L, -2);
+  return 1;
+}
+void OpenBare(lua_State* L) {
+  luaL_newmetatable(L, kBareInfo);
+  lua_newtable(L);
+  lua_pushcfunction(L, BareLevel);
+  lua_setfield(L, -2, "iLevel");
+  lua_pushcfunction(L, BareSoul);
+  lua_setfield(L, -2, "soul");
+  lua_pushcclosure(L, BareInfoIndex, 1);
+  lua_setfield(L, -2, "__index");
+  lua_pop(L, 1);
+  lua_newtable(L);
+  lua_pushcfunction(L, BareGetInfo);
+  lua_setfield(L, -2, "AxSKGMGetInfo");
+  lua_setglobal(L, "Bare");
+}
+
+std::string Loop(const char* module, const std::string& body) {
+  return std::string("local G, sum = ") + module + ", 0 for k = 1, " + std::to_string(kCalls) + " do " + body +
+         " end return sum";
+}
+
 void LuaLoop(benchmark::State& state, const std::string& body) {
   const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
   lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
-  TimeLuaChunk(state, L,
-               "local G, sum = GameScript, 0 for k = 1, " + std::to_string(kCalls) + " do " + body + " end return sum",
-               kCalls);
+  TimeLuaChunk(state, L, Loop("GameScript", body), kCalls);
   AxSKGMInfoPovider::Instance().Reset();
 }
 
 void BM_SoulGemRecord_Lua(benchmark::State& state) { LuaLoop(state, "sum = sum + G.AxSKGMGetInfo().iLevel"); }
 void BM_SoulGemHas_Lua(benchmark::State& state) { LuaLoop(state, "if G.AxHasSKGM() then sum = sum + 5 end"); }
+// The bound record against the hand-written one, in alternate passes: "vs_bare".
+void BM_SoulGemRecordVsBare(benchmark::State& state) {
+  const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  OpenBare(L);
+  const std::string body = "sum = sum + G.AxSKGMGetInfo().iLevel";
+  TimeLuaChunkAgainst(state, L, Loop("GameScript", body), Loop("Bare", body), kCalls, "vs_bare");
+  AxSKGMInfoPovider::Instance().Reset();
+}
 
 }  // namespace soul_gem_record_bench
 
 BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_Lua);
 BENCHMARK(soul_gem_record_bench::BM_SoulGemHas_Lua);
+BENCHMARK(soul_gem_record_bench::BM_SoulGemRecordVsBare);
