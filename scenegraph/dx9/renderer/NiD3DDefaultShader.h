@@ -99,6 +99,9 @@ protected:
   };
   void ReadPassInputs(NiGeometry* geometry, NiGeometryBufferData* buffer, const NiPropertyState* properties,
                       PassInputs& out);
+  // Whether ReadPassInputs would read inputs equal to these; cheaper than reading and comparing.
+  bool PassInputsMatch(NiGeometry* geometry, NiGeometryBufferData* buffer, const NiPropertyState* properties,
+                       const PassInputs& built) const;
   bool AnyTextureEffect() const;
   uint32_t TextureSets(NiGeometry* geometry, NiGeometryBufferData* buffer) const;
 
