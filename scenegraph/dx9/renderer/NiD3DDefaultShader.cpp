@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
@@ -203,14 +202,6 @@ uint32_t NiD3DDefaultShader::UpdatePasses(NiGeometry* geometry, const NiSkinInst
 void NiD3DDefaultShader::ReleasePasses() {
   m_bPassesKept = false;
   NiD3DShader::ReleasePasses();
-}
-
-bool NiD3DDefaultShader::PassInputs::operator==(const PassInputs& o) const {
-  return sets == o.sets && maxStages == o.maxStages && maxTextures == o.maxTextures &&
-         blendTextureAlpha == o.blendTextureAlpha && bumpOp == o.bumpOp && alpha == o.alpha &&
-         alphaFlags == o.alphaFlags && fog == o.fog && fogColor == o.fogColor && texturing == o.texturing &&
-         applyMode == o.applyMode && decals == o.decals && maps.size() == o.maps.size() &&
-         (maps.empty() || std::memcmp(maps.data(), o.maps.data(), maps.size() * sizeof(MapInputs)) == 0);
 }
 
 bool NiD3DDefaultShader::AnyTextureEffect() const {

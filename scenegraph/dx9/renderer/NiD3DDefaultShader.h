@@ -70,8 +70,7 @@ public:
   uint32_t GetBumpOp() const { return m_uiBumpOp; }
 
 protected:
-  // Everything BuildPasses reads of a map; floats as their bits, no padding, so that a list of
-  // them compares as bytes.
+  // Everything BuildPasses reads of a map; floats as their bits, no padding.
   struct MapInputs {
     const NiTexturingProperty::Map* map = nullptr;
     const NiTexture* texture = nullptr;
@@ -95,7 +94,6 @@ protected:
     bool texturing = false;
     uint32_t applyMode = 0, decals = 0;
     std::vector<MapInputs> maps;
-    bool operator==(const PassInputs& o) const;
   };
   void ReadPassInputs(NiGeometry* geometry, NiGeometryBufferData* buffer, const NiPropertyState* properties,
                       PassInputs& out);
