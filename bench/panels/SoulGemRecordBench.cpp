@@ -2,9 +2,11 @@
 // five texts of 255 bytes each, collected by the garbage collector) against AxHasSKGM, a call of
 // the same module that pushes a boolean, in the same run (a figure: its first aim of 5 times asked
 // a record of 1.4 KB copied, a userdata and its collection to cost little more than a boolean);
-// 100 calls a pass. BM_SoulGemRecordVsBare times it against its fair baseline in alternate passes
-// ("vs_bare", aim <= 1.5): the same loop over a hand-written function copying the same record into
-// a userdata, its field read through the metatable's __index by the name's getter.
+// 100 calls a pass. Its fair baseline is BM_SoulGemRecord_Bare (aim: BM_SoulGemRecord_Lua at most
+// 1.5 times it): the same loop over a hand-written function copying the same record into a
+// userdata, its field read through the metatable's __index by the name's getter. The two run
+// apart, not in alternate passes: the bound record's copy lies outside Lua's heap, so in turns the
+// bare records' allocations would start the collections that finalise the bound ones.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -109,13 +111,13 @@ void LuaLoop(benchmark::State& state, const std::string& body) {
 
 void BM_SoulGemRecord_Lua(benchmark::State& state) { LuaLoop(state, "sum = sum + G.AxSKGMGetInfo().iLevel"); }
 void BM_SoulGemHas_Lua(benchmark::State& state) { LuaLoop(state, "if G.AxHasSKGM() then sum = sum + 5 end"); }
-// The bound record against the hand-written one, in alternate passes: "vs_bare".
-void BM_SoulGemRecordVsBare(benchmark::State& state) {
+// The same loop over the hand-written record, in a world and state of its own, so that each
+// row's collector meets only its own records.
+void BM_SoulGemRecord_Bare(benchmark::State& state) {
   const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
   lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
   OpenBare(L);
-  const std::string body = "sum = sum + G.AxSKGMGetInfo().iLevel";
-  TimeLuaChunkAgainst(state, L, Loop("GameScript", body), Loop("Bare", body), kCalls, "vs_bare");
+  TimeLuaChunk(state, L, Loop("Bare", "sum = sum + G.AxSKGMGetInfo().iLevel"), kCalls);
   AxSKGMInfoPovider::Instance().Reset();
 }
 
@@ -123,4 +125,4 @@ void BM_SoulGemRecordVsBare(benchmark::State& state) {
 
 BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_Lua);
 BENCHMARK(soul_gem_record_bench::BM_SoulGemHas_Lua);
-BENCHMARK(soul_gem_record_bench::BM_SoulGemRecordVsBare);
+BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_Bare);

@@ -2,9 +2,10 @@
 // item with its list of five windows, collected as garbage accumulates, and one attribute read)
 // against the same Lua loop over "AxGetToDoActiveValue" (a number, nothing made), in the same run:
 // "vs_active_value", a figure (its first aim of 4 asked a copy with its window list, a userdata and
-// its collection to cost little more than a number). The fair baseline, "vs_bare", aim <= 1.5: the
+// its collection to cost little more than a number). The fair baseline is BM_ToDoModelCopyBare, the
 // same loop over a hand-written function making the same copy in a userdata with a collector, its
-// attribute read through the metatable's __index by the name's getter.
+// attribute read through the metatable's __index by the name's getter, in a state of its own so
+// that each collects only its own copies: aim, model_ns_per_call at most 1.5 times the bare row's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -134,46 +135,46 @@ double ThreadSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-void BM_ToDoModelCopy(benchmark::State& state) {
+// The copy's loop through `module` against the number's loop, in alternate passes on one state:
+// the number makes no garbage, so each copy is collected in the copy's own passes.
+void ModelAgainstValue(benchmark::State& state, const char* module) {
   EnterList();
   AxScriptsManager::Instance();
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   luaopen_GameScript(L);
   OpenBare(L);
-  const int model = Loop(L, "G.AxGetToDoModel(7).NextOpenTime");
+  const int model = Loop(L, "G.AxGetToDoModel(7).NextOpenTime", module);
   const int value = Loop(L, "G.AxGetToDoActiveValue()");
-  const int bare = Loop(L, "G.AxGetToDoModel(7).NextOpenTime", "Bare");
-  if (model == LUA_NOREF || value == LUA_NOREF || bare == LUA_NOREF) {
+  if (model == LUA_NOREF || value == LUA_NOREF) {
     state.SkipWithError("the loops do not load");
     lua_close(L);
     return;
   }
-  double modelSeconds = 0.0, valueSeconds = 0.0, bareSeconds = 0.0;
+  double modelSeconds = 0.0, valueSeconds = 0.0;
   for (auto _ : state) {
     const double t0 = ThreadSeconds();
     const double models = Run(L, model);
     const double t1 = ThreadSeconds();
     const double values = Run(L, value);
     const double t2 = ThreadSeconds();
-    const double bares = Run(L, bare);
-    const double t3 = ThreadSeconds();
-    if (models != double(kCalls) * 4294967295.0 || values != double(kCalls) * 40.0 || bares != models) {
+    if (models != double(kCalls) * 4294967295.0 || values != double(kCalls) * 40.0) {
       state.SkipWithError("a call failed");
       break;
     }
     modelSeconds += t1 - t0;
     valueSeconds += t2 - t1;
-    bareSeconds += t3 - t2;
   }
   const double calls = double(kCalls) * double(state.iterations());
   state.counters["vs_active_value"] = valueSeconds > 0.0 ? modelSeconds / valueSeconds : 0.0;
-  state.counters["vs_bare"] = bareSeconds > 0.0 ? modelSeconds / bareSeconds : 0.0;
-  state.counters["bare_ns_per_call"] = calls > 0 ? bareSeconds * 1e9 / calls : 0.0;
   state.counters["model_ns_per_call"] = calls > 0 ? modelSeconds * 1e9 / calls : 0.0;
   state.counters["value_ns_per_call"] = calls > 0 ? valueSeconds * 1e9 / calls : 0.0;
   lua_close(L);
 }
+
+void BM_ToDoModelCopy(benchmark::State& state) { ModelAgainstValue(state, "GameScript"); }
+void BM_ToDoModelCopyBare(benchmark::State& state) { ModelAgainstValue(state, "Bare"); }
 BENCHMARK(BM_ToDoModelCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToDoModelCopyBare)->Unit(benchmark::kMillisecond);
 
 }  // namespace todo_model_bench
