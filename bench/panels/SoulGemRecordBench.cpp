@@ -11,14 +11,13 @@
 
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
+#include "bench/scriptbind/BareBinding.h"
 #include "bench/scriptbind/LuaChunkBench.h"
-#include "lauxlib.h"
 #include "lua.h"
 #include "tests/support/BuffTableFiles.h"
 #include "tests/support/EngineMemory.h"
@@ -58,43 +57,15 @@ std::unique_ptr<scriptworld::ScriptTestWorld> MakeWorld() {
 // The plainest binding of the same record: a copy in the userdata's own block (nothing to free).
 constexpr const char* kBareInfo = "BareSKGMInfo";
 
-int BareLevel(lua_State* L) {
-  lua_pushnumber(L, static_cast<const AxSKGMInfo*>(lua_touserdata(L, 1))->iLevel);
-  return 1;
-}
-int BareSoul(lua_State* L) {
-  lua_pushnumber(L, static_cast<const AxSKGMInfo*>(lua_touserdata(L, 1))->soul);
-  return 1;
-}
-// __index: the self checked, the key's getter found in the class's table (upvalue 1).
-int BareInfoIndex(lua_State* L) {
-  luaL_checkudata(L, 1, kBareInfo);
-  lua_pushvalue(L, 2);
-  lua_rawget(L, lua_upvalueindex(1));
-  lua_CFunction getter = lua_tocfunction(L, -1);
-  lua_pop(L, 1);
-  return getter ? getter(L) : 0;
-}
 int BareGetInfo(lua_State* L) {
-  new (lua_newuserdata(L, sizeof(AxSKGMInfo))) AxSKGMInfo(AxSKGMInfoPovider::Instance().GetInfo());
-  luaL_getmetatable(L, kBareInfo);
-  lua_setmetatable(L, -2);
+  PushBare(L, kBareInfo, AxSKGMInfoPovider::Instance().GetInfo());
   return 1;
 }
 void OpenBare(lua_State* L) {
-  luaL_newmetatable(L, kBareInfo);
-  lua_newtable(L);
-  lua_pushcfunction(L, BareLevel);
-  lua_setfield(L, -2, "iLevel");
-  lua_pushcfunction(L, BareSoul);
-  lua_setfield(L, -2, "soul");
-  lua_pushcclosure(L, BareInfoIndex, 1);
-  lua_setfield(L, -2, "__index");
-  lua_pop(L, 1);
-  lua_newtable(L);
-  lua_pushcfunction(L, BareGetInfo);
-  lua_setfield(L, -2, "AxSKGMGetInfo");
-  lua_setglobal(L, "Bare");
+  RegisterBareClass(L, kBareInfo,
+                    {{"iLevel", BareField<AxSKGMInfo, &AxSKGMInfo::iLevel>},
+                     {"soul", BareField<AxSKGMInfo, &AxSKGMInfo::soul>}},
+                    nullptr, "Bare", "AxSKGMGetInfo", BareGetInfo);
 }
 
 std::string Loop(const char* module, const std::string& body) {

@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <new>
 #include <string>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
@@ -19,6 +18,7 @@
 #include "GameSource/ZQGameLib/session/AxToDoListMgr.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "bench/scriptbind/BareBinding.h"
 #include "lauxlib.h"
 #include "lualib.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
@@ -70,50 +70,15 @@ void EnterList() {
 // The plainest binding of the same copy: the model in the userdata's own block, destroyed by __gc.
 constexpr const char* kBareModel = "BareToDoModel";
 
-int BareNextOpenTime(lua_State* L) {
-  lua_pushnumber(L, static_cast<const ToDoModel*>(lua_touserdata(L, 1))->NextOpenTime);
-  return 1;
-}
-int BareCurNum(lua_State* L) {
-  lua_pushnumber(L, static_cast<const ToDoModel*>(lua_touserdata(L, 1))->CurNum);
-  return 1;
-}
-// __index: the self checked, the key's getter found in the class's table (upvalue 1).
-int BareModelIndex(lua_State* L) {
-  luaL_checkudata(L, 1, kBareModel);
-  lua_pushvalue(L, 2);
-  lua_rawget(L, lua_upvalueindex(1));
-  lua_CFunction getter = lua_tocfunction(L, -1);
-  lua_pop(L, 1);
-  return getter ? getter(L) : 0;
-}
-int BareModelCollect(lua_State* L) {
-  static_cast<ToDoModel*>(luaL_checkudata(L, 1, kBareModel))->~ToDoModel();
-  return 0;
-}
 int BareGetToDoModel(lua_State* L) {
-  const int32_t id = int32_t(luaL_checknumber(L, 1));
-  new (lua_newuserdata(L, sizeof(ToDoModel))) ToDoModel(AxGetToDoModel(id));
-  luaL_getmetatable(L, kBareModel);
-  lua_setmetatable(L, -2);
+  PushBare(L, kBareModel, AxGetToDoModel(int32_t(luaL_checknumber(L, 1))));
   return 1;
 }
 void OpenBare(lua_State* L) {
-  luaL_newmetatable(L, kBareModel);
-  lua_newtable(L);
-  lua_pushcfunction(L, BareNextOpenTime);
-  lua_setfield(L, -2, "NextOpenTime");
-  lua_pushcfunction(L, BareCurNum);
-  lua_setfield(L, -2, "CurNum");
-  lua_pushcclosure(L, BareModelIndex, 1);
-  lua_setfield(L, -2, "__index");
-  lua_pushcfunction(L, BareModelCollect);
-  lua_setfield(L, -2, "__gc");
-  lua_pop(L, 1);
-  lua_newtable(L);
-  lua_pushcfunction(L, BareGetToDoModel);
-  lua_setfield(L, -2, "AxGetToDoModel");
-  lua_setglobal(L, "Bare");
+  RegisterBareClass(L, kBareModel,
+                    {{"NextOpenTime", BareField<ToDoModel, &ToDoModel::NextOpenTime>},
+                     {"CurNum", BareField<ToDoModel, &ToDoModel::CurNum>}},
+                    BareCollect<ToDoModel>, "Bare", "AxGetToDoModel", BareGetToDoModel);
 }
 
 int Loop(lua_State* L, const std::string& call, const char* module = "GameScript") {
