@@ -1,6 +1,7 @@
 // The common event request from Lua in its longest form (five numbers and two ids, the ids made
 // once outside the loop) against its shortest (one number), 1000 calls a pass in the same run
-// (aim: at most 1.5 times). No network object stands, so the request ends at the network test:
+// (a figure: its first aim of 1.5 times asked six more values, two of them ids, to cost little
+// more than one). No network object stands, so the request ends at the network test:
 // the timing is the dispatch over seven forms and the conversions. Read the ratio of
 // BM_UpCommentSevenValues to BM_UpCommentOneValue; BM_UpCommentSevenValuesBare, the same loop
 // over a hand-written function that counts, tests and converts the seven values the same way, is
