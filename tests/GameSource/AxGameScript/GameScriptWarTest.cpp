@@ -14,6 +14,7 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/handlers/ServerActivityHandlers.h"
 #include "GameSource/ZQGameLib/scene/AxSceneRules.h"
 #include "GameSource/ZQGameLib/session/AxSceneManager.h"
 #include "GameSource/ZQGameLib/session/AxSessionValues.h"
@@ -373,6 +374,12 @@ TEST_F(GameScriptWarTest, FortCapitolAndSignupCallsAnswerAndSendAsDeclared) {
     bindingtest::ExpectSent(net, c.id, c.body);
   }
   EXPECT_EQ(WarEntryTexts(), std::vector<std::string>{"38:CLIENT_ERR_FORT_TOURNAMENT_TRANS_SAME_MAP"});
+  // The signed flag follows the server's sign-in and leave of sign-up 8, as a boolean.
+  const Bytes in = Le(8, 4), leave = Cat(Le(8, 4), Le(1, 4));
+  On_SIGNUP_MSGID_SYNC_IN_SIGNUP(in.data(), int(in.size()));
+  EXPECT_EQ(LuaEvalOn(L, "return tostring(G.AxSignupGetSigned(8)) .. tostring(G.AxSignupGetSigned(9))"), "ok:truefalse");
+  On_SIGNUP_MSGID_SYNC_LEAVE_SIGNUP(leave.data(), int(leave.size()));
+  EXPECT_EQ(LuaEvalOn(L, "return tostring(G.AxSignupGetSigned(8))"), "ok:false");
   GetNPCControl()->SetCurrentNpcId(0);
   GetSignupSystem()->OnLeaveWorld();
 }
