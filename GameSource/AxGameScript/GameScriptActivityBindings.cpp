@@ -23,9 +23,10 @@
 
 namespace activity_bindings {
 
-int IsActivityOpened(int id) {
+// The stored status as scripts read it: open or not.
+bool IsActivityOpened(int id) {
   const AxActivityManager* activities = GetActivityManager();
-  return activities ? int(activities->IsActivityOpened(id)) : 0;
+  return activities && activities->IsActivityOpened(id) != 0;
 }
 
 bool IsActivityGroupOpened(int group) {
@@ -45,7 +46,7 @@ void SignupRefreshPosition(int id, AxIdType key) {
 int SignupGetIdentity(int id, int index) { return GetSignupSystem()->GetIdentity(id, index); }
 int SignupGetTotalCount(int id) { return GetSignupSystem()->GetTotalCount(id); }
 int SignupGetOffset(int id) { return GetSignupSystem()->GetOffset(id); }
-int SignupGetSigned(int id) { return GetSignupSystem()->GetSigned(id); }
+bool SignupGetSigned(int id) { return GetSignupSystem()->GetSigned(id) != 0; }
 SignupDataTable SignupGetTable(int id) { return GetSignupSystem()->GetTable(id); }
 SignupInstData SignupGetInst(int id) { return GetSignupSystem()->GetInst(id); }
 // Built in one temporary, assigned to a second and copied out: the same as one copy.
