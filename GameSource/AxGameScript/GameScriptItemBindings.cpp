@@ -332,9 +332,10 @@ void DeclareGameScriptItemBindings(ScriptBindModuleDecl& m) {
   m.Overloads("AxIsGemsGoodsExpExceed",
               {ScriptBindFn<&ExpExceedInclusive>("AxIsGemsGoodsExpExceed(client_id_type,int,bool)"),
                ScriptBindFn<&ExpExceed>("AxIsGemsGoodsExpExceed(client_id_type,int)")});
-  // Scripts get this list type from no constructor or function: only a native caller makes one.
-  m.Class<std::vector<tagEQUIPMENT_USEID>>("EquipUseIdVector", "_p_std__vectorT_tagEQUIPMENT_USEID_t",
-                                           "std::vector< tagEQUIPMENT_USEID > *");
+  // A type without a class: scripts get such a list from no constructor or function, only a native
+  // caller makes one.
+  m.PointerType<std::vector<tagEQUIPMENT_USEID>>("_p_std__vectorT_tagEQUIPMENT_USEID_t",
+                                                 "std::vector< tagEQUIPMENT_USEID > *");
   m.Function<&FixEquipParts>("AxFixEquipPart", "AxFixEquipPart(std::vector< tagEQUIPMENT_USEID > &)");
   m.Function<&FindItemIdByTypeId>("FindItemIdByTypeId(int,bool)");
   m.Function<&GetDraggingGood>("GetDraggingGood()");

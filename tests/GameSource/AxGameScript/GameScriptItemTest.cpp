@@ -482,6 +482,12 @@ TEST_F(GameScriptItems, GemRequestStoreSlotsAndWindowLookupsAnswerScripts) {
     EXPECT_NE(LuaEvalOn(L(), std::string("G.AxFixEquipPart(") + arg + ") return true").find("tagEQUIPMENT_USEID"),
               std::string::npos)
         << arg;
+  // The part list is a type without a class: no constructor and no class metatable.
+  EXPECT_EQ(LuaEvalOn(L(), "return G.EquipUseIdVector"), "ok:nil");
+  ScriptBindGetRegistryTable(L());
+  lua_getfield(L(), -1, "EquipUseIdVector");
+  EXPECT_TRUE(lua_isnil(L(), -1));
+  lua_pop(L(), 2);
   // Sent: the gem listed, and a virtual count with no gem named.
   EXPECT_EQ(LuaEvalOn(L(), gemLists + "return G.AxLickupGem(gems, slots, 0, " + Of(gem) + ", 120)"), "ok:0");
   EXPECT_EQ(LuaEvalOn(L(), lists + "return G.AxLickupGem(gems, slots, 3, " + Of(gem) + ", 120)"), "ok:0");
