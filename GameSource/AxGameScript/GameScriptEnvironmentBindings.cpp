@@ -52,7 +52,7 @@ void DeclareGameScriptEnvironmentBindings(ScriptBindModuleDecl& m) {
       .Method<&eb::BumpSetName>("SetTextureFileName", "SetTextureFileName(AxFullScreenBumpParams *,char const *)")
       .Method<&eb::BumpGetName>("GetTextureFileName", "GetTextureFileName(AxFullScreenBumpParams const *)");
   m.Class<TimeReporter>("TimeReporter", "_p_TimeReporter", "TimeReporter *")
-      .Constructor<>("TimeReporter()")
+      .Constructor<>("TimeReporter::TimeReporter()")
       .Method<&TimeReporter::Start>("Start", "Start(TimeReporter *)")
       .Method<&eb::StopTimer>("Stop", "Stop(TimeReporter *)");
 

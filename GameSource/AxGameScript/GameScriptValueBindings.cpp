@@ -364,11 +364,16 @@ void DeclareGameScriptValueBindings(ScriptBindModuleDecl& m) {
       .Method<&ColorScale>("Scale", "Scale(GeColor *)");
 
   // The text forms: classes that only group their static functions, and the functions.
-  m.Class<GePointHelper>("GePointHelper", "_p_GePointHelper", "GePointHelper *").Constructor<>("GePointHelper()");
-  m.Class<GePoint3Helper>("GePoint3Helper", "_p_GePoint3Helper", "GePoint3Helper *").Constructor<>("GePoint3Helper()");
-  m.Class<GeSizeHelper>("GeSizeHelper", "_p_GeSizeHelper", "GeSizeHelper *").Constructor<>("GeSizeHelper()");
-  m.Class<GeRectHelper>("GeRectHelper", "_p_GeRectHelper", "GeRectHelper *").Constructor<>("GeRectHelper()");
-  m.Class<GeColorHelper>("GeColorHelper", "_p_GeColorHelper", "GeColorHelper *").Constructor<>("GeColorHelper()");
+  m.Class<GePointHelper>("GePointHelper", "_p_GePointHelper", "GePointHelper *")
+      .Constructor<>("GePointHelper::GePointHelper()");
+  m.Class<GePoint3Helper>("GePoint3Helper", "_p_GePoint3Helper", "GePoint3Helper *")
+      .Constructor<>("GePoint3Helper::GePoint3Helper()");
+  m.Class<GeSizeHelper>("GeSizeHelper", "_p_GeSizeHelper", "GeSizeHelper *")
+      .Constructor<>("GeSizeHelper::GeSizeHelper()");
+  m.Class<GeRectHelper>("GeRectHelper", "_p_GeRectHelper", "GeRectHelper *")
+      .Constructor<>("GeRectHelper::GeRectHelper()");
+  m.Class<GeColorHelper>("GeColorHelper", "_p_GeColorHelper", "GeColorHelper *")
+      .Constructor<>("GeColorHelper::GeColorHelper()");
   m.PointerType<float>("_p_float", "FLOAT *|float *");
   m.Function<&StringToPoint>("GePointHelper_StringToPoint", "GePointHelper::StringToPoint(std::string const &)");
   m.Function<&GePointHelper::PointToString>("GePointHelper_PointToString", "GePointHelper::PointToString(GePoint const &)");

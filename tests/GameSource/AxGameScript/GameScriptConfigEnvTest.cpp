@@ -142,6 +142,7 @@ TEST_F(GameScriptEnvironment, HandlesWithoutASceneAreInertAndRecordsHoldTheirFie
        "return b:GetTextureFileName()",
        "ok:a.dds"},
       {"local t = G.TimeReporter(); t:Start(); return t:Stop() >= 0", "ok:true"},
+      {"return G.TimeReporter(1)", "err:Error in TimeReporter::TimeReporter expected 0..0 args, got 1"},
       {"return G.AxWeatherConfig():GetWeatherScale()", "ok:1"},
       {"return G.AxFogConfig():Load('env.dat')", "ok:false"},
       {"return G.AxEnvBaseConfig(1):Load('env.dat')", "ok:false"},

@@ -216,6 +216,12 @@ TEST_F(GameScriptValueBindings, PointsAndSizes) {
       {"return G.GePointHelper_StringToPoint(nil)",
        "err:Error in GePointHelper::StringToPoint (arg 1), expected 'std::string const &' got 'nil'"},
       {"return swig_type(G.GePointHelper())", "ok:GePointHelper *"},
+      // The grouping classes' constructors name themselves Class::Class.
+      {"return G.GePointHelper(1)", "err:Error in GePointHelper::GePointHelper expected 0..0 args, got 1"},
+      {"return G.GePoint3Helper(1)", "err:Error in GePoint3Helper::GePoint3Helper expected 0..0 args, got 1"},
+      {"return G.GeSizeHelper(1)", "err:Error in GeSizeHelper::GeSizeHelper expected 0..0 args, got 1"},
+      {"return G.GeRectHelper(1)", "err:Error in GeRectHelper::GeRectHelper expected 0..0 args, got 1"},
+      {"return G.GeColorHelper(1)", "err:Error in GeColorHelper::GeColorHelper expected 0..0 args, got 1"},
   };
   Run(cases);
 }
