@@ -53,6 +53,10 @@ bool IsCriticlaHitType(unsigned int kind) { return kind == 2 || kind == 4; }
 bool IsBurstSoulHitType(unsigned int kind) { return kind == 3; }
 void ScriptAddDynamicBuffCondition(unsigned int buff, unsigned int spell) { AddDynamicBuffCondition(buff, spell); }
 int ScriptSpellGroupLevel(unsigned int group) { return AxSpellBookGetLearnedLevel(int32_t(group)); }
+// The request's send result stays with native callers.
+void ScriptXinfaLevelup(int32_t xinfa, int32_t npcFunction, uint32_t levelupType) {
+  AxXinfaLevelup(xinfa, npcFunction, levelupType);
+}
 
 }  // namespace
 
@@ -167,7 +171,7 @@ void DeclareGameScriptSpellBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxXinfaGetDataVersion>("AxXinfaGetDataVersion()");
   m.Function<&AxXinfaGetRelatedSpellGroupID>("AxXinfaGetRelatedSpellGroupID(int)");
   m.Function<&AxSpellGroupGetRelatedXinfaId>("AxSpellGroupGetRelatedXinfaId(int)");
-  m.Function<&AxXinfaLevelup>("AxXinfaLevelup(int,int,unsigned int)");
+  m.Function<&ScriptXinfaLevelup>("AxXinfaLevelup", "AxXinfaLevelup(int,int,unsigned int)");
   m.Function<&AxGetTalentInfo>("AxGetTalentInfo(int)");
   m.Function<&AxGetSpellGroupTalents>("AxGetSpellGroupTalents(int)");
   m.Function<&ScriptAddDynamicBuffCondition>("AddDynamicBuffCondition", "AddDynamicBuffCondition(unsigned int,unsigned int)");

@@ -244,6 +244,8 @@ TEST_F(ExportWorkshop, EachCallSendsItsRequestOrShowsItsNotice) {
     }
     EXPECT_EQ(ZQUIManager::LastScreenNotice(), c.notice.empty() ? "-" : "T:" + c.notice);
   }
+  // The xinfa level-up request hands the scripts nothing back.
+  EXPECT_EQ(Eval("return select('#', G.AxXinfaLevelup(77, 5, 2))"), "ok:0");
 }
 
 TEST_F(ExportWorkshop, SplitSendsTheFirstTwentyFourItems) {
