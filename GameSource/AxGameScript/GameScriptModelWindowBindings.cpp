@@ -57,6 +57,25 @@ uint32_t CreateTip15(AxIdType a, AxIdType b, float life, float scale, float alph
                                     offsetY, anchor, flip, avoid);
 }
 
+// The tip's own functions take its id as "int": the id's bits, a negative number naming no tip.
+void RemoveTip(int32_t id) { AxArtTipManager::RemoveTip(uint32_t(id)); }
+void CreateComponent(int32_t id, const char* imageset, const char* image, const GeColor& first, const GeColor& second,
+                     float scale, const GePoint& margins) {
+  AxArtTipManager::CreateComponent(uint32_t(id), imageset, image, first, second, scale, margins);
+}
+void CreateAlphaController(int32_t id) { AxArtTipManager::CreateAlphaController(uint32_t(id)); }
+void CreateAlphaControllerKey(int32_t id, float time, float value) {
+  AxArtTipManager::CreateAlphaControllerKey(uint32_t(id), time, value);
+}
+void CreateScaleController(int32_t id) { AxArtTipManager::CreateScaleController(uint32_t(id)); }
+void CreateScaleControllerKey(int32_t id, float time, float value) {
+  AxArtTipManager::CreateScaleControllerKey(uint32_t(id), time, value);
+}
+void CreateSpeedController(int32_t id) { AxArtTipManager::CreateSpeedController(uint32_t(id)); }
+void CreateSpeedControllerKey(int32_t id, float time, const GePoint& speed) {
+  AxArtTipManager::CreateSpeedControllerKey(uint32_t(id), time, speed);
+}
+
 void DeclareArtTipBindings(ScriptBindModuleDecl& m) {
   using T = AxArtTipManager;
   m.Class<T>("AxArtTipManager", "_p_AxArtTipManager", "AxArtTipManager *")
@@ -95,24 +114,23 @@ void DeclareArtTipBindings(ScriptBindModuleDecl& m) {
            kCount),
        ScriptBindFn<&CreateTip6>(
            "AxArtTipManager::CreateTip(AxIdType,AxIdType,float,float,float,AxArtTipLayerOrder)")});
-  m.Function<&T::RemoveTip>("AxArtTipManager_RemoveTip", "AxArtTipManager::RemoveTip(unsigned int)");
-  m.Function<&T::CreateComponent>(
+  m.Function<&RemoveTip>("AxArtTipManager_RemoveTip", "AxArtTipManager::RemoveTip(int)");
+  m.Function<&CreateComponent>(
       "AxArtTipManager_CreateComponent",
-      "AxArtTipManager::CreateComponent(unsigned int,char const *,char const *,GeColor const &,GeColor const &,float,"
+      "AxArtTipManager::CreateComponent(int,char const *,char const *,GeColor const &,GeColor const &,float,"
       "GePoint const &)");
-  m.Function<&T::CreateAlphaController>("AxArtTipManager_CreateAlphaController",
-                                        "AxArtTipManager::CreateAlphaController(unsigned int)");
-  m.Function<&T::CreateAlphaControllerKey>("AxArtTipManager_CreateAlphaControllerKey",
-                                           "AxArtTipManager::CreateAlphaControllerKey(unsigned int,float,float)");
-  m.Function<&T::CreateScaleController>("AxArtTipManager_CreateScaleController",
-                                        "AxArtTipManager::CreateScaleController(unsigned int)");
-  m.Function<&T::CreateScaleControllerKey>("AxArtTipManager_CreateScaleControllerKey",
-                                           "AxArtTipManager::CreateScaleControllerKey(unsigned int,float,float)");
-  m.Function<&T::CreateSpeedController>("AxArtTipManager_CreateSpeedController",
-                                        "AxArtTipManager::CreateSpeedController(unsigned int)");
-  m.Function<&T::CreateSpeedControllerKey>(
-      "AxArtTipManager_CreateSpeedControllerKey",
-      "AxArtTipManager::CreateSpeedControllerKey(unsigned int,float,GePoint const &)");
+  m.Function<&CreateAlphaController>("AxArtTipManager_CreateAlphaController",
+                                     "AxArtTipManager::CreateAlphaController(int)");
+  m.Function<&CreateAlphaControllerKey>("AxArtTipManager_CreateAlphaControllerKey",
+                                        "AxArtTipManager::CreateAlphaControllerKey(int,float,float)");
+  m.Function<&CreateScaleController>("AxArtTipManager_CreateScaleController",
+                                     "AxArtTipManager::CreateScaleController(int)");
+  m.Function<&CreateScaleControllerKey>("AxArtTipManager_CreateScaleControllerKey",
+                                        "AxArtTipManager::CreateScaleControllerKey(int,float,float)");
+  m.Function<&CreateSpeedController>("AxArtTipManager_CreateSpeedController",
+                                     "AxArtTipManager::CreateSpeedController(int)");
+  m.Function<&CreateSpeedControllerKey>("AxArtTipManager_CreateSpeedControllerKey",
+                                        "AxArtTipManager::CreateSpeedControllerKey(int,float,GePoint const &)");
 }
 
 }  // namespace

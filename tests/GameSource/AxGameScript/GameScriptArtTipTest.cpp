@@ -70,9 +70,13 @@ TEST_F(GameScriptArtTips, ScriptsMakeAndKeyTips) {
   // Wrong arguments are refused by the wrapper rules.
   for (const char* bad : {"return G.AxArtTipManager_CreateTip(A, B, 1, 1)",
                           "return G.AxArtTipManager_CreateTip(1, B, 1, 1, 1, 0)",
-                          "return G.AxArtTipManager_RemoveTip(-1)", "return G.AxArtTipManager_RemoveTip('x')"}) {
+                          "return G.AxArtTipManager_RemoveTip('x')"}) {
     EXPECT_EQ(s.Eval(bad).rfind("err:", 0), 0u) << bad;
   }
+  // The tip functions take the id as an int: -1 names no tip and raises nothing.
+  EXPECT_EQ(s.Eval("G.AxArtTipManager_RemoveTip(-1) G.AxArtTipManager_CreateAlphaController(-1) return 1"), "ok:1");
+  EXPECT_EQ(s.Eval("G.AxArtTipManager_CreateScaleControllerKey({}, 0, 1)"),
+            "err:Error in AxArtTipManager::CreateScaleControllerKey (arg 1), expected 'int' got 'table'");
 }
 
 // Each of the ten forms from 6 to 15 arguments hands the left-out ones their defaults; anything
