@@ -12,10 +12,15 @@ jobs=${GE_JOBS:-$(nproc)}
 # A test that fails runs once more before it counts as failed: the client runs share the machine
 # with the whole suite, and one frame too slow at the wrong moment can miss what they look for. A
 # fault fails both runs.
+# After the run it shows the script module's surface line (GameScriptSurfaceTest), passed or not.
 run_suite() {
   local dir=$1; shift
   "$root/scripts/build.sh" "$dir" "$@"
-  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 --repeat until-pass:2)
+  local status=0
+  (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 300 --repeat until-pass:2) || status=$?
+  grep -h -m1 -o 'GameScript surface: [0-9]*/[0-9]* functions.*' "$dir"/Testing/Temporary/LastTest*.log 2>/dev/null |
+    head -n1 || true
+  return $status
 }
 if [ "${GE_TEST_NORMAL:-}" = 1 ]; then
   echo "== normal build"
