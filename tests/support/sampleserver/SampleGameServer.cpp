@@ -1468,13 +1468,15 @@ serverpkt::Bytes HotKeysBody() {
   return serverpkt::BodyOf(keys);
 }
 
-// A hot-key set the client saved (155) as the log shows it: its length, count and first three
-// items (function/modifiers/first key/second key, in hex), and whether it is set.
+// A hot-key set the client saved (155) as the log shows it: the record's length read (the body
+// holds the packet's whole area), its count and first three items (function/modifiers/first
+// key/second key, in hex), and whether it is set.
 void LogSavedHotKeys(const serverpkt::Bytes& body) {
   UISET_ACCOUNT keys{};
-  std::memcpy(&keys, body.data(), std::min(body.size(), sizeof keys));
+  const size_t length = std::min(body.size(), sizeof keys);
+  std::memcpy(&keys, body.data(), length);
   const ACCOUNT_UISET_DATA& d = keys.data;
-  std::printf("sample_server: hot keys saved (155) %zu bytes, count %d:", body.size(), int(d.count));
+  std::printf("sample_server: hot keys saved (155) %zu bytes, count %d:", length, int(d.count));
   const int shown = std::clamp(int(d.count), 0, 3);
   for (int i = 0; i < shown; ++i) {
     const UISET_ITEM& e = d.data[i];
