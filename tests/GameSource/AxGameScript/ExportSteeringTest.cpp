@@ -668,19 +668,22 @@ TEST_F(ExportSteering, ScriptsEditAndSaveTheAccountsHotKeys) {
       {"local d = G.AxAcceleratorDesc() d:Add(G.AxAcceleratorRecord(4)) d:Clear() return d:GetCount()", "ok:0"},
   });
 
-  // Shift+B first, then the second key's Shift alone; a record of Ctrl+Alt F1.
+  // Shift+B first, then the second key's Shift; Ctrl+Alt F1 and Ctrl+K; the second key's Shift
+  // and nothing else.
   World().net.Clear();
   Run("local d = G.AxAcceleratorDesc()\n"
       "local a = G.AxAcceleratorRecord(2) a.combineKey1 = key(66, true, false, false) a.combineKey2 = key(0, true, false, false)\n"
       "local b = G.AxAcceleratorRecord(9) b.combineKey1 = key(0x70, false, true, true) b.combineKey2 = key(0x4B, false, true, false)\n"
-      "d:Add(a) d:Add(b) d:Commit()");
+      "local c = G.AxAcceleratorRecord(4) c.combineKey2 = key(0, true, false, false)\n"
+      "d:Add(a) d:Add(b) d:Add(c) d:Commit()");
   bindingtest::Bytes golden(408, 0);
-  golden[0] = 2;
+  golden[0] = 3;
   golden[4] = 2, golden[5] = 0x44, golden[6] = 66, golden[7] = 0;
   golden[8] = 9, golden[9] = 0x13, golden[10] = 0x70, golden[11] = 0x4B;
+  golden[12] = 4, golden[13] = 0x40;
   golden[404] = 1;
   bindingtest::ExpectSent(World().net, LOGIN_MSGID_UISET_ACCOUNT_UP, golden);
-  EXPECT_EQ(LuaEvalOn(L(), "return G.AxGetAcceleratorDesc():GetCount()"), "ok:2");
+  EXPECT_EQ(LuaEvalOn(L(), "return G.AxGetAcceleratorDesc():GetCount()"), "ok:3");
 
   // Read back from 154: the second key without a code is absent, so its Shift is clear.
   UISET_ACCOUNT back{};
@@ -689,8 +692,9 @@ TEST_F(ExportSteering, ScriptsEditAndSaveTheAccountsHotKeys) {
   World().scripts.Recorder().Clear();
   AxAcceleratorSupport::Instance().OnAccountSettings(&back);
   EXPECT_EQ(Calls("AcceleratorNotifySync").size(), 1u);
-  Check({{"local d = G.AxGetAcceleratorDesc() return recText(d:GetAt(0)) .. ' ' .. recText(d:GetAt(1))",
-          "ok:2:66S/0 9:112CA/75C"}});
+  Check({{"local d = G.AxGetAcceleratorDesc() return recText(d:GetAt(0)) .. ' ' .. recText(d:GetAt(1)) .. ' ' .. "
+          "recText(d:GetAt(2))",
+          "ok:2:66S/0 9:112CA/75C 4:0/0"}});
 
   // 120 records: the first 100 go and all 120 are kept; unsent, the kept list stays.
   World().net.Clear();
