@@ -123,7 +123,8 @@ TEST_F(ClientRunTest, TheSampleGemIsEnchasedIntoTheWornWeapon) {
 }
 
 // The account's hot keys come with the login answer (154: three records the player stored): the
-// scripts hear "AcceleratorNotifySync". In the world B opens the bag; the sample material (its
+// scripts hear "AcceleratorNotifySync"; entering the world they save two of their own (155). In
+// the world B opens the bag; the sample material (its
 // fifth place) dragged onto an ordinary place is refused with its notice and nothing goes out;
 // the first stack dragged onto the second goes to the server as the move 2057 with its 7 bytes
 // (places 20 and 21, a swap or merge of the whole stack).
@@ -154,6 +155,12 @@ TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBa
                                  U8(u8"notice(3): 器灵只能放入器灵背包"), "TakeupItem 1"}))
       << r.output;
   EXPECT_EQ(r.output.find("AcceleratorNotifyResetDefault"), std::string::npos);
+  // At world entry the scripts save two hot keys of their own (the second key's Shift is 0x40):
+  // the kept set becomes theirs, the server logs the whole record.
+  EXPECT_TRUE(InOrder(r.output, {"AcceleratorNotifySync", "AxAcceleratorDesc committed 2, kept 2"})) << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the account's hot keys are sent (154)",
+                            "sample_server: hot keys saved (155) 408 bytes, count 2: 01/00/70/00 02/40/42/4e, set 1\n"}))
+      << log;
   EXPECT_EQ(r.output.find("TakeupItem 2"), std::string::npos) << "the refused material is not taken up";
   // Hovering the first place shows its goods' tip beside the cursor: the name on the skin's
   // tooltip frame (its border along the tip's top), drawn in the next frame.

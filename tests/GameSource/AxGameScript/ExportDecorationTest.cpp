@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/units/AIActions.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/entity/GeEffectText.h"
 #include "engine/entity/GeEventSet.h"
@@ -109,6 +110,12 @@ struct DecorationWorld : MainWorldState {
     manActor = new HangActor;
     man->SetActor(manActor);
     m_clientMen->Add(man);
+  }
+  // The local player, only where a test needs one.
+  ManPlayer* AddMainPlayer() {
+    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
+    m_mainPlayer->SetId(0x0001000000000123ull);
+    return m_mainPlayer;
   }
   HangActor* npcActor = nullptr;
   HangActor* manActor = nullptr;
@@ -311,6 +318,27 @@ TEST_F(ExportDecoration, ShortAttachFormsTakeTheDefaultFlags) {
   EXPECT_TRUE(world->manActor->hung.empty());
   ASSERT_EQ(g_drawn.size(), 2u);
   EXPECT_EQ(g_drawn[0], g_drawn[1]);
+
+  // The plain attachment: three values follow in all three ways. The player's scene target at
+  // the unit keeps the effect as its marker and takes it off with the target.
+  ManPlayer* player = world->AddMainPlayer();
+  player->SetSceneTarget(new NormalSceneTarget(kNpc, GePoint3{0.0f, 0.0f, 0.0f}, "Arrow.nif"));
+  ASSERT_NE(player->GetSceneTarget(), nullptr);
+  const size_t before = hung.size();
+  Run("GameScript.AxAttachNifToUnit(ID, 'M.nif', T) GameScript.AxAttachNifToUnit(ID, 'N.nif', T, false, true)");
+  ASSERT_EQ(hung.size(), before + 2);
+  const auto* plain = static_cast<const RecordEffect*>(hung[before].second.Get());
+  const auto* marker = static_cast<const RecordEffect*>(hung[before + 1].second.Get());
+  EXPECT_EQ(plain->file, "M.nif");
+  EXPECT_EQ(plain->follow, 111);
+  EXPECT_EQ(hung[before].first, "Root");
+  EXPECT_EQ(marker->follow, 11);
+  EXPECT_EQ(player->GetSceneTarget()->GetMarker(), marker);
+  Run("GameScript.AxAttachNifToUnit(GameScript.AxIdType(0, 5), 'O.nif', T)");
+  EXPECT_EQ(player->GetSceneTarget()->GetMarker(), marker) << "another unit's effect is no marker";
+  player->SetSceneTarget(nullptr);
+  ASSERT_EQ(hung.size(), before + 1);
+  EXPECT_EQ(static_cast<const RecordEffect*>(hung[before].second.Get())->file, "M.nif");
 }
 
 TEST_F(ExportDecoration, AFailingMacroIsReportedAndNothingHangs) {

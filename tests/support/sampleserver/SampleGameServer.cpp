@@ -3,7 +3,7 @@
 // walks the client through the login road. The hello of any user is taken; the login request
 // (40) gets the time set-up (8031) and the login answer (51), both with the machine's time (the
 // client's seconds count on from it), the login answer with the sample account's five roles and
-// the account's stored hot keys (154: three records; each 155 saving them is logged with its bytes),
+// the account's stored hot keys (154: three records; each 155 saving them is logged with its bytes, its count and first items),
 // one a career (with --no-roles none); a create request (60) is answered (71) with the new role
 // appended (the first role of an empty account takes the sample role's id), a delete (80) with 91
 // and a rename (275) with 276; the enter-game request (100) names the role, and the enter-scene
@@ -1468,6 +1468,24 @@ serverpkt::Bytes HotKeysBody() {
   return serverpkt::BodyOf(keys);
 }
 
+// A hot-key set the client saved (155) as the log shows it: the record's length read (the body
+// holds the packet's whole area), its count and first three items (function/modifiers/first
+// key/second key, in hex), and whether it is set.
+void LogSavedHotKeys(const serverpkt::Bytes& body) {
+  UISET_ACCOUNT keys{};
+  const size_t length = std::min(body.size(), sizeof keys);
+  std::memcpy(&keys, body.data(), length);
+  const ACCOUNT_UISET_DATA& d = keys.data;
+  std::printf("sample_server: hot keys saved (155) %zu bytes, count %d:", length, int(d.count));
+  const int shown = std::clamp(int(d.count), 0, 3);
+  for (int i = 0; i < shown; ++i) {
+    const UISET_ITEM& e = d.data[i];
+    std::printf(" %02x/%02x/%02x/%02x", unsigned(e.funcId), unsigned(e.modifers), unsigned(e.key1), unsigned(e.key2));
+  }
+  std::printf(", set %d\n", int(d.seted));
+  std::fflush(stdout);
+}
+
 // Whether an object sync request of that code names the id.
 bool AsksFor(const serverpkt::Bytes& body, uint8_t code, uint64_t id) {
   OBJECT_SYNC_INFO_REQ req{};
@@ -1745,6 +1763,7 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
       std::printf("\n");
     }
+    if (p.msgid == LOGIN_MSGID_UISET_ACCOUNT_UP) LogSavedHotKeys(p.body);
     // A mount request (14621, 24 bytes) logged; a refine (type 141) answered as a success.
     if (p.msgid == MOUNT_MSGID_REQ) {
       MOUNT_PKG_REQ req{};
