@@ -126,16 +126,16 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
   const size_t second = r.output.find(": log-windows\n", r.output.find(": wait 1\n", r.output.find(": log-windows\n")));
   const size_t hpText = second == std::string::npos ? second : r.output.find(" PlayerHpValue_Txt \"", second);
   ASSERT_NE(hpText, std::string::npos) << r.output;
-  int shown = -1, shownMost = -1;
-  ASSERT_EQ(std::sscanf(r.output.c_str() + hpText, " PlayerHpValue_Txt \"%d/%d\"", &shown, &shownMost), 2) << r.output;
+  int headLife = -1, headMost = -1;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + hpText, " PlayerHpValue_Txt \"%d/%d\"", &headLife, &headMost), 2) << r.output;
   bool lifePlusBonus = false;
   for (size_t at = r.output.find("[Script] 100 LifeBar "); at != std::string::npos && at < hpText;
        at = r.output.find("[Script] 100 LifeBar ", at + 1)) {
     int life = -1, most = -1;
     if (std::sscanf(r.output.c_str() + at, "[Script] 100 LifeBar %d/%d", &life, &most) == 2)
-      lifePlusBonus = lifePlusBonus || (shown == life + 250 && shownMost == most);
+      lifePlusBonus = lifePlusBonus || (headLife == life + 250 && headMost == most);
   }
-  EXPECT_TRUE(lifePlusBonus) << "the head shows " << shown << "/" << shownMost << "\n" << r.output;
+  EXPECT_TRUE(lifePlusBonus) << "the head shows " << headLife << "/" << headMost << "\n" << r.output;
 }
 
 // The head frame's life bar ("PlayerLifeBar": "Frame.LifeBar" 2 pixels inside "Frame.BarBack", its
