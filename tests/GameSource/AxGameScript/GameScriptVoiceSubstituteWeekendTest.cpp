@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/handlers/ListSyncHandlers.h"
 #include "GameSource/ZQGameLib/handlers/WorldSystemHandlers.h"
@@ -22,14 +21,11 @@
 #include "GameSource/ZQGameLib/systems/AxSubstituteSystem.h"
 #include "GameSource/ZQGameLib/systems/AxVerifyCodeSupport.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "engine/loader/GeFactoryModule.h"
-#include "engine/modules/GeOptionModule.h"
-#include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLittleEndian.h"
 #include "platform/brisan/FakeBrisan.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
+#include "tests/GameSource/AxGameScript/ScriptWorldTest.h"
 #include "tests/support/LuaEval.h"
-#include "tests/support/NifEngineFixture.h"
 #include "tests/support/ScriptTestUnits.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "tests/support/ShellStandIn.h"
@@ -199,17 +195,10 @@ int& OwnPages() {
   return pages;
 }
 
-class GameScriptVoiceSubstituteWeekend : public niftest::NifEngineTest, protected bindingtest::HostCalls {
+class GameScriptVoiceSubstituteWeekend : public bindingtest::ScriptWorldTest<LimitUnits> {
 protected:
-  using bindingtest::HostCalls::Run;
   void SetUp() override {
-    niftest::NifEngineTest::SetUp();
-    world = std::make_unique<ScriptTestWorld>(
-        std::initializer_list<const char*>{"FireEvent", "AxAddBubble", "AxDelBubble", "AxSetBubbleTimeout"});
-    units = std::make_unique<LimitUnits>();
-    AxScriptsManager::Instance();
-    luaopen_GameScript(L());
-    lua_settop(L(), 0);
+    OpenWorld({"FireEvent", "AxAddBubble", "AxDelBubble", "AxSetBubbleTimeout"});
     LoadTables();
     AxSubstituteSystem::Instance().LoadTable();
     World() = Availability{};
@@ -220,28 +209,18 @@ protected:
     SetOtherPlayerInfoHooks(hooks);
     AxOtherPlayerInfoProvider::Instance().Reset();
     GetHWChatSystem()->Reset();
-    Run("G = GameScript\n"
-        "function Id(high, low) return G.AxIdType(high, low) end");
+    Run("function Id(high, low) return G.AxIdType(high, low) end");
     Forget();
   }
   void TearDown() override {
-    lua_gc(L(), LUA_GCCOLLECT, 0);
+    Collect();
     GetHWChatSystem()->Reset();
     AxOtherPlayerInfoProvider::Instance().Reset();
     SetOtherPlayerInfoHooks(OtherPlayerInfoHooks{});
     SetSubstituteWorld(AxSubstituteWorld{});
     world->tables.Remove<AxSubstituteTable>();
     AxSubstituteSystem::Instance().LoadTable();
-    units.reset();
-    world.reset();
-    GeSceneModuleImpl::DestroyInstance();
-    GeFactoryModuleImpl::DestroyInstance();
-    GeOptionModuleImpl::DestroyInstance();
-    niftest::NifEngineTest::TearDown();
-  }
-  void Forget() {
-    world->net.Clear();
-    world->scripts.Recorder().Clear();
+    ScriptWorldTest::TearDown();
   }
   // Each call sends exactly the one message (id 0: nothing) whose body starts with the bytes, and
   // gives the script nothing back.
@@ -328,9 +307,6 @@ protected:
     for (int i = 0; i < 5; ++i) w.PutI32(r, 52 + 4 * size_t(i), 10 + i);
     return w;
   }
-
-  std::unique_ptr<ScriptTestWorld> world;
-  std::unique_ptr<LimitUnits> units;
 };
 
 // Watching oneself opens the own sheet and asks the server nothing; the verification's code may
