@@ -317,6 +317,7 @@ TEST_F(GameScriptVoiceSubstituteWeekend, WatchVerificationTransferAndShieldsAnsw
   Check({
       {"G.AxWatchOtherPlayer('" + kSelfName + "', " + self + ") return 1", "ok:1"},
       {"G.AxWatchOtherPlayer('', Id(1, 20)) G.AxWatchOtherPlayer(nil, Id(1, 20)) return 1", "ok:1"},
+      {"G.AxUpdateOtherPlayerAvatar(nil) G.AxUpdateOtherPlayerAvatar('NoAvatarWindow') return 1", "ok:1"},
       {"return G.AxGetVerifyCodeLastTick()", "ok:0"},
       {"local d = G.AxTransGetDesc() return d.map_id .. d.session_type .. d.map_type .. d.map_number .. '[' .. "
        "d.map_name .. ']' .. G.AxTransGetMapSwitchNumber()",
