@@ -29,3 +29,19 @@ RegisterEvent("GameDrifterReplying", function(bottle)
   end
   Log_Log("Script", 100, string.format("GameDrifterReplying %s: %s", bottle:GetThrower():GetName(), bottle:GetContent()))
 end)
+
+-- At each map entry: the client's version, the delay seeded by the role's id and whether the
+-- world boss's gameplay is open are logged; the role's first bonus shield (slot 1) holds 1000 at
+-- rate 2500, which the head frame adds to the life it shows.
+RegisterEvent("EnterMap", function()
+  local G = GameScript
+  local role = G.AxGetRoleId()
+  G.AxSetPlayerMaxShild(role, 1000, 1)
+  G.AxSetPlayerShildRate(role, 2500, 1)
+  G.AxSetRandomSeedAsManPlayerID()
+  local delay = G.AxGetRandomDelayTime()
+  Log_Log("Script", 100, string.format("WorldSystems version [%s] delay %.2f world boss %s shield %d",
+                                       G.GetCurVersionString(), delay,
+                                       tostring(G.AxIsGameplayOpened(G.AX_GAMEPLAY_WORLDBOSS)),
+                                       G.AxGetPlayerShild(role, 1)))
+end)

@@ -49,7 +49,7 @@ TEST(GameScriptActivity, RequestsQueriesAndRecordsFromScripts) {
       {"GameScript.AxSignupRefreshPosition(4, GameScript.AxIdType(1, 2))", "ok:nil"},
       {"return GameScript.AxGetWeekendActivityIds(0)",
        "err:Error in AxGetWeekendActivityIds (arg 1), expected 'DateTime const &' got 'number'"},
-      {"local m = GameScript.AxWeekendActivityCompleteMask(); return tostring(m:IsCompleted(0))", "ok:false"},
+      {"local m = GameScript.AxWeekendActivityCompleteMask(0); return tostring(m:IsCompleted(0))", "ok:false"},
       {"return GameScript.AxGetBossInfoByPage('A'):size() .. tostring(GameScript.AxRefreshBossInfoByPage('A')) .. "
        "GameScript.AxGetBossRewards(1):size()",
        "ok:0false0"},

@@ -31,6 +31,7 @@
 #include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
+#include "tests/support/ShellStandIn.h"
 #include "tools/map/LogicFileWriter.h"
 
 namespace gamescriptworldquery {
@@ -464,21 +465,10 @@ std::vector<uint8_t> Invitation(uint64_t key, const std::string& name, uint64_t 
 }
 
 TEST_F(GameScriptWorldQuery, VoiceCallsReachTheServerAndTheShell) {
-  namespace pt = platform::test;
-  brisan_fake::ResetShell();
-  pt::DllOverride dll;
-  dll.exports["CreateObject"] = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&brisan_fake::ShellCreateObject));
-  dll.exports["ReleaseObject"] = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&brisan_fake::ShellReleaseObject));
-  pt::OverrideDll("Brisan\\BrisanShell.dll", dll);
+  const shelltest::ShellStandIn shell;
   GetHWChatSystem()->Reset();
-  GetPlatformShell()->OnLogout();
   struct Cleanup {
-    ~Cleanup() {
-      GetPlatformShell()->Unload();
-      GetPlatformShell()->OnLogout();
-      GetHWChatSystem()->Reset();
-      pt::ClearDllOverrides();
-    }
+    ~Cleanup() { GetHWChatSystem()->Reset(); }
   } cleanup;
   // Without an invitation an acceptance sends nothing; a refusal and a time-out still answer
   // (ids 0, result 1).
