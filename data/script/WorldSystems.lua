@@ -22,6 +22,45 @@ function CheckMapTransLevelCondition(mapId)
   return true
 end
 
+-- At the first map entry the sample's web notice, which the tools write beside the sample
+-- server's files, is cached from its file address without a check and logged from the cache once
+-- it is ready; then one generic request goes to the scene server's second logic.
+local SampleNoticeName = "SampleWebNotice"
+local SampleNoticeFile = "/Server/Web/notice.txt"
+local sampleNoticeAsked = false
+RegisterEvent("EnterMap", function()
+  if sampleNoticeAsked then
+    return
+  end
+  sampleNoticeAsked = true
+  local G = GameScript
+  -- The client runs in the sample's data folder, which the shell that started it names.
+  local folder = os.getenv("PWD")
+  if folder then
+    Log_Log("Script", 100, "AxHttpDownloadToCache notice " ..
+      tostring(G.AxHttpDownloadToCache("file://" .. folder .. SampleNoticeFile, SampleNoticeName, "UNSAFE")))
+  else
+    Log_Log("Script", 100, "AxHttpDownloadToCache notice: no data folder")
+  end
+  local request = G.AxSC_GENERIC_CHANNEL_DATA()
+  request:SelectServerChannel(G.AXE_GSC_REQ_MSG_SCENE)
+  request:SetMsgLogicId(2)
+  request:SetMsgType(7)
+  request:SetMsg32(3, 9)
+  request:SetMsgChar(1, "notice")
+  G.AxGenericReq(request)
+end)
+
+RegisterEvent("HTTPCacheReady", function(url)
+  if string.sub(url, -string.len(SampleNoticeFile)) == SampleNoticeFile then
+    Log_Log("Script", 100, "HTTPCacheReady notice " .. GameScript.AxGetTextFromCache(SampleNoticeName))
+  end
+end)
+
+RegisterEvent("HTTPCacheFailed", function(url, reason)
+  Log_Log("Script", 100, "HTTPCacheFailed " .. tostring(url) .. " " .. tostring(reason))
+end)
+
 RegisterEvent("GameDrifterReplying", function(bottle)
   if not bottle then
     Log_Log("Script", 100, "GameDrifterReplying without a bottle")

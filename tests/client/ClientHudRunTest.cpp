@@ -26,6 +26,25 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"run script: shot world-first", "AxShowMessageBox "})) << r.output;
+  // At the first map entry the scripts cache the sample's web notice from its file address and log
+  // it from the cache once it is ready; their generic request reaches the sample server, which logs
+  // its packed length (its counts bound its lists: less than the 2840-byte record) and its fields.
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent EnterMap", "[Script] 100 AxHttpDownloadToCache notice true\n",
+                                 U8(u8"[Script] 100 HTTPCacheReady notice 墨川渡口，卯时开船\n")}))
+      << r.output;
+  {
+    std::ifstream log(root_ / "server.log");
+    const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string fields = "sample_server: generic request (5122) logic 2 type 7 number 0 of 4 text  of 2\n";
+    const size_t at = served.find(fields);
+    ASSERT_NE(at, std::string::npos) << served;
+    const std::string head = "sample_server: generic request (5122) of ";
+    const size_t length = served.rfind(head, at);
+    ASSERT_NE(length, std::string::npos) << served;
+    const int packed = std::atoi(served.c_str() + length + head.size());
+    EXPECT_GT(packed, 0) << served;
+    EXPECT_LT(packed, 2840) << served;
+  }
   const Picture shot = ReadPng(shots / "world-first.png");
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);

@@ -2097,6 +2097,11 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       return {serverpkt::Merged({{DYNRES_MSGID_CFG_PULL_RSP, serverpkt::BodyOf(answer)}})};
     }
+    // A generic request's length as it came packed (its counts bound its lists).
+    if (p.msgid == SC_MSGID_GENERIC_GSC_REQ) {
+      std::printf("sample_server: generic request (5122) of %d packed bytes\n", int(p.tlen));
+      std::fflush(stdout);
+    }
     if (p.msgid == SC_MSGID_GENERIC_GSC_REQ) {
       SC_GENERIC_CHANNEL req{};
       std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
