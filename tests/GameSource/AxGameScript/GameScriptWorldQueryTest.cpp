@@ -571,6 +571,14 @@ TEST_F(GameScriptWorldQuery, KeptFunctionsAnswerFromLua) {
       {"return G.AxGetStoreSize(1) .. G.AxGetStoreItem(1, 0) .. G.AxGetRoleKillCount() .. "
        "G.AxGetRoleStatisticContinousValueById(12001) .. G.AxGetRoleStatisticDiscreteValueById(1)",
        "ok:00000"},
+      // The constants of the bag, state, roll, mount and soul-gem goods headers.
+      {"return table.concat({G.AXE_EQUIP_BEGIN, G.AXE_EQUIP_END, G.AXE_MOUNT_BAG_BEGIN, G.AXE_MOUNT_BAG_END, "
+       "G.AXE_STORE_TYPE_ACTOR, G.AXE_STORE_TYPE_ACCOUNT, G.GENERAL_STATE_MOVE, G.GENERAL_STATE_UISTORY, "
+       "G.GENERAL_STATE_ACCSTORY, G.GENERAL_STATE_CURSOR, G.TDT_ROLL, G.TDT_ONEBYONE, G.AXE_MOUNT_LOCATION_TYPE_BAG, "
+       "G.AXE_MOUNT_LOCATION_TYPE_STORE, G.AXE_STATISTIC_DATA_ID_KILL_COUNT, G.SKGM_GOODS_PART_WING, "
+       "G.SKGM_GOODS_PART_TAIL, G.SKGM_GOODS_PART_COUNT, G.SKGM_GOODS_POS_WING, G.SKGM_GOODS_POS_HORN, "
+       "G.SKGM_GOODS_POS_TAIL, G.E_LATENT_AWAKE_TYPE_STR, G.E_LATENT_AWAKE_TYPE_PRIMARY}, ' ')",
+       "ok:0 20 156 162 0 1 1 2 3 4 1 2 0 1 12001 0 2 3 166 167 168 1 6"},
   });
   EXPECT_EQ(world.scripts.Events("GameplayStatusChange").size(), 2u);
 }
