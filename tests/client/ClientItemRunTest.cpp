@@ -316,6 +316,14 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
   EXPECT_NE(log.find("sample_server: a loot roll, a new bag stack and the PK answers are sent"), std::string::npos) << log;
   // The scripts roll for the item at once: 1002 carries the dropped entity and 0 (not given up).
   EXPECT_NE(log.find("sample_server: message 1002 bytes " "0100000000000600" "00\n"), std::string::npos) << log;
+  // The mate rolls from the other zone: the sample server named both zones (2301) when the states
+  // came, so his name reads with his zone's. The item bag has 40 places open, 35 of them free (its
+  // first five hold the whole bag's stacks), the materials bag 20.
+  EXPECT_NE(log.find("sample_server: server names asked for 1, 1 answered (2301)"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: server names asked for 2, 1 answered (2301)"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {"RequestActorRoll 393216:1",
+                                 U8(u8"RollMate 同伴@云梦 short @同伴 bag free 35 of 40 mats 20\n")}))
+      << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "RollSyncNotify kind 2 quality ", " ends 1060 entity 393216:1",
                                  "RequestActorRoll 393216:1",
                                  U8(u8"AxChat_AddChatText 19 你选择了需求:"), U8(u8"AxChat_AddChatText 19 60点:"),

@@ -1318,10 +1318,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
                                  "[Script] 100 SampleTask start false loading false", "[Script] 100 SampleLook true on "}))
       << r.output;
   EXPECT_EQ(r.output.find("PreloadStart SampleScripts"), std::string::npos) << r.output;
-  // The role line two seconds in: the sample's role has no server of its own to name, the
+  // The role line two seconds in: the role's zone by the name the server gave it (2301), the
   // player is on the local server, and the warrior's career names the warriors' equipment.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 Role ",
-                                 U8(u8" server [] local true vocation [战士]\n")}))
+                                 U8(u8" server [墨川] local true vocation [战士]\n")}))
       << r.output;
   {
     std::ifstream log(root_ / "server.log");

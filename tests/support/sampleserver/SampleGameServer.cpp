@@ -200,6 +200,7 @@
 #include "tests/support/sampleserver/SampleToDo.h"
 #include "tests/support/sampleserver/SampleRanks.h"
 #include "tests/support/sampleserver/SampleFamilyInvite.h"
+#include "tests/support/sampleserver/SampleServerNames.h"
 #include "tools/rbin/SampleTables.h"
 #include "net/proto/UisetActorLayout.h"
 #include "zqproto.h"
@@ -1089,6 +1090,7 @@ viewsync::PlayerFields SampleMate() {
   mate.pkColour = kMatePkColour;
   mate.teamMembers = 2;
   mate.hp = sampleworld::kMateHp;
+  mate.serverId = sampleservers::kMateServer;
   return mate;
 }
 
@@ -1253,6 +1255,8 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.speed = 450;
   i.team_id = kTeamId;
   i.team_member_num = 2;
+  // The role's zone and the mate's other zone (SampleServerNames.h).
+  i.server_id = id == kRoleId ? sampleservers::kRoleServer : id == kMateId ? sampleservers::kMateServer : 0;
   if (id == kMateId) i.pk_name_color = kMatePkColour;  // as his full record has it
   if (id == kMateId) i.hp = sampleworld::kMateHp;
   if (id == kRoleId && g_solo) i.pk_mode = 1;              // PVP_MODE_PEACE
@@ -2086,6 +2090,7 @@ int main(int argc, char** argv) {
     if (auto answers = sampleranks::Answers(p); !answers.empty()) return answers;
     if (auto answers = samplefamilyinvite::Answers(p); !answers.empty()) return answers;
     if (auto answers = sampledoubleexp::Answers(p); !answers.empty()) return answers;
+    if (auto answers = sampleservers::Answers(p); !answers.empty()) return answers;
     // The resource configuration (800) answered with its text (801); a generic request (5122)
     // logged with its logic, type, first number and first text (the record's last field).
     if (p.msgid == DYNRES_MSGID_CFG_PULL_REQ) {
