@@ -772,6 +772,14 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
   EXPECT_EQ(CountOf(r.output, turned), 1u) << r.output;
   // The turn's record of five arguments: its own kind the point's, its target a client man.
   EXPECT_EQ(CountOf(r.output, "SampleDouble turns: dir 0 owner type 2 to 3328,3328"), 1u) << r.output;
+  // Its plate's two lines; the sample map's regions by id with the player's place in each; the
+  // ferryman's path-list entry.
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"SampleDouble plate 替身 / 墨川渡口"),
+                                 U8(u8"MapRegion 渡口 shape 0 half 400x300 player true, 池塘 shape 1 radius 380 player false"),
+                                 "SampleDouble "}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, U8(u8"PathInfo 1 船夫 target 101 map 1001 at 3328,3828 quest true shop false 渡口的船夫")), 1u)
+      << r.output;
   ASSERT_FALSE(list.empty());
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
   ASSERT_EQ(shot.width, 1024u);
