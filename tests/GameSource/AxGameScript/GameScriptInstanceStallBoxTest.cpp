@@ -27,14 +27,10 @@
 #include "GameSource/ZQGameLib/tables/GeGoodsTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/units/Man.h"
-#include "engine/loader/GeFactoryModule.h"
-#include "engine/modules/GeOptionModule.h"
-#include "engine/scene/GeSceneModule.h"
 #include "engine/util/GeLittleEndian.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
+#include "tests/GameSource/AxGameScript/ScriptWorldTest.h"
 #include "tests/support/ItemProWriter.h"
-#include "tests/support/LuaEval.h"
-#include "tests/support/NifEngineFixture.h"
 #include "tests/support/ScriptTestUnits.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "tests/support/TestItems.h"
@@ -51,7 +47,6 @@ using scriptworld::kOther;
 using scriptworld::kOtherName;
 using scriptworld::kSelf;
 using scriptworld::ScriptTestUnits;
-using scriptworld::ScriptTestWorld;
 
 constexpr int32_t kInstance = 1201, kOtherInstance = 1202, kCustomReward = 88, kMissingReward = 99;
 constexpr int32_t kSoulGoods = 501, kPlainGoods = 502;
@@ -233,48 +228,23 @@ Bytes BoxDrop(int32_t exp, int32_t money, int32_t items, int32_t current = 1, in
   return b;
 }
 
-class GameScriptInstanceStallBox : public niftest::NifEngineTest, protected bindingtest::HostCalls {
+class GameScriptInstanceStallBox : public bindingtest::ScriptWorldTest<InstanceUnits> {
 protected:
-  using bindingtest::HostCalls::Run;
   void SetUp() override {
-    niftest::NifEngineTest::SetUp();
-    world = std::make_unique<ScriptTestWorld>(
-        std::initializer_list<const char*>{"FireEvent", "SwitchScriptPanel", "AxChat_StartupOneToOneChat"});
-    units = std::make_unique<InstanceUnits>();
+    OpenWorld({"FireEvent", "SwitchScriptPanel", "AxChat_StartupOneToOneChat"}, true);
     SetInstanceWorld(&maps);
-    SetItemManager(&items);
-    AxScriptsManager::Instance();
-    luaopen_GameScript(L());
-    lua_settop(L(), 0);
     LoadTables();
-    Run("G = GameScript");
     Forget();
   }
   void TearDown() override {
-    lua_gc(L(), LUA_GCCOLLECT, 0);
+    Collect();
     AxRewardBox::Instance()->Clear();
     AxPitchBuySupport::Instance().Reset();
     AxPitchOperation::SetAttentionHooks({});
     AxGenericData::Instance().Clear();
     AxGenericInstanceData::Instance().Clear();
-    SetItemManager(nullptr);
     SetInstanceWorld(nullptr);
-    units.reset();
-    world.reset();
-    GeSceneModuleImpl::DestroyInstance();
-    GeFactoryModuleImpl::DestroyInstance();
-    GeOptionModuleImpl::DestroyInstance();
-    niftest::NifEngineTest::TearDown();
-  }
-  void Forget() {
-    world->net.Clear();
-    world->scripts.Recorder().Clear();
-  }
-  std::string Eval(const std::string& code) { return LuaEvalOn(L(), code); }
-  // The one message sent since the last Forget, by id and its first bytes; then forgotten.
-  void ExpectSent(int id, const Bytes& leading) {
-    bindingtest::ExpectSent(world->net, id, leading);
-    Forget();
+    ScriptWorldTest::TearDown();
   }
 
   void LoadTables() {
@@ -370,14 +340,11 @@ protected:
     p.goodsId = kPlainGoods;
     p.slot = slot;
     ZQItem* item = itemtest::NewTestItem(p);
-    items.AddItem(item, 1);
+    items->AddItem(item, 1);
     return item->GetHandle();
   }
 
   MapWorld maps;
-  ZQItemManager items;
-  std::unique_ptr<ScriptTestWorld> world;
-  std::unique_ptr<InstanceUnits> units;
 };
 
 TEST(GameScriptInstanceStallBoxList, TheInstanceStallAndBoxEntriesAreRegisteredWithTheirPrototypes) {
@@ -450,7 +417,7 @@ TEST_F(GameScriptInstanceStallBox, TextsAndRewardsFollowTheLevelRule) {
   // Without the item manager a reward is not looked up.
   SetItemManager(nullptr);
   Check({{"return tostring(G.AxGetInstanceIcon(1201, 25, 1).bValid)", "ok:false"}});
-  SetItemManager(&items);
+  SetItemManager(items.get());
   // The career rule: the player of career 3 reads the row at 40.
   world->Base().SetCareer(3);
   Check({{"return G.AxGetInstanceName(1201) .. G.AxGetInstanceBanner(1201, 35)", "ok:N40B30"}});
@@ -740,7 +707,7 @@ TEST_F(GameScriptInstanceStallBox, StallRequestsCarryTheirRecordsOrAreRefused) {
   // Outside the world (no item manager) the item requests fail before anything goes out.
   SetItemManager(nullptr);
   Check({{"return G.StartPitch('s', Items(), Prices()) .. G.BuyPitchGoods(FIRST, 1)", "ok:-1-1"}});
-  SetItemManager(&items);
+  SetItemManager(items.get());
   EXPECT_TRUE(world->net.Sent().empty());
 }
 
@@ -779,7 +746,7 @@ TEST_F(GameScriptInstanceStallBox, TheOpenedBoxIsReadWhileItsCallRuns) {
   const uint32_t made = uint32_t(lua_tonumber(L(), -1));
   lua_pop(L(), 1);
   EXPECT_NE(made, 0u);
-  EXPECT_EQ(items.Find(made), nullptr);
+  EXPECT_EQ(items->Find(made), nullptr);
   // Cleared inside the call: both lists read empty at once.
   Run("CLEAR = true");
   const Bytes again = BoxDrop(7, 0, 1);

@@ -21,18 +21,13 @@
 #include "GameSource/ZQGameLib/tables/AxMapTables.h"
 #include "GameSource/ZQGameLib/tables/AxNpcTables.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "engine/loader/GeFactoryModule.h"
-#include "engine/modules/GeOptionModule.h"
-#include "engine/scene/GeSceneModule.h"
 #include "engine/util/DateTime.h"
 #include "engine/util/GeLittleEndian.h"
 #include "engine/util/SignedData.h"
 #include "net/NetMsgBody.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
-#include "tests/support/LuaEval.h"
-#include "tests/support/NifEngineFixture.h"
+#include "tests/GameSource/AxGameScript/ScriptWorldTest.h"
 #include "tests/support/RelationBodies.h"
-#include "tests/support/ScriptTestUnits.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "tests/support/ServerClockSupport.h"
 #include "tools/rbin/MallArchive.h"
@@ -49,8 +44,6 @@ using scriptworld::ComboGauge;
 using scriptworld::kMate;
 using scriptworld::kOther;
 using scriptworld::kSelf;
-using scriptworld::ScriptTestUnits;
-using scriptworld::ScriptTestWorld;
 
 // The names these bindings register with their prototypes (a dispatcher's in the order of its
 // failure text).
@@ -255,55 +248,31 @@ void FreshHistory() {
   AxMallSystem::Instance()->OnBuyLimitRsp(body.data(), body.size());
 }
 
-class GameScriptMallSoulTables : public niftest::NifEngineTest, protected bindingtest::HostCalls {
+class GameScriptMallSoulTables : public bindingtest::ScriptWorldTest<> {
 protected:
-  using bindingtest::HostCalls::Run;
   void SetUp() override {
-    niftest::NifEngineTest::SetUp();
-    world = std::make_unique<ScriptTestWorld>(std::initializer_list<const char*>{"FireEvent", "AxUIShowGameInfo"});
-    units = std::make_unique<ScriptTestUnits>();
-    items = std::make_unique<ZQItemManager>();
-    SetItemManager(items.get());
-    AxScriptsManager::Instance();
-    luaopen_GameScript(L());
-    lua_settop(L(), 0);
+    OpenWorld({"FireEvent", "AxUIShowGameInfo"}, true);
     // Two friends: the mate and "Bo".
     const Bytes friends = rlt::FriendList({{kMate, scriptworld::kMateName, 1, 0, 1, 30}, {0x51, "Bo", 0, 2, 2, 50}});
     GetRelationSystem()->OnLeave();
     GetRelationSystem()->OnSyncFriendList(NetMsgBody(friends.data(), int(friends.size())));
     ASSERT_TRUE(LoadArchive(Archive("c1")));
     FreshHistory();
-    Run("G = GameScript\n"
-        "SELF, OTHER, MATE = G.AxIdType(0x10000, 0x123), G.AxIdType(0x10000, 0x789), G.AxIdType(0x10000, 0x456)");
+    Run("SELF, OTHER, MATE = G.AxIdType(0x10000, 0x123), G.AxIdType(0x10000, 0x789), G.AxIdType(0x10000, 0x456)");
     Forget();
   }
   void TearDown() override {
     // The borrowed records some tests handed over live on their stacks.
-    LuaEvalOn(L(), "LAND, FED = nil, nil");
-    lua_gc(L(), LUA_GCCOLLECT, 0);
+    Eval("LAND, FED = nil, nil");
+    Collect();
     for (uint64_t id : {kSelf, kOther, kMate}) RemoveComboBattleData(id);
     GetRelationSystem()->OnLeave();
     AxMallSystem::Instance()->ResetSession();
-    SetItemManager(nullptr);
-    items.reset();
-    units.reset();
-    world.reset();
-    GeSceneModuleImpl::DestroyInstance();
-    GeFactoryModuleImpl::DestroyInstance();
-    GeOptionModuleImpl::DestroyInstance();
-    niftest::NifEngineTest::TearDown();
+    ScriptWorldTest::TearDown();
   }
-  void Forget() {
-    world->net.Clear();
-    world->scripts.Recorder().Clear();
-  }
-  std::string Eval(const std::string& code) { return LuaEvalOn(L(), code); }
 
   // 2026-03-10 12:00 in Beijing: the history stays today's.
   ServerClock clock{uint32_t(DateTime::FromFields(2026, 3, 10, 12, 0, 0))};
-  std::unique_ptr<ScriptTestWorld> world;
-  std::unique_ptr<ScriptTestUnits> units;
-  std::unique_ptr<ZQItemManager> items;
 };
 
 // Every commodity field in table order, one text.

@@ -19,15 +19,10 @@
 #include "GameSource/ZQGameLib/tables/AxFamilyTables.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
-#include "engine/loader/GeFactoryModule.h"
-#include "engine/modules/GeOptionModule.h"
-#include "engine/scene/GeSceneModule.h"
 #include "net/NetMsgBody.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
-#include "tests/support/LuaEval.h"
-#include "tests/support/NifEngineFixture.h"
+#include "tests/GameSource/AxGameScript/ScriptWorldTest.h"
 #include "tests/support/RelationBodies.h"
-#include "tests/support/ScriptTestUnits.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "zqproto.h"
 
@@ -38,8 +33,6 @@ using bindingtest::LuaCase;
 using scriptworld::kOther;
 using scriptworld::kOtherName;
 using scriptworld::kSelf;
-using scriptworld::ScriptTestUnits;
-using scriptworld::ScriptTestWorld;
 
 // The names these Parts' bindings register, each with its prototypes (a dispatcher's in the order
 // of its failure text).
@@ -168,17 +161,10 @@ const std::string kBob = std::string("bob") + "\xC4\xAB";         // "bob墨", l
 const std::string kFoe = std::string("Foe") + "\xC2\xB7";         // "Foe路", kill count 3, locked
 const std::string kSelfName = std::string("Mo") + "\xC4\xAB";     // "Mo墨", the player
 
-class GameScriptRelationMailScar : public niftest::NifEngineTest, protected bindingtest::HostCalls {
+class GameScriptRelationMailScar : public bindingtest::ScriptWorldTest<> {
 protected:
-  using bindingtest::HostCalls::Run;  // not the test's own Run
   void SetUp() override {
-    niftest::NifEngineTest::SetUp();
-    world = std::make_unique<ScriptTestWorld>(std::initializer_list<const char*>{
-        "FireEvent", "AxRelationUpdateList", "AxMailInfoWriteTo", "AxRelationUpdateNearInfo", "AxUpdateMailList"});
-    units = std::make_unique<ScriptTestUnits>();
-    AxScriptsManager::Instance();
-    luaopen_GameScript(L());
-    lua_settop(L(), 0);
+    OpenWorld({"FireEvent", "AxRelationUpdateList", "AxMailInfoWriteTo", "AxRelationUpdateNearInfo", "AxUpdateMailList"});
     world->Base().SetName(kSelfName);
     SocialWorldHooks hooks;
     const auto record = [](int32_t, const char* key, const char* const*, int32_t) { Shown().push_back(key); };
@@ -187,31 +173,25 @@ protected:
     SetSocialWorldHooks(hooks);
     Lists();
     Mailbox();
-    Run("G = GameScript\n"
-        "KIT_A, KIT_a, BOB, FOE, SELF = '" + kTrailUpper + "', '" + kTrailLower + "', '" + kBob + "', '" + kFoe + "', '" +
+    Run("KIT_A, KIT_a, BOB, FOE, SELF = '" + kTrailUpper + "', '" + kTrailLower + "', '" + kBob + "', '" + kFoe + "', '" +
         kSelfName + "'");
     Forget();
   }
   void TearDown() override {
-    lua_gc(L(), LUA_GCCOLLECT, 0);
+    Collect();
     GetRelationSystem()->OnLeave();
     GetMailSystem()->OnLeaveWorld();
     SetSocialWorldHooks({});
     units.reset();
     ZQRelationSystem::GetNearTeamCount();  // the facade's team list, now of no team
-    world.reset();
-    GeSceneModuleImpl::DestroyInstance();
-    GeFactoryModuleImpl::DestroyInstance();
-    GeOptionModuleImpl::DestroyInstance();
-    niftest::NifEngineTest::TearDown();
+    ScriptWorldTest::TearDown();
   }
   static std::vector<std::string>& Shown() {
     static std::vector<std::string> shown;
     return shown;
   }
   void Forget() {
-    world->net.Clear();
-    world->scripts.Recorder().Clear();
+    ScriptWorldTest::Forget();
     Shown().clear();
   }
   static NetMsgBody Body(const Bytes& bytes) { return NetMsgBody(bytes.data(), int(bytes.size())); }
@@ -253,10 +233,6 @@ protected:
     for (int i = 0; i < 3; ++i) list->mail[i].mail_id = 0x7001 + uint64_t(i);
     mail.OnGetlistRes(NetMsgBody(list.get(), int(sizeof *list)));
   }
-  std::string Eval(const std::string& code) { return LuaEvalOn(L(), code); }
-
-  std::unique_ptr<ScriptTestWorld> world;
-  std::unique_ptr<ScriptTestUnits> units;
 };
 
 TEST(GameScriptRelationMailScarList, TheFacadesAndScarsAreRegisteredWithTheirPrototypes) {

@@ -21,17 +21,13 @@
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
 #include "GameSource/ZQGameLib/units/Man.h"
-#include "engine/loader/GeFactoryModule.h"
-#include "engine/modules/GeOptionModule.h"
-#include "engine/scene/GeSceneModule.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
+#include "tests/GameSource/AxGameScript/ScriptWorldTest.h"
 #include "tests/GameSource/ZQGameLib/items/EquipParamRows.h"
 #include "tests/GameSource/ZQGameLib/tables/NumberedTableFiles.h"
 #include "tests/support/BuffTableFiles.h"
 #include "tests/support/ItemProWriter.h"
 #include "tests/support/LuaEval.h"
-#include "tests/support/NifEngineFixture.h"
-#include "tests/support/ScriptTestUnits.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "zqproto.h"
 
@@ -79,8 +75,6 @@ namespace soulgemscript {
 using bindingtest::Bytes;
 using bindingtest::LuaCase;
 using scriptworld::kSelf;
-using scriptworld::ScriptTestUnits;
-using scriptworld::ScriptTestWorld;
 
 // The names the soul-gem equipment header registers, each with its prototype.
 const std::vector<std::vector<const char*>> kFunctions = {
@@ -130,20 +124,12 @@ constexpr int32_t kParamKind2 = 251, kParamKind11 = 252;
 // The world with the soul gem's rows in code: a chain 1 -> 2 -> 3 -> 1 whose over-time buff never
 // changes and whose relation buff changes at row 3 (level 7); the buffs, the spell, the practice
 // figures, a matrix of the four gems 601-604 with two attributes, a skill stone and its skill.
-class GameScriptSoulGemWorld : public niftest::NifEngineTest, protected bindingtest::HostCalls {
+class GameScriptSoulGemWorld : public bindingtest::ScriptWorldTest<> {
 protected:
-  using bindingtest::HostCalls::Run;
   void SetUp() override {
-    niftest::NifEngineTest::SetUp();
-    world = std::make_unique<ScriptTestWorld>(std::initializer_list<const char*>{"FireEvent", "SKGMInfoPanelSync"});
-    units = std::make_unique<ScriptTestUnits>();
-    items = std::make_unique<ZQItemManager>();
-    SetItemManager(items.get());
+    OpenWorld({"FireEvent", "SKGMInfoPanelSync"}, true);
     AxSKGMInfoPovider::Instance().Reset();
     LoadTables();
-    AxScriptsManager::Instance();
-    luaopen_GameScript(L());
-    lua_settop(L(), 0);
     bag = new GeBagInfoData();
     GetDataStorage()->Add(6, kSelf, bag);
     SHIKIGAMI_EQUIP_PRO gem{};
@@ -170,8 +156,7 @@ protected:
     rowless = Add(ItemProWriter().Guid(0x0D04).TypeId(kUpgradable).Shikigami(named), 29);
     bag->Rebuild();
     ASSERT_TRUE(GetNPCControl()->BeginTalk(kNpcId));
-    Run("G = GameScript\n"
-        "NUMS = {'localTableId', 'state', 'spirit', 'soul', 'iLevel', 'iSoul_capacity', 'iSpiritForLevelUp',\n"
+    Run("NUMS = {'localTableId', 'state', 'spirit', 'soul', 'iLevel', 'iSoul_capacity', 'iSpiritForLevelUp',\n"
         "  'iAffect_duration', 'fCooldownTime', 'iAppearance_id', 'eotInterval', 'targets', 'eotLevel',\n"
         "  'nextEotSKGMLevel', 'minDamage', 'maxDamage', 'cbeLevel', 'nextCbeSKGMLevel', 'practiceDailyMax',\n"
         "  'practiceTodayTimes', 'practiceGotExp', 'practiceExpCost'}\n"
@@ -187,25 +172,13 @@ protected:
     Forget();
   }
   void TearDown() override {
-    lua_gc(L(), LUA_GCCOLLECT, 0);
+    Collect();
     GetNPCControl()->EndTalk();
     AxSKGMInfoPovider::Instance().Reset();
     GetDataStorage()->GetCategory(6)->Remove(kSelf);
-    SetItemManager(nullptr);
-    items.reset();
-    units.reset();
-    world.reset();
-    GeSceneModuleImpl::DestroyInstance();
-    GeFactoryModuleImpl::DestroyInstance();
-    GeOptionModuleImpl::DestroyInstance();
-    niftest::NifEngineTest::TearDown();
+    ScriptWorldTest::TearDown();
   }
   static std::string Of(uint32_t handle) { return std::to_string(handle); }
-  std::string Eval(const std::string& code) { return LuaEvalOn(L(), code); }
-  void Forget() {
-    world->net.Clear();
-    world->scripts.Recorder().Clear();
-  }
   uint32_t Add(const ItemProWriter& w, int32_t slot) {
     ZQItem* item = items->AddItem(w.Record(), 1);
     item->SetSlot(slot);
@@ -295,9 +268,6 @@ protected:
     Forget();
   }
 
-  std::unique_ptr<ScriptTestWorld> world;
-  std::unique_ptr<ScriptTestUnits> units;
-  std::unique_ptr<ZQItemManager> items;
   GeBagInfoData* bag = nullptr;
   uint32_t worn = 0, upgradable = 0, sword = 0, stone = 0, longNamed = 0, rowless = 0;
 };

@@ -421,20 +421,29 @@ class LateCallSink final : public Selvo::IGameServerProtocalHandlerEvent {
 };
 
 // Refused connects whose sink goes 0-120 µs later, by a null sink or by a close, then the
-// transport is released: no call may run or start after the removal returned.
+// transport is released: no call may run or start after the removal returned. On a loaded
+// machine the refusals may all come after their removals: the window then widens, a hundred
+// connects at a time, until some are heard first.
 TEST(LoopbackTransportSink, NoCallRunsOnceTheSinkIsRemovedOrTheLinkClosed) {
   const std::vector<uint8_t> ctx = Context(4);
   const uint16_t port = ScriptedGameServer::UnusedPort();
   std::vector<std::unique_ptr<LateCallSink>> sinks;
   std::mt19937 random(63);
+  const auto heard = [&] {
+    for (const auto& sink : sinks)
+      if (sink->calls.load() > 0) return true;
+    return false;
+  };
+  uint32_t window = 121;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  for (int i = 0; i < 3000 && std::chrono::steady_clock::now() < until; ++i) {
+  for (int i = 0; i < 3000 && (std::chrono::steady_clock::now() < until || !heard()); ++i) {
+    if (i % 100 == 99 && window < 200000 && !heard()) window *= 2;
     sinks.push_back(std::make_unique<LateCallSink>());
     LateCallSink& sink = *sinks.back();
     Transport* t = pp::CreateLoopbackTransport();
     t->SetEventSink(&sink);
     ASSERT_EQ(t->Connect(u"127.0.0.1", port, ctx.data()), 1);
-    const auto wait = std::chrono::microseconds(random() % 121);
+    const auto wait = std::chrono::microseconds(random() % window);
     for (const auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < wait;) {
     }
     if (i % 2)
