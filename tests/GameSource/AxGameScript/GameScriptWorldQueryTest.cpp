@@ -92,8 +92,17 @@ const std::vector<std::vector<const char*>> kFunctions = {
     {"AxGetRandomDelayTime", "AxGetRandomDelayTime()"},
 };
 
+// The region record's methods check under their bare names.
+const std::vector<std::vector<const char*>> kMembers = {
+    {"AxMapRegionInfo.SetValid", "SetValid(AxMapRegionInfo *)"},
+    {"AxMapRegionInfo.IsValid", "IsValid(AxMapRegionInfo const *)"},
+    {"AxMapRegionInfo.TestInRect", "TestInRect(AxMapRegionInfo const *,int,int)"},
+    {"PathInfo.Pos", "Pos(PathInfo *,GePoint const &)"},
+};
+
 TEST(GameScriptWorldQueryList, TheRegisteredTableHoldsTheNamesAndPrototypes) {
   ExpectListed(kFunctions, Registered(true));
+  ExpectListed(kMembers, RegisteredMembers());
 }
 
 struct Case {
@@ -419,26 +428,22 @@ TEST_F(GameScriptWorldQuery, ThePickQuestionAndTheLootRoll) {
 }
 
 // Regions of the current map: 1 a rectangle 10 wide and 5 high round (0, 0), 2 a circle of radius
-// 5 round (100, 100), 3 of shape 7, 4 a circle of radius 70 000 round (0, 0).
+// 5 round (100, 100), 3 of shape 7, 4 a circle of radius 70 000 round (0, 0), 5 and 6 rectangles 5
+// and 4 wide round (200, 0), 7 named with 40 bytes and no zero.
 class GameScriptRegions : public GameScriptWorldQuery {
 protected:
   void SetUp() override {
     GameScriptWorldQuery::SetUp();
-    struct Row {
-      int32_t id;
-      const char* name;
-      uint8_t shape;
-      uint32_t x, y, width, height;
-    } rows[] = {{1, "yard", 0, 0, 0, 10, 5}, {2, "well", 1, 100, 100, 5, 0}, {3, "odd", 7, 1, 1, 9, 9},
-                {4, "plain", 1, 0, 0, 70000, 0}};
-    LogicPayload regions;
-    regions.U32(4);
-    for (const Row& r : rows) {
-      std::vector<uint8_t> name(32, 0);
-      std::copy(r.name, r.name + std::strlen(r.name), name.begin());
-      regions.U32(uint32_t(r.id)).U32(0).U32(0).Append(name).Append({r.shape, 0, 0, 0});
-      regions.U32(r.x).U32(r.y).U32(r.width).U32(r.height).Fill(32, 0);
-    }
+    using R = ClientRegionWriter::Region;
+    const LogicPayload regions = ClientRegionWriter()
+                                     .Add(R{1, 0, 0, "yard", 0, 0, 0, 10, 5})
+                                     .Add(R{2, 0, 0, "well", 1, 100, 100, 5, 0})
+                                     .Add(R{3, 0, 0, "odd", 7, 1, 1, 9, 9})
+                                     .Add(R{4, 0, 0, "plain", 1, 0, 0, 70000, 0})
+                                     .Add(R{5, 0, 0, "five", 0, 200, 0, 5, 1})
+                                     .Add(R{6, 0, 0, "four", 0, 200, 0, 4, 1})
+                                     .Add(R{7, 0, 0, std::string(40, 'n'), 0, 0, 0, 1, 1})
+                                     .Build();
     m_logic = navitest::BuildLogic(m_grid);
     tabletest::PutFile("Data\\Map\\lf\\0.logic",
                        LogicFileWriter::Designer("art.lgc").Chunk(logicfile::kClientRegions, regions).End().Bytes());
@@ -483,6 +488,11 @@ TEST_F(GameScriptRegions, ShapesTestTheirPositions) {
        "ok:true5"},
       {"local r = G.AxMapRegionInfo() return tostring(r:IsValid()) .. r.m_iRegionId .. tostring(r:TestInRect(0, 0))",
        "ok:false0false"},
+      {"return G.AXE_REGION_SHAPE_RECTANGLE .. G.AXE_REGION_SHAPE_CIRCLE", "ok:01"},
+      // A name filling its 32 bytes ends there.
+      {"return #G.AxFindMapRegion(7).m_regionName", "ok:32"},
+      {"return G.AxMapRegionInfo():TestInRect(0)", "err:Error in TestInRect expected 3..3 args, got 2"},
+      {"return G.AxMapRegionInfo().SetValid()", "err:Error in SetValid expected 1..1 args, got 0"},
   });
   const struct {
     int x, y;
@@ -493,6 +503,11 @@ TEST_F(GameScriptRegions, ShapesTestTheirPositions) {
       {5, 0, 1, true}, {6, 0, 1, false}, {-5, -2, 1, true}, {-6, 0, 1, false}, {0, 2, 1, true}, {0, 3, 1, false},
       // Circle: the distance's whole part against the radius.
       {103, 104, 2, true}, {104, 104, 2, true}, {100, 105, 2, true}, {100, 106, 2, false}, {95, 100, 2, true},
+      // 5.83 away counts as 5; 6 is out.
+      {105, 103, 2, true}, {94, 100, 2, false},
+      // Full widths 5 and 4 both cover x 198 to 202.
+      {198, 0, 5, true}, {202, 0, 5, true}, {197, 0, 5, false}, {203, 0, 5, false},
+      {198, 0, 6, true}, {202, 0, 6, true}, {197, 0, 6, false}, {203, 0, 6, false},
       // Squares past 32 bits: 70 710 away is outside, 69 296 inside.
       {50000, 50000, 4, false}, {49000, 49000, 4, true}, {-2147483647 - 1, 2147483647, 4, false},
       {0, 0, 3, false}, {0, 0, 5, false},
