@@ -764,6 +764,15 @@ void GlBackend::UploadLevel(GLenum target, GLint level, Surface& surface, const 
     gl_.TexImage2D(target, level, GLint(f.internal), w, h, 0, f.format, f.type, texels.data());
     return;
   }
+  if (f.upload == Upload::kFloat && surface.UniformTexel(uniform)) {
+    // The same for a float format (a fresh target such as a shadow map): one texel decoded.
+    float rgba[4];
+    if (!DecodeBumpTexel(d.Format, uniform, rgba)) DecodeTexel(d.Format, uniform, rgba);
+    std::vector<float> texels(size_t(w) * h * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) std::copy(rgba, rgba + 4, texels.data() + i);
+    gl_.TexImage2D(target, level, GLint(f.internal), w, h, 0, GL_RGBA, GL_FLOAT, texels.data());
+    return;
+  }
   const uint8_t* bits = surface.Bits();
   switch (f.upload) {
     case Upload::kDirect:
