@@ -58,7 +58,7 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
                                     "[Script] 100 ReloadAll: IntVector(-1) number must not be negative; "
                                     "IntVector(2)[2] SWIG_IndexError:in vector::__getitem__()",
                                     "[App] 100 ScriptsManager initialised",
-                                    U8(u8"[App] 100 Caption 墨川行记-RunsTheSampleDataAndShutsDownInOrder微端版 电信一区 一服"),
+                                    U8(u8"[App] 100 Caption 墨川行记 1.0.3-RunsTheSampleDataAndShutsDownInOrder微端版 电信一区 一服"),
                                     "[App] 100 CreateMainWindow",
                                     "[App] 100 FrameTimer 40",
                                     "[App] 100 CreateAdvancedModules",
