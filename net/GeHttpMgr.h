@@ -18,6 +18,8 @@ struct HttpRequest {
   bool useBrowserCookie = false;   // the system browser's cookie for the URL
   int64_t maxRecvSpeed = 0;        // bytes per second, used when above 0
 };
+// The same description under the name the web functions use.
+using GeHttpRequestDesc = HttpRequest;
 
 // One finished transfer. body and header end in a zero byte not counted in their lengths; the
 // service frees them after the callback returns.

@@ -47,10 +47,9 @@ std::unique_ptr<AIAction> StartAction(AxIdType man, const AIData& data) {
   return action;
 }
 
-// Data that starts no action takes every action of the character away.
+// Data that starts no action leaves the character's actions as they are.
 void SetMainAction(AxIdType man, const AIData& data) {
   if (std::unique_ptr<AIAction> action = StartAction(man, data)) GetAIManager()->SetMainAction(std::move(action));
-  else GetAIManager()->RemoveOwner(man.ToValue());
 }
 
 AxIdType AddSubAction(AxIdType man, const AIData& data) {
@@ -74,7 +73,8 @@ void SetAIActionName(AxIdType id, const char* name) {
 // 0 outside the world or for a place or values that are not finite.
 AxIdType CreateClientMan5(int appearanceId, GePoint3 position, float facing, float scale, bool load) {
   MainWorldState* world = MainWorldState::Instance();
-  if (!world || appearanceId < 0 || !std::isfinite(facing) || !std::isfinite(scale)) return AxIdType();
+  const bool placed = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z);
+  if (!world || appearanceId < 0 || !placed || !std::isfinite(facing) || !std::isfinite(scale)) return AxIdType();
   return AxIdType::FromValue(world->CreateScriptClientMan(uint32_t(appearanceId), position, facing, scale, load));
 }
 AxIdType CreateClientMan4(int appearanceId, GePoint3 position, float facing, float scale) {
@@ -184,10 +184,10 @@ void DeclareGameScriptAIBindings(ScriptBindModuleDecl& m) {
                                   ScriptBindFn<&CreateClientMan4>("CreateClientMan(int,GePoint3,float,float)")});
   m.Function<&DeleteClientMan>("DeleteClientMan(AxIdType)");
   m.Function<&GetClientManPos>("GetClientManPos(AxIdType)");
-  m.Function<&SetClientManPos>("SetClientManPos(AxIdType,GePoint3 const &)");
+  m.Function<&SetClientManPos>("SetClientManPos(AxIdType,GePoint3)");
   m.Function<&SetClientManZOffset>("SetClientManZOffset(AxIdType,float)");
   m.Function<&GetClientManZOffset>("GetClientManZOffset(AxIdType)");
-  m.Function<&SetClientManVisible>("SetClientManVisible(AxIdType,bool,int)");
+  m.Function<&SetClientManVisible>("SetClientManVisible(AxIdType,bool,UnitMasks::UNIT_VISIBLE)");
   m.Function<&ApplyClientManDelPos>("ApplyClientManDelPos(AxIdType)");
   m.Function<&GetClientManMoveSpeed>("GetClientManMoveSpeed(AxIdType)");
   m.Function<&SetClientManNoCulled>("SetClientManNoCulled(AxIdType,bool)");

@@ -73,7 +73,6 @@ void DeclareGameScriptActionBindings(ScriptBindModuleDecl& m) {
                ScriptBindFn<&DistanceOfIds>("AxGetUnitDistance(AxIdType const,AxIdType const)"),
                ScriptBindFn<&DistanceToPoint>("AxGetUnitDistance(AxIdType const,float,float)")});
 
-  m.Function<&AxGetPZNum>("AxGetPZNum()");
   m.Function<&AxCurMapId>("AxCurMapId()");
   m.Function<&AxCurMapIndex>("AxCurMapIndex()");
   m.Function<&AxGetPlayerMap>("AxGetPlayerMap()");

@@ -1,7 +1,7 @@
 // The server-driven activities of "GameScript": the picture check's requests, the activities'
 // open states, the sign-up lists (their requests, queries and the table classes, handed to the
-// scripts as copies), the day's recommended to-do items, the weekend activity and the boss
-// indicator.
+// scripts as copies), the day's recommended to-do items and the boss indicator (the weekend
+// activities: GameScriptWeekendBindings.cpp).
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportClientHelpers.h"
 #include "GameSource/ZQGameLib/session/AxBossIndicatorSupport.h"
@@ -10,7 +10,6 @@
 #include "GameSource/ZQGameLib/session/SignupSystem.h"
 #include "GameSource/ZQGameLib/systems/AxGameplaySystems.h"
 #include "GameSource/ZQGameLib/systems/AxVerifyCodeSupport.h"
-#include "GameSource/ZQGameLib/systems/AxWeekendActivitySupport.h"
 #include "engine/scriptbind/ScriptBindVector.h"
 #include "engine/util/DateTime.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
@@ -23,9 +22,10 @@
 
 namespace activity_bindings {
 
-int IsActivityOpened(int id) {
+// The stored status as scripts read it: open or not.
+bool IsActivityOpened(int id) {
   const AxActivityManager* activities = GetActivityManager();
-  return activities ? int(activities->IsActivityOpened(id)) : 0;
+  return activities && activities->IsActivityOpened(id) != 0;
 }
 
 bool IsActivityGroupOpened(int group) {
@@ -45,7 +45,7 @@ void SignupRefreshPosition(int id, AxIdType key) {
 int SignupGetIdentity(int id, int index) { return GetSignupSystem()->GetIdentity(id, index); }
 int SignupGetTotalCount(int id) { return GetSignupSystem()->GetTotalCount(id); }
 int SignupGetOffset(int id) { return GetSignupSystem()->GetOffset(id); }
-int SignupGetSigned(int id) { return GetSignupSystem()->GetSigned(id); }
+bool SignupGetSigned(int id) { return GetSignupSystem()->GetSigned(id) != 0; }
 SignupDataTable SignupGetTable(int id) { return GetSignupSystem()->GetTable(id); }
 SignupInstData SignupGetInst(int id) { return GetSignupSystem()->GetInst(id); }
 // Built in one temporary, assigned to a second and copied out: the same as one copy.
@@ -113,11 +113,6 @@ void SetInstData(SignupInstData* inst, const SIGNUP_INST_RSP& rsp) {
   inst->SetData(rsp.state, reinterpret_cast<const uint8_t*>(&rsp.dyna_data), sizeof rsp.dyna_data);
 }
 SignupInstData DefaultInst() { return SignupInstData::Default(); }
-
-std::vector<int> WeekendActivityIds(const DateTime& date) { return AxGetWeekendActivityIds(date); }
-void WeekendTimeQuery(int activity) { AxWeekendActivityOnlineTimeQuery(activity); }
-void WeekendComplete(int reward) { AxWeekendActivityCompleteReq(reward); }
-bool IsCompleted(const AxWeekendActivityCompleteMask* mask, int index) { return mask->IsCompleted(index); }
 
 // No page name, no bosses.
 BossInfoVector BossInfoByPage(const char* page) {
@@ -216,15 +211,6 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       ScriptBindFnAt(&ab::SignupGetTestTable, "AxSignupGetTestTable()"),
       ScriptBindFnAt(&ab::RecommandList, "AxGetRecommandList(int)"),
   });
-
-  // The date's class is declared with its members (GameScriptDateTimeBindings.cpp).
-  m.Function<&ab::WeekendActivityIds>("AxGetWeekendActivityIds", "AxGetWeekendActivityIds(DateTime const &)");
-  m.Function<&ab::WeekendTimeQuery>("AxWeekendActivityOnlineTimeQuery", "AxWeekendActivityOnlineTimeQuery(int)");
-  m.Function<&ab::WeekendComplete>("AxWeekendActivityCompleteReq", "AxWeekendActivityCompleteReq(int)");
-  m.Class<AxWeekendActivityCompleteMask>("AxWeekendActivityCompleteMask", "_p_AxWeekendActivityCompleteMask",
-                                         "AxWeekendActivityCompleteMask *")
-      .Constructor<>("AxWeekendActivityCompleteMask::AxWeekendActivityCompleteMask()")
-      .Method<&ab::IsCompleted>("IsCompleted", "AxWeekendActivityCompleteMask::IsCompleted(AxWeekendActivityCompleteMask const *,int)");
 
   using BI = AxBossInfo;
   m.Class<BI>("AxBossInfo", "_p_AxBossInfo", "AxBossInfo *")

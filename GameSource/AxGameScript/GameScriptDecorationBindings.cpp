@@ -1,11 +1,14 @@
 // The decorations of characters in "GameScript": the attach-string record and its list, the
-// effect and drawn-text attachments, and the portal and custom names over characters.
+// effect and drawn-text attachments, the portal and custom names over characters, a teleporter's
+// destination, a client man's plate lines, whether a model is loaded and a geometry's texture.
 #include <string>
 #include <vector>
 
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportDebug.h"
 #include "GameSource/AxGameScript/export/AxExportDecoration.h"
+#include "GameSource/AxGameScript/export/AxExportEntityTexture.h"
+#include "GameSource/AxGameScript/export/AxExportUnit.h"
 #include "engine/scriptbind/ScriptBindModuleDecl.h"
 #include "engine/scriptbind/ScriptBindVector.h"
 
@@ -127,12 +130,16 @@ void DeclareGameScriptDecorationBindings(ScriptBindModuleDecl& m) {
                                        "const &,std::string const &)")});
   m.Function<&Teleport>("AttachTeleportNameToEntity", "AttachTeleportNameToEntity(client_id_type,std::string)");
   m.Overloads("AttachCustomNameToEntity",
-              {ScriptBindFn<&Custom3>("AttachCustomNameToEntity(client_id_type,std::string,int)"),
-               ScriptBindFn<&Custom4>("AttachCustomNameToEntity(client_id_type,std::string,int,bool)")});
+              {ScriptBindFn<&Custom4>("AttachCustomNameToEntity(client_id_type,std::string,int,bool)"),
+               ScriptBindFn<&Custom3>("AttachCustomNameToEntity(client_id_type,std::string,int)")});
   m.Overloads("AttachCustomNameToEntityByServerId",
-              {ScriptBindFn<&CustomById3>("AttachCustomNameToEntityByServerId(AxIdType,std::string,int)"),
-               ScriptBindFn<&CustomById4>("AttachCustomNameToEntityByServerId(AxIdType,std::string,int,bool)")});
+              {ScriptBindFn<&CustomById4>("AttachCustomNameToEntityByServerId(AxIdType,std::string,int,bool)"),
+               ScriptBindFn<&CustomById3>("AttachCustomNameToEntityByServerId(AxIdType,std::string,int)")});
   m.Overloads("DrawCustomNameToEntity",
-              {ScriptBindFn<&DrawCustom3>("DrawCustomNameToEntity(client_id_type,std::string,int)"),
-               ScriptBindFn<&DrawCustom4>("DrawCustomNameToEntity(client_id_type,std::string,int,bool)")});
+              {ScriptBindFn<&DrawCustom4>("DrawCustomNameToEntity(client_id_type,std::string,int,bool)"),
+               ScriptBindFn<&DrawCustom3>("DrawCustomNameToEntity(client_id_type,std::string,int)")});
+  m.Function<&GetTeleportName>("GetTeleportName(client_id_type)");
+  m.Function<&SetClientManTitle>("SetClientManTitle(AxIdType,std::string,std::string)");
+  m.Function<&GetEntityLoaded>("GetEntityLoaded(AxIdType)");
+  m.Function<&SetEntityGeometryTexture>("SetEntityGeometryTexture(AxIdType,std::string,std::string)");
 }

@@ -17,6 +17,13 @@ int32_t PopAsWordOf(R* reader) { return reader->PopAsWord(); }
 int32_t PopAsIntOf(R* reader) { return reader->PopAsInt(); }
 AxIdType PopAsUIDOf(R* reader) { return reader->PopAsUID(); }
 const char* PopAsStringOf(R* reader, int32_t count) { return reader->PopAsString(count); }
+// A collected reader is rewound and emptied, then freed.
+void DeleteReader(void* object) {
+  R* reader = static_cast<R*>(object);
+  reader->Begin();
+  reader->SetData(nullptr, 0);
+  delete reader;
+}
 }  // namespace
 
 void DeclareGameScriptFamilyMessageReaderBindings(ScriptBindModuleDecl& m) {
@@ -34,4 +41,5 @@ void DeclareGameScriptFamilyMessageReaderBindings(ScriptBindModuleDecl& m) {
       .Method<&PopAsIntOf>("PopAsInt", "PopAsInt(UNION_INFO_MSG *)")
       .Method<&PopAsUIDOf>("PopAsUID", "PopAsUID(UNION_INFO_MSG *)")
       .Method<&PopAsStringOf>("PopAsString", "PopAsString(UNION_INFO_MSG *,int)");
+  m.ClassAt(m.Classes().size() - 1).destructor = &DeleteReader;
 }

@@ -71,6 +71,7 @@ void DeclareGameScriptMailBindings(ScriptBindModuleDecl& m) {
   // The failure text lists the position first; the id form is still tried first.
   m.Overloads("ZQMailSystem_DelMail", {ScriptBindFn<&DelByIndex>("DelMail(int)"),
                                        ScriptBindFn<&DelById>("ZQMailSystem::DelMail(AxIdType)")});
-  m.Overloads("ZQMailSystem_GetMail", {ScriptBindFn<&MailById>("ZQMailSystem::GetMail(AxIdType)"),
-                                       ScriptBindFn<&MailByIndex>("ZQMailSystem::GetMail(int)")});
+  m.Overloads("ZQMailSystem_GetMail",
+              {ScriptBindNamed(ScriptBindFn<&MailById>("GetMail(AxIdType)"), "ZQMailSystem::GetMail"),
+               ScriptBindFn<&MailByIndex>("ZQMailSystem::GetMail(int)")});
 }

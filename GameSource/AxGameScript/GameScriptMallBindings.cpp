@@ -17,10 +17,10 @@ bool CommodityLess(const AxMallCommodity* a, const AxMallCommodity& b) { return 
 void CommodityRelease(AxMallCommodity* c) { c->Release(); }
 bool VecIsValid(const AxMallCommodityVec* v) { return v->isValid; }
 void VecAdd(AxMallCommodityVec* v, const AxMallCommodity& c) { v->items.push_back(c); }
-int VecCount(const AxMallCommodityVec* v) { return int(v->items.size()); }
+unsigned int VecCount(const AxMallCommodityVec* v) { return unsigned(v->items.size()); }
 // A copy of entry index; an empty record outside the list.
-AxMallCommodity VecAt(const AxMallCommodityVec* v, int index) {
-  return index >= 0 && size_t(index) < v->items.size() ? v->items[size_t(index)] : AxMallCommodity();
+AxMallCommodity VecAt(const AxMallCommodityVec* v, unsigned int index) {
+  return index < v->items.size() ? v->items[index] : AxMallCommodity();
 }
 
 AxMallCommodityVec Commodities4(const char* category, int limit, const char* keyword, bool levelOnly) {
@@ -70,7 +70,7 @@ void DeclareGameScriptMallBindings(ScriptBindModuleDecl& m) {
   m.Class<V>("AxMallCommodityVec", "_p_AxMallCommodityVec", "AxMallCommodityVec *")
       .Constructor<bool>("AxMallCommodityVec(bool)")
       .Method<&VecAdd>("add", "add(AxMallCommodityVec *,AxMallCommodity const &)")
-      .Method<&VecAt>("at", "at(AxMallCommodityVec const *,int)")
+      .Method<&VecAt>("at", "at(AxMallCommodityVec const *,unsigned int)")
       .Method<&VecCount>("getCount", "getCount(AxMallCommodityVec const *)")
       .Method<&VecIsValid>("isValid", "isValid(AxMallCommodityVec const *)");
   m.Overloads("AxGetMallCommodities",

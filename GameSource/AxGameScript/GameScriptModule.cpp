@@ -99,6 +99,8 @@ constexpr GameScriptPart kGameScriptParts[] = {
     DeclareGameScriptWorldQueryBindings,
     DeclareGameScriptInstanceDataBindings,
     DeclareGameScriptStallBoxBindings,
+    DeclareGameScriptWeekendBindings,
+    DeclareGameScriptSubstituteBindings,
 };
 
 }  // namespace

@@ -61,7 +61,7 @@ void DeclareGameScriptSoundBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptWebBindings(ScriptBindModuleDecl& module);
 // The returning-friend functions and the thank list (GameScriptOldFriendBindings.cpp).
 void DeclareGameScriptOldFriendBindings(ScriptBindModuleDecl& module);
-// The memory gate, drift bottles, online reward and substitutes (GameScriptWorldSystemBindings.cpp).
+// The memory gate, drift bottles and online reward (GameScriptWorldSystemBindings.cpp).
 void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptLiveSkillBindings(ScriptBindModuleDecl& module);
@@ -175,6 +175,10 @@ void DeclareGameScriptWorldQueryBindings(ScriptBindModuleDecl& module);
 void DeclareGameScriptInstanceDataBindings(ScriptBindModuleDecl& module);
 // The QSZ entry information, the stall requests and the reward box (GameScriptStallBoxBindings.cpp).
 void DeclareGameScriptStallBoxBindings(ScriptBindModuleDecl& module);
+// The weekend activity rows, the claimed-box mask and the weekend requests (GameScriptWeekendBindings.cpp).
+void DeclareGameScriptWeekendBindings(ScriptBindModuleDecl& module);
+// The substitutes' records, numbers, availability and requests (GameScriptSubstituteBindings.cpp).
+void DeclareGameScriptSubstituteBindings(ScriptBindModuleDecl& module);
 
 // Opens "GameScript" on the state (globals "GameScript", "swig_type", "swig_equals"); returns 1.
 extern "C" __attribute__((visibility("default"))) int luaopen_GameScript(lua_State* L);

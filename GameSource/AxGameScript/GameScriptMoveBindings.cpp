@@ -50,22 +50,28 @@ void DeclareGameScriptMoveBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxGetRoleDestPos>("AxGetRoleDestPos()");
   m.Function<&ScriptSetUnitMovePath>("AxSetUnitMovePath(AxIdType,char const *,bool)");
   m.Function<&ForbitNPCRotate>("ForbitNPCRotate(float,AxIdType,unsigned int)");
-  m.Class<PathNavigatePoint>("PathNavigatePoint", "_p_PathNavigatePoint", "PathNavigatePoint *")
-      .Constructor<>("PathNavigatePoint()")
-      .Attr<&PathNavigatePoint::Type>("Type", "int")
-      .Attr<&PathNavigatePoint::SceneID>("SceneID", "int")
-      .Attr<&PathNavigatePoint::x>("x", "int")
-      .Attr<&PathNavigatePoint::y>("y", "int")
-      .Attr<&PathNavigatePoint::Cost>("Cost", "int")
-      .Attr<&PathNavigatePoint::Var1>("Var1", "int")
-      .Attr<&PathNavigatePoint::Var2>("Var2", "int")
-      .Attr<&PathNavigatePoint::Dist>("Dist", "int");
-  m.Class<PathNavigatePoints>("PathNavigatePoints", "_p_PathNavigatePoints", "PathNavigatePoints *")
+  using P = PathNavigatePoint;
+  using I = int32_t;
+  // The eight values in the constructor's order: the cost comes last.
+  m.Class<P>("PathNavigatePoint", "_p_PathNavigatePoint", "PathNavigatePoint *")
+      .Constructors({ScriptBindNew<P>("PathNavigatePoint()"),
+                     ScriptBindNew<P, I, I, I, I, I, I, I, I>("PathNavigatePoint(int,int,int,int,int,int,int,int)")})
+      .Attr<&P::Type>("Type", "int")
+      .Attr<&P::SceneID>("SceneID", "int")
+      .Attr<&P::x>("x", "int")
+      .Attr<&P::y>("y", "int")
+      .Attr<&P::Cost>("Cost", "int")
+      .Attr<&P::Var1>("Var1", "int")
+      .Attr<&P::Var2>("Var2", "int")
+      .Attr<&P::Dist>("Dist", "int");
+  using L = PathNavigatePoints;
+  m.Class<L>("PathNavigatePoints", "_p_PathNavigatePoints", "PathNavigatePoints *")
       .Constructor<>("PathNavigatePoints()")
-      .Method<&PathNavigatePoints::Add>("Add", "PathNavigatePoints::Add(PathNavigatePoints *,PathNavigatePoint const &)")
-      .Method<&PathNavigatePoints::Remove>("Remove", "PathNavigatePoints::Remove(PathNavigatePoints *,int)")
-      .Method<&PathNavigatePoints::Clear>("Clear", "PathNavigatePoints::Clear(PathNavigatePoints *)")
-      .Method<&PathNavigatePoints::Size>("Size", "PathNavigatePoints::Size(PathNavigatePoints const *)")
-      .Method<&PathNavigatePoints::At>("At", "PathNavigatePoints::At(PathNavigatePoints const *,int)")
-      .Method<&PathNavigatePoints::Begin>("Begin", "PathNavigatePoints::Begin(PathNavigatePoints const *)");
+      .Method<&L::Add>("Add", "Add(PathNavigatePoints *,PathNavigatePoint const &)")
+      .Method<&L::Remove>("Remove", "Remove(PathNavigatePoints *,int)")
+      .Method<&L::Size>("Size", "Size(PathNavigatePoints const *)")
+      .Method<&L::Clear>("Clear", "Clear(PathNavigatePoints *)")
+      .Method<&L::At>("At", "At(PathNavigatePoints const *,int)")
+      .Method<&L::Begin>("Begin", "Begin(PathNavigatePoints const *)")
+      .Method<&L::End>("End", "End(PathNavigatePoints const *)");
 }

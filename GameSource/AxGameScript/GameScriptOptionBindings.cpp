@@ -7,7 +7,7 @@
 
 void DeclareGameScriptOptionBindings(ScriptBindModuleDecl& m) {
   m.Class<GeOptionGraphic>("GeOptionGraphic", "_p_GeOptionGraphic", "GeOptionGraphic *")
-      .Constructor<>("GeOptionGraphic::GeOptionGraphic()")
+      .Constructor<>("GeOptionGraphic()")
       .Attr<&GeOptionGraphic::AlphaFade>("AlphaFade", "bool")
       .Attr<&GeOptionGraphic::NearVisual>("NearVisual", "int")
       .Attr<&GeOptionGraphic::NormalVisual>("NormalVisual", "int")

@@ -93,7 +93,7 @@ void DeclareGameScriptPVPBindings(ScriptBindModuleDecl& m) {
       .Attr<&ScarInfo::imagePos>("imagePos", "GePoint const &")
       .Attr<&ScarInfo::textPos>("textPos", "GePoint const &");
   m.Class<AxCountLimitInfo>("AxCountLimitInfo", "_p_AxCountLimitInfo", "AxCountLimitInfo *")
-      .Constructor<>("AxCountLimitInfo::AxCountLimitInfo()")
+      .Constructor<>("AxCountLimitInfo()")
       .Attr<&AxCountLimitInfo::type>("type", "int")
       .Attr<&AxCountLimitInfo::usedCount>("usedCount", "int")
       .Attr<&AxCountLimitInfo::maxCount>("maxCount", "int")

@@ -198,6 +198,7 @@ void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& m) {
   m.Function<&RefreshArenaAllInfo>("RefreshArenaAllInfo()");
   m.Function<&ConfirmEnterArena>("ConfirmEnterArena()");
   m.Function<&CancelEnterArena>("CancelEnterArena()");
+  m.Function<&ExitArena>("ExitArena()");
   m.Function<&RequestExitArena>("RequestExitArena()");
   m.Function("ArenaResultItem_Default", ScriptBindFnAt(&ArenaResultItem_Default, "ArenaResultItem::Default()"));
   m.Function("ArenaSignedItem_Default", ScriptBindFnAt(&ArenaSignedItem_Default, "ArenaSignedItem::Default()"));

@@ -7,10 +7,10 @@
 
 void DeclareGameScriptRichTextBindings(ScriptBindModuleDecl& m) {
   m.Class<AxRichTextExtraData>("AxRichTextExtraData", "_p_AxRichTextExtraData", "AxRichTextExtraData *")
-      .Constructor<>("AxRichTextExtraData::AxRichTextExtraData()")
-      .Method<&AxRichTextExtraData::Query>("Query", "AxRichTextExtraData::Query(AxRichTextExtraData const *,std::string const &)")
+      .Constructor<>("AxRichTextExtraData()")
+      .Method<&AxRichTextExtraData::Query>("Query", "Query(AxRichTextExtraData const *,std::string const &)")
       .Method<&AxRichTextExtraData::Insert>(
-          "Insert", "AxRichTextExtraData::Insert(AxRichTextExtraData *,std::string const &,std::string const &)");
+          "Insert", "Insert(AxRichTextExtraData *,std::string const &,std::string const &)");
   m.Function<&AxExtractsRichTextData>("AxExtractsRichTextData(char const *)");
   m.Function<&AxGetSuperLinkData>("AxGetSuperLinkData(unsigned int)");
   m.Function<&AxGetSuperLinkType>("AxGetSuperLinkType(unsigned int)");

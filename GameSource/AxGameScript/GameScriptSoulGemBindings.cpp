@@ -42,7 +42,8 @@ void AxCommitSKGMRealize(uint32_t gem, uint32_t material, int) {
   AxSKGMRealizeSupport::Instance().CommitRealize(gem, material);
 }
 uint32_t AxSKGMGetEquipedIdOfScript() { return AxSKGMGetEquipedId(); }
-bool AxSKGMGoodsBagInit(const std::vector<uint32_t>& windows) { return AxSKGMGoodsMgr::Instance().BagInit(windows); }
+// The scripts' list is taken by reference and left as it is.
+bool AxSKGMGoodsBagInit(std::vector<uint32_t>& windows) { return AxSKGMGoodsMgr::Instance().BagInit(windows); }
 
 }  // namespace
 
@@ -90,7 +91,7 @@ void DeclareGameScriptSoulGemBindings(ScriptBindModuleDecl& m) {
   m.Function<&AxCommitSKGMUpgrade>("AxCommitSKGMUpgrade(client_id_type)");
   m.Function<&AxCommitSKGMRealize>("AxCommitSKGMRealize(client_id_type,client_id_type,int)");
   m.Function<&AxSKGMGetEquipedIdOfScript>("AxSKGMGetEquipedId()");
-  m.Function<&AxSKGMGoodsBagInit>("AxSKGMGoodsBagInit(std::vector< client_id_type > const &)");
+  m.Function<&AxSKGMGoodsBagInit>("AxSKGMGoodsBagInit(std::vector< client_id_type > &)");
   // The soul-gem equipment's matrix, slots, attached goods and hints.
   m.Class<AxSKGMMatrixAttribInfo>("AxSKGMMatrixAttribInfo", "_p_AxSKGMMatrixAttribInfo", "AxSKGMMatrixAttribInfo *")
       .Constructor<>("AxSKGMMatrixAttribInfo::AxSKGMMatrixAttribInfo()")
@@ -201,9 +202,9 @@ void DeclareGameScriptSoulGemGoodsBindings(ScriptBindModuleDecl& m) {
       .Attr<&LP::iGroup>("iGroup", "int")
       .Attr<&LP::iLevel>("iLevel", "int")
       .Attr<&LP::bActivited>("bActivited", "bool")
-      .Method<&LP::AddCondition>("AddCondition", "AxLatentProfile::AddCondition(AxLatentProfile *,AxLatentAwakeCondition const &)")
-      .Method<&LP::GetConditionAt>("GetConditionAt", "AxLatentProfile::GetConditionAt(AxLatentProfile const *,int)")
-      .Method<&LP::GetConditionCount>("GetConditionCount", "AxLatentProfile::GetConditionCount(AxLatentProfile const *)");
+      .Method<&LP::AddCondition>("AddCondition", "AddCondition(AxLatentProfile *,AxLatentAwakeCondition const &)")
+      .Method<&LP::GetConditionAt>("GetConditionAt", "GetConditionAt(AxLatentProfile const *,int)")
+      .Method<&LP::GetConditionCount>("GetConditionCount", "GetConditionCount(AxLatentProfile const *)");
   m.PointerType<AxSKGMGoods>("_p_AxSKGMGoods", "AxSKGMGoods *");
   m.Function<&AxGetSKGMGoodsMergeAttrConfig>("AxGetSKGMGoodsMergeAttrConfig(client_id_type,int)");
   m.Function<&AxGetSKGMGoodsMergeCost>("AxGetSKGMGoodsMergeCost(client_id_type)");

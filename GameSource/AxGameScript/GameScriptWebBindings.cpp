@@ -19,6 +19,7 @@ void ConsoleScriptReq(AxCONSOLE_SCRIPT_REQ request) { AxConsoleScriptReq(request
 }  // namespace
 
 void DeclareGameScriptWebBindings(ScriptBindModuleDecl& m) {
+  m.Function<&AxGetPZNum>("AxGetPZNum()");
   m.Function<&AxGetPZJumpSig>("AxGetPZJumpSig()");
   m.Function<&AxGetServerZoneId>("AxGetServerZoneId()");
   m.Function<&AxGetDynamicImage>("AxGetDynamicImage(char const *)");
@@ -49,33 +50,26 @@ void DeclareGameScriptWebBindings(ScriptBindModuleDecl& m) {
   m.Class<G>("AxSC_GENERIC_CHANNEL_DATA", "_p_AxSC_GENERIC_CHANNEL_DATA", "AxSC_GENERIC_CHANNEL_DATA *")
       .Constructors({ScriptBindNew<G>("AxSC_GENERIC_CHANNEL_DATA()"),
                      ScriptBindNew<G, const tagSC_GENERIC_CHANNEL&>("AxSC_GENERIC_CHANNEL_DATA(tagSC_GENERIC_CHANNEL const &)")})
-      .Method<&G::GetMsgLogicId>("GetMsgLogicId", "AxSC_GENERIC_CHANNEL_DATA::GetMsgLogicId(AxSC_GENERIC_CHANNEL_DATA *)")
-      .Method<&G::SetMsgLogicId>("SetMsgLogicId",
-                                 "AxSC_GENERIC_CHANNEL_DATA::SetMsgLogicId(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
-      .Method<&G::SelectServerChannel>("SelectServerChannel",
-                                       "AxSC_GENERIC_CHANNEL_DATA::SelectServerChannel(AxSC_GENERIC_CHANNEL_DATA *,int)")
-      .Method<&G::GetMsgType>("GetMsgType", "AxSC_GENERIC_CHANNEL_DATA::GetMsgType(AxSC_GENERIC_CHANNEL_DATA *)")
-      .Method<&G::SetMsgType>("SetMsgType", "AxSC_GENERIC_CHANNEL_DATA::SetMsgType(AxSC_GENERIC_CHANNEL_DATA *,int)")
-      .Method<&G::GetMsg32>("GetMsg32", "AxSC_GENERIC_CHANNEL_DATA::GetMsg32(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
-      .Method<&G::SetMsg32>("SetMsg32", "AxSC_GENERIC_CHANNEL_DATA::SetMsg32(AxSC_GENERIC_CHANNEL_DATA *,unsigned int,int)")
-      .Method<&G::GetMsg32Length>("GetMsg32Length",
-                                  "AxSC_GENERIC_CHANNEL_DATA::GetMsg32Length(AxSC_GENERIC_CHANNEL_DATA *)")
-      .Method<&G::GetMsg64>("GetMsg64", "AxSC_GENERIC_CHANNEL_DATA::GetMsg64(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
-      .Method<&G::SetMsg64>("SetMsg64",
-                            "AxSC_GENERIC_CHANNEL_DATA::SetMsg64(AxSC_GENERIC_CHANNEL_DATA *,unsigned int,AxIdType)")
-      .Method<&G::GetMsg64Length>("GetMsg64Length",
-                                  "AxSC_GENERIC_CHANNEL_DATA::GetMsg64Length(AxSC_GENERIC_CHANNEL_DATA *)")
-      .Method<&G::GetMsgChar>("GetMsgChar", "AxSC_GENERIC_CHANNEL_DATA::GetMsgChar(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
-      .Method<&G::GetMsgCharLength>("GetMsgCharLength",
-                                    "AxSC_GENERIC_CHANNEL_DATA::GetMsgCharLength(AxSC_GENERIC_CHANNEL_DATA *)")
-      .Method<&G::SetMsgChar>("SetMsgChar",
-                              "AxSC_GENERIC_CHANNEL_DATA::SetMsgChar(AxSC_GENERIC_CHANNEL_DATA *,unsigned int,char const *)")
+      .Method<&G::GetMsgLogicId>("GetMsgLogicId", "GetMsgLogicId(AxSC_GENERIC_CHANNEL_DATA *)")
+      .Method<&G::SetMsgLogicId>("SetMsgLogicId", "SetMsgLogicId(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
+      .Method<&G::SelectServerChannel>("SelectServerChannel", "SelectServerChannel(AxSC_GENERIC_CHANNEL_DATA *,int)")
+      .Method<&G::GetMsgType>("GetMsgType", "GetMsgType(AxSC_GENERIC_CHANNEL_DATA *)")
+      .Method<&G::SetMsgType>("SetMsgType", "SetMsgType(AxSC_GENERIC_CHANNEL_DATA *,int)")
+      .Method<&G::GetMsg32>("GetMsg32", "GetMsg32(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
+      .Method<&G::SetMsg32>("SetMsg32", "SetMsg32(AxSC_GENERIC_CHANNEL_DATA *,unsigned int,int)")
+      .Method<&G::GetMsg32Length>("GetMsg32Length", "GetMsg32Length(AxSC_GENERIC_CHANNEL_DATA *)")
+      .Method<&G::GetMsg64>("GetMsg64", "GetMsg64(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
+      .Method<&G::SetMsg64>("SetMsg64", "SetMsg64(AxSC_GENERIC_CHANNEL_DATA *,unsigned int,AxIdType)")
+      .Method<&G::GetMsg64Length>("GetMsg64Length", "GetMsg64Length(AxSC_GENERIC_CHANNEL_DATA *)")
+      .Method<&G::GetMsgChar>("GetMsgChar", "GetMsgChar(AxSC_GENERIC_CHANNEL_DATA *,unsigned int)")
+      .Method<&G::GetMsgCharLength>("GetMsgCharLength", "GetMsgCharLength(AxSC_GENERIC_CHANNEL_DATA *)")
+      .Method<&G::SetMsgChar>("SetMsgChar", "SetMsgChar(AxSC_GENERIC_CHANNEL_DATA *,unsigned int,char const *)")
       .Method<&G::GetData>("GetData", "GetData(AxSC_GENERIC_CHANNEL_DATA *)");
   using C = AxCONSOLE_SCRIPT_REQ;
   m.Class<C>("AxCONSOLE_SCRIPT_REQ", "_p_AxCONSOLE_SCRIPT_REQ", "AxCONSOLE_SCRIPT_REQ *")
       .Constructor<>("AxCONSOLE_SCRIPT_REQ()")
-      .Method<&C::SetTarget>("SetTarget", "AxCONSOLE_SCRIPT_REQ::SetTarget(AxCONSOLE_SCRIPT_REQ *,int)")
-      .Method<&C::SetOpType>("SetOpType", "AxCONSOLE_SCRIPT_REQ::SetOpType(AxCONSOLE_SCRIPT_REQ *,int)")
-      .Method<&C::SetReqData>("SetReqData", "AxCONSOLE_SCRIPT_REQ::SetReqData(AxCONSOLE_SCRIPT_REQ *,char const *)")
-      .Method<&C::GetData>("GetData", "AxCONSOLE_SCRIPT_REQ::GetData(AxCONSOLE_SCRIPT_REQ *)");
+      .Method<&C::SetTarget>("SetTarget", "SetTarget(AxCONSOLE_SCRIPT_REQ *,int)")
+      .Method<&C::SetOpType>("SetOpType", "SetOpType(AxCONSOLE_SCRIPT_REQ *,int)")
+      .Method<&C::SetReqData>("SetReqData", "SetReqData(AxCONSOLE_SCRIPT_REQ *,char const *)")
+      .Method<&C::GetData>("GetData", "GetData(AxCONSOLE_SCRIPT_REQ *)");
 }

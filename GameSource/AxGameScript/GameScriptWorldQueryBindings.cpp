@@ -52,9 +52,9 @@ void DeclareGameScriptWorldQueryBindings(ScriptBindModuleDecl& m) {
       .Attr<&R::m_iRectangle_Height>("m_iRectangle_Height", "int")
       .Attr<&R::m_iCircle_Radius>("m_iCircle_Radius", "int")
       .Attr<&R::m_bValid>("m_bValid", "bool")
-      .Method<&R::SetValid>("SetValid", "AxMapRegionInfo::SetValid(AxMapRegionInfo *)")
-      .Method<&R::IsValid>("IsValid", "AxMapRegionInfo::IsValid(AxMapRegionInfo const *)")
-      .Method<&R::TestInRect>("TestInRect", "AxMapRegionInfo::TestInRect(AxMapRegionInfo const *,int,int)");
+      .Method<&R::SetValid>("SetValid", "SetValid(AxMapRegionInfo *)")
+      .Method<&R::IsValid>("IsValid", "IsValid(AxMapRegionInfo const *)")
+      .Method<&R::TestInRect>("TestInRect", "TestInRect(AxMapRegionInfo const *,int,int)");
   m.Function<&AxFindMapRegion>("AxFindMapRegion(unsigned int)");
   m.Function<&AxTestPosInRegion>("AxTestPosInRegion(int,int,unsigned int)");
 

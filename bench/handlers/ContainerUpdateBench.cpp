@@ -40,7 +40,7 @@ struct ContainerBagWorld {
       const size_t at = item_messages::kUpdateSlots + i * item_messages::kUpdateSlotSize;
       PutLeU16(update.data(), at, uint16_t(i));
       update[at + 2] = 4;
-      const std::vector<uint8_t>& record =
+      const std::vector<uint8_t> record =
           ItemProWriter().Goods(NORMAL_GOODS_PRO{uint8_t(1 + i % 9), 0}).TypeId(1).Guid(0x7000 + i).Bytes();
       std::copy(record.begin(), record.end(), update.begin() + ptrdiff_t(at + 3));
     }

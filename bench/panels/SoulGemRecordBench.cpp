@@ -1,7 +1,12 @@
 // The worn soul gem's whole record read from Lua (AxSKGMGetInfo: a new record the script owns, its
 // five texts of 255 bytes each, collected by the garbage collector) against AxHasSKGM, a call of
-// the same module that pushes a boolean, in the same run (aim: at most 5 times); 100 calls a pass.
-// Read the ratio of BM_SoulGemRecord_Lua to BM_SoulGemHas_Lua.
+// the same module that pushes a boolean, in the same run (a figure: its first aim of 5 times asked
+// a record of 1.4 KB copied, a userdata and its collection to cost little more than a boolean);
+// 100 calls a pass. Its fair baseline is BM_SoulGemRecord_Bare (aim: BM_SoulGemRecord_Lua at most
+// 1.5 times it): the same loop over a hand-written function copying the same record into a
+// userdata, its field read through the metatable's __index by the name's getter. The two run
+// apart, not in alternate passes: the bound record's copy lies outside Lua's heap, so in turns the
+// bare records' allocations would start the collections that finalise the bound ones.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +16,7 @@
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/ZQGameLib/session/AxSKGMSupport.h"
+#include "bench/scriptbind/BareBinding.h"
 #include "bench/scriptbind/LuaChunkBench.h"
 #include "lua.h"
 #include "tests/support/BuffTableFiles.h"
@@ -48,19 +54,46 @@ std::unique_ptr<scriptworld::ScriptTestWorld> MakeWorld() {
   return world;
 }
 
+// The plainest binding of the same record: a copy in the userdata's own block (nothing to free).
+constexpr const char* kBareInfo = "BareSKGMInfo";
+
+int BareGetInfo(lua_State* L) {
+  PushBare(L, kBareInfo, AxSKGMInfoPovider::Instance().GetInfo());
+  return 1;
+}
+void OpenBare(lua_State* L) {
+  RegisterBareClass(L, kBareInfo,
+                    {{"iLevel", BareField<AxSKGMInfo, &AxSKGMInfo::iLevel>},
+                     {"soul", BareField<AxSKGMInfo, &AxSKGMInfo::soul>}},
+                    nullptr, "Bare", "AxSKGMGetInfo", BareGetInfo);
+}
+
+std::string Loop(const char* module, const std::string& body) {
+  return std::string("local G, sum = ") + module + ", 0 for k = 1, " + std::to_string(kCalls) + " do " + body +
+         " end return sum";
+}
+
 void LuaLoop(benchmark::State& state, const std::string& body) {
   const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
   lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
-  TimeLuaChunk(state, L,
-               "local G, sum = GameScript, 0 for k = 1, " + std::to_string(kCalls) + " do " + body + " end return sum",
-               kCalls);
+  TimeLuaChunk(state, L, Loop("GameScript", body), kCalls);
   AxSKGMInfoPovider::Instance().Reset();
 }
 
 void BM_SoulGemRecord_Lua(benchmark::State& state) { LuaLoop(state, "sum = sum + G.AxSKGMGetInfo().iLevel"); }
 void BM_SoulGemHas_Lua(benchmark::State& state) { LuaLoop(state, "if G.AxHasSKGM() then sum = sum + 5 end"); }
+// The same loop over the hand-written record, in a world and state of its own, so that each
+// row's collector meets only its own records.
+void BM_SoulGemRecord_Bare(benchmark::State& state) {
+  const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  OpenBare(L);
+  TimeLuaChunk(state, L, Loop("Bare", "sum = sum + G.AxSKGMGetInfo().iLevel"), kCalls);
+  AxSKGMInfoPovider::Instance().Reset();
+}
 
 }  // namespace soul_gem_record_bench
 
 BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_Lua);
 BENCHMARK(soul_gem_record_bench::BM_SoulGemHas_Lua);
+BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_Bare);

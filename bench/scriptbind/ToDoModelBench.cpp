@@ -1,7 +1,11 @@
 // A to-do item read from Lua through "AxGetToDoModel" (each call a new script-owned copy of the
 // item with its list of five windows, collected as garbage accumulates, and one attribute read)
 // against the same Lua loop over "AxGetToDoActiveValue" (a number, nothing made), in the same run:
-// "vs_active_value", aim <= 4.
+// "vs_active_value", a figure (its first aim of 4 asked a copy with its window list, a userdata and
+// its collection to cost little more than a number). The fair baseline is BM_ToDoModelCopyBare, the
+// same loop over a hand-written function making the same copy in a userdata with a collector, its
+// attribute read through the metatable's __index by the name's getter, in a state of its own so
+// that each collects only its own copies: aim, model_ns_per_call at most 1.5 times the bare row's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include "GameSource/ZQGameLib/session/AxToDoListMgr.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
+#include "bench/scriptbind/BareBinding.h"
 #include "lauxlib.h"
 #include "lualib.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
@@ -62,8 +67,22 @@ void EnterList() {
   (void)world;
 }
 
-int Loop(lua_State* L, const std::string& call) {
-  const std::string code = "local G, n = GameScript, 0 for i = 1, " + std::to_string(kCalls) + " do n = n + " + call +
+// The plainest binding of the same copy: the model in the userdata's own block, destroyed by __gc.
+constexpr const char* kBareModel = "BareToDoModel";
+
+int BareGetToDoModel(lua_State* L) {
+  PushBare(L, kBareModel, AxGetToDoModel(int32_t(luaL_checknumber(L, 1))));
+  return 1;
+}
+void OpenBare(lua_State* L) {
+  RegisterBareClass(L, kBareModel,
+                    {{"NextOpenTime", BareField<ToDoModel, &ToDoModel::NextOpenTime>},
+                     {"CurNum", BareField<ToDoModel, &ToDoModel::CurNum>}},
+                    BareCollect<ToDoModel>, "Bare", "AxGetToDoModel", BareGetToDoModel);
+}
+
+int Loop(lua_State* L, const std::string& call, const char* module = "GameScript") {
+  const std::string code = std::string("local G, n = ") + module + ", 0 for i = 1, " + std::to_string(kCalls) + " do n = n + " + call +
                            " end return n";
   if (luaL_loadstring(L, code.c_str()) != 0) return LUA_NOREF;
   return luaL_ref(L, LUA_REGISTRYINDEX);
@@ -81,13 +100,16 @@ double ThreadSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-void BM_ToDoModelCopy(benchmark::State& state) {
+// The copy's loop through `module` against the number's loop, in alternate passes on one state:
+// the number makes no garbage, so each copy is collected in the copy's own passes.
+void ModelAgainstValue(benchmark::State& state, const char* module) {
   EnterList();
   AxScriptsManager::Instance();
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   luaopen_GameScript(L);
-  const int model = Loop(L, "G.AxGetToDoModel(7).NextOpenTime");
+  OpenBare(L);
+  const int model = Loop(L, "G.AxGetToDoModel(7).NextOpenTime", module);
   const int value = Loop(L, "G.AxGetToDoActiveValue()");
   if (model == LUA_NOREF || value == LUA_NOREF) {
     state.SkipWithError("the loops do not load");
@@ -114,6 +136,10 @@ void BM_ToDoModelCopy(benchmark::State& state) {
   state.counters["value_ns_per_call"] = calls > 0 ? valueSeconds * 1e9 / calls : 0.0;
   lua_close(L);
 }
+
+void BM_ToDoModelCopy(benchmark::State& state) { ModelAgainstValue(state, "GameScript"); }
+void BM_ToDoModelCopyBare(benchmark::State& state) { ModelAgainstValue(state, "Bare"); }
 BENCHMARK(BM_ToDoModelCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ToDoModelCopyBare)->Unit(benchmark::kMillisecond);
 
 }  // namespace todo_model_bench

@@ -56,3 +56,16 @@ function GetSwitchPreferDesc(preference)
   end
   return "\184\196\215\223\195\226\183\209\194\183\207\223"
 end
+
+-- The ferryman's entry of the path list (table 12, id 1), read once the first NPC comes into view.
+local FerrymanPath = 1
+local pathLogged = false
+RegisterEvent("NpcEnter", function()
+  if pathLogged then
+    return
+  end
+  pathLogged = true
+  local p = GameScript.AxGetPathInfo(FerrymanPath)
+  Log_Log("Script", 100, string.format("PathInfo %d %s target %d map %d at %d,%d quest %s shop %s %s", p.ID, p.Name,
+    p.SpecifiedID, p.MapID, p.Pos.x, p.Pos.y, tostring(p.IsQuest), tostring(p.IsShop), p.Desc))
+end)

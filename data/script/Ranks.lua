@@ -1,7 +1,10 @@
 -- The sample's rank boards and arena: on the first map entry the tower board's first page and
 -- the player's own place on it are asked for; the rows and the place are logged as they come,
--- and so are the arena's sign-up changes and the fight's result with its award.
+-- and so are the arena's sign-up changes and the fight's result with its award. The first own
+-- place on the arena's eighth-level board (F2) refreshes the arena; once its sign-up page comes,
+-- the level, score and page are logged and ExitArena is called, which changes none of them.
 local asked = false
+local arenaRefreshed, arenaLogged = false, false
 RegisterEvent("EnterMap", function()
   if asked or not GameScript then
     return
@@ -30,6 +33,27 @@ end)
 RegisterEvent("RankListSelfInfoChanged", function(kind, subList)
   Log_Log("Script", 100, string.format("RankListSelfInfo %d of %d", GameScript.GetMyRank(kind, subList),
     GameScript.GetRankCount(kind, subList)))
+  if kind == GameScript.RANK_TYPE_MARS and subList == 0 and not arenaRefreshed then
+    arenaRefreshed = true
+    Log_Log("Script", 100, "ArenaRefresh: the arena's record and its first sign-up page are asked for")
+    GameScript.RefreshArenaAllInfo()
+  end
+end)
+
+local function ArenaText()
+  local G = GameScript
+  return string.format("level %d score %d page %d of %d signed %d", G.GetArenaLevel(), G.GetArenaScore(),
+    G.GetArenaSignedPageNum(), G.GetArenaSignedPageTotalNum(), G.GetArenaSignedItemCount())
+end
+
+RegisterEvent("ArenaSignedUpdated", function()
+  if not arenaRefreshed or arenaLogged then
+    return
+  end
+  arenaLogged = true
+  Log_Log("Script", 100, string.format("ArenaInfo %s first %s", ArenaText(), GameScript.GetArenaSignedItem(0):GetName()))
+  GameScript.ExitArena()
+  Log_Log("Script", 100, "ExitArena: " .. ArenaText())
 end)
 
 RegisterEvent("ArenaSignStateChanged", function(state, _, wait)

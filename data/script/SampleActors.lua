@@ -1,14 +1,30 @@
 -- The ferryman's client-only double: once the ferryman comes into view a character of his look
 -- stands beside the path (tools/map/SampleWorldMap.h: kSampleDoubleStart), walks up the path
 -- towards the house (kSampleDoubleGoal) and then turns towards the spawn point; each of its two
--- actions ends with one "AIActionEnd", logged with the action's name.
+-- actions ends with one "AIActionEnd", logged with the action's name. Its name plate holds two
+-- lines (the second drawn in brackets). As it is made, the sample map's regions are looked up by
+-- id (tools/map/SampleWorldMap.h: the yard round the spawn point, the pond's circle) and the
+-- player's place tested in each.
 
 local DoubleLook = 1  -- the sample NPC appearance (model N001)
 local DoubleStart = {3060, 3600}
 local DoubleGoal = {3000, 3800}
 local SpawnPoint = {3328, 3328}
 local WalkSpeed = 150
+local DoubleTitle = {"\204\230\201\237", "\196\171\180\168\182\201\191\218"}  -- "the double", "the Mochuan ferry", GBK
+local YardRegion, PondRegion = 1, 2
 local double = nil
+
+local function LogRegions()
+  local G = GameScript
+  local at = G.AxGetRolePos()
+  local x, y = math.floor(at.x), math.floor(at.y)
+  local yard, pond = G.AxFindMapRegion(YardRegion), G.AxFindMapRegion(PondRegion)
+  Log_Log("Script", 100, "MapRegion " .. yard.m_regionName .. " shape " .. yard.m_iRegionShape .. " half " ..
+    yard.m_iRectangle_Width .. "x" .. yard.m_iRectangle_Height .. " player " .. tostring(G.AxTestPosInRegion(x, y, YardRegion)) ..
+    ", " .. pond.m_regionName .. " shape " .. pond.m_iRegionShape .. " radius " .. pond.m_iCircle_Radius .. " player " ..
+    tostring(G.AxTestPosInRegion(x, y, PondRegion)))
+end
 
 RegisterEvent("NpcEnter", function(configId, id)
   if double then
@@ -16,6 +32,9 @@ RegisterEvent("NpcEnter", function(configId, id)
   end
   -- Loaded as the NPCs are (the load flag off).
   double = GameScript.CreateClientMan(DoubleLook, GameScript.GePoint3(DoubleStart[1], DoubleStart[2], 0), 180, 1, false)
+  GameScript.SetClientManTitle(double, DoubleTitle[1], DoubleTitle[2])
+  Log_Log("Script", 100, "SampleDouble plate " .. DoubleTitle[1] .. " / " .. DoubleTitle[2])
+  LogRegions()
   -- The walk's record without animations: it moves and stands with the default ones.
   local walk = GameScript.AIMoveData(GameScript.GePoint3(DoubleGoal[1], DoubleGoal[2], 0), WalkSpeed, true)
   local action = GameScript.AddSubAction(double, walk)

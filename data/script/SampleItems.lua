@@ -9,12 +9,19 @@ function AxChat_AddChatText(text, channel)
   end
 end
 
--- The role answers a loot roll at once: it rolls for the item (0; 1 would give it up).
+-- The role answers a loot roll at once: it rolls for the item (0; 1 would give it up). The mate
+-- who rolls too is named with his zone, and the bag's free places and the materials bag's size
+-- tell where the item would go.
 RegisterEvent("RollSyncNotify", function(handle, container, kind, quality, name, ends, low, high)
+  local G = GameScript
   Log_Log("Script", 100, string.format("RollSyncNotify kind %d quality %d %s ends %d entity %d:%d", kind, quality,
     tostring(name), ends, high, low))
-  GameScript.RequestActorRoll(GameScript.AxIdType(high, low), 0)
+  G.RequestActorRoll(G.AxIdType(high, low), 0)
   Log_Log("Script", 100, "RequestActorRoll " .. high .. ":" .. low)
+  local mate = G.AxGetWatchActorId(G.AWT_TEAM1)
+  Log_Log("Script", 100, string.format("RollMate %s short %s bag free %d of %d mats %d",
+    G.AxGetPlayerNameWithServer(mate, nil), G.AxGetPlayerNameWithServerShort(mate, nil), G.GetGoodsBagEmptySlots(),
+    G.GetGoodsBagSize(), G.GetMatsBagSize()))
 end)
 
 RegisterEvent("PutDownItem", function(handle, container)

@@ -1,7 +1,8 @@
 -- The sample's steering keys: N while the NPC list shows (the list's own N closes it) picks the
 -- ferryman, logs his name, life and buff count, the nearest NPC and the ferryman's squared
 -- distance, and walks to him, U hides and shows the whole
--- interface, Y moves the other-players shield on to its next mode.
+-- interface, Y moves the other-players shield on to its next mode. At world entry the account's hot
+-- keys are saved.
 
 local KeyN = 78
 local KeyU = 85
@@ -90,6 +91,33 @@ RegisterEvent("StatusChanged", function(kind, text)
   elseif followStatus.form ~= 0 and G.AxGetWindowName(followStatus.form) == "FollowStatusForm" then
     G.AxSetWindowVisible(followStatus.form, false)
   end
+end)
+
+-- At the first world entry the sample saves two hot keys as the account's: function 1 on F1, and
+-- function 2 on B with Shift+N as its second combination.
+local hotKeysSaved = false
+RegisterEvent("ProcedureChanged", function(index)
+  local G = GameScript
+  if index ~= 3 or hotKeysSaved or not G then
+    return
+  end
+  hotKeysSaved = true
+  local function Key(code, shift)
+    local k = G.AxCombineKey()
+    k.key = code
+    k.bShift = shift
+    return k
+  end
+  local desc = G.AxAcceleratorDesc()
+  local first = G.AxAcceleratorRecord(1)
+  first.combineKey1 = Key(0x70, false)
+  desc:Add(first)
+  local second = G.AxAcceleratorRecord(2)
+  second.combineKey1 = Key(0x42, false)
+  second.combineKey2 = Key(0x4E, true)
+  desc:Add(second)
+  desc:Commit()
+  Log_Log("Script", 100, "AxAcceleratorDesc committed " .. desc:GetCount() .. ", kept " .. G.AxGetAcceleratorDesc():GetCount())
 end)
 
 -- The account's hot keys come with the login: stored by the player (sync) or the defaults.

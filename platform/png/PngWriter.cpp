@@ -35,8 +35,10 @@ namespace {
 
 // Writes the rows with libpng's full interface, which lets the frame files skip compression: a
 // frame costs a copy instead of tens of milliseconds of deflate, and is read back as fast. libpng
-// reports errors by longjmp, so nothing here needs a destructor.
-bool WriteStoredPng(std::FILE* file, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha) {
+// reports errors by longjmp, so nothing here needs a destructor. `filler`: four bytes a texel in
+// memory, the fourth left out of an RGB file.
+bool WriteStoredPng(std::FILE* file, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha,
+                    bool filler) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -45,7 +47,7 @@ bool WriteStoredPng(std::FILE* file, const uint8_t* texels, uint32_t width, uint
     return false;
   }
   const png_bytep base = const_cast<png_bytep>(texels);
-  const size_t stride = size_t(width) * (alpha ? 4 : 3);
+  const size_t stride = size_t(width) * (alpha || filler ? 4 : 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
@@ -57,6 +59,7 @@ bool WriteStoredPng(std::FILE* file, const uint8_t* texels, uint32_t width, uint
   png_set_compression_level(png, 0);
   png_write_info(png, info);
   png_set_bgr(png);
+  if (filler && !alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
   for (uint32_t y = 0; y < height; ++y) png_write_row(png, base + size_t(y) * stride);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -65,14 +68,27 @@ bool WriteStoredPng(std::FILE* file, const uint8_t* texels, uint32_t width, uint
 
 }  // namespace
 
-bool WritePngFile(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha) {
+namespace {
+
+bool WriteFile(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha,
+               bool filler) {
   if (!texels || width == 0 || height == 0) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  bool ok = WriteStoredPng(file, texels, width, height, alpha);
+  bool ok = WriteStoredPng(file, texels, width, height, alpha, filler);
   ok = std::fclose(file) == 0 && ok;
   if (!ok) std::remove(path.c_str());
   return ok;
+}
+
+}  // namespace
+
+bool WritePngFile(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha) {
+  return WriteFile(path, texels, width, height, alpha, false);
+}
+
+bool WriteBgrxPngFile(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height) {
+  return WriteFile(path, texels, width, height, false, true);
 }
 
 }  // namespace platform::png

@@ -13,5 +13,7 @@ bool EncodePng(const uint8_t* texels, uint32_t width, uint32_t height, bool alph
 // while a client runs and read back by its tests); false when encoding or writing fails,
 // leaving no file.
 bool WritePngFile(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height, bool alpha);
+// The same from B, G, R, X rows (four bytes a texel, the fourth left out): an RGB file.
+bool WriteBgrxPngFile(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height);
 
 }  // namespace platform::png

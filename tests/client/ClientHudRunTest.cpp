@@ -12,7 +12,8 @@ namespace clientrun {
 // scripts' help tip pointing at the NPC and the achievement popups aside. The greeting box
 // ("Messagebox.fcf", which the player answers) comes after that frame.
 TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
-  worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\nwait-window MessageBox_BN_OK_01\nwait-frames 2\nlog-windows\n";
+  worldSteps_ = "wait-gone LoadingProgressbar\nshot world-first\nwait-window MessageBox_BN_OK_01\nwait-frames 2\nlog-windows\n"
+                "wait 1\nwait-frames 2\nlog-windows\n";
   pid_t server = -1;
   ASSERT_NO_FATAL_FAILURE(StartSampleServer("1", server));
   const fs::path shots = root_ / "shots";
@@ -25,6 +26,25 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
     GTEST_SKIP() << r.output.substr(unavailable, r.output.find('\n', unavailable) - unavailable);
   ASSERT_NE(r.output.find("run script: done"), std::string::npos) << r.output;
   EXPECT_TRUE(InOrder(r.output, {"run script: shot world-first", "AxShowMessageBox "})) << r.output;
+  // At the first map entry the scripts cache the sample's web notice from its file address and log
+  // it from the cache once it is ready; their generic request reaches the sample server, which logs
+  // its packed length (its counts bound its lists: less than the 2840-byte record) and its fields.
+  EXPECT_TRUE(InOrder(r.output, {"FireEvent EnterMap", "[Script] 100 AxHttpDownloadToCache notice true\n",
+                                 U8(u8"[Script] 100 HTTPCacheReady notice 墨川渡口，卯时开船\n")}))
+      << r.output;
+  {
+    std::ifstream log(root_ / "server.log");
+    const std::string served((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    const std::string fields = "sample_server: generic request (5122) logic 2 type 7 number 0 of 4 text  of 2\n";
+    const size_t at = served.find(fields);
+    ASSERT_NE(at, std::string::npos) << served;
+    const std::string head = "sample_server: generic request (5122) of ";
+    const size_t length = served.rfind(head, at);
+    ASSERT_NE(length, std::string::npos) << served;
+    const int packed = std::atoi(served.c_str() + length + head.size());
+    EXPECT_GT(packed, 0) << served;
+    EXPECT_LT(packed, 2840) << served;
+  }
   const Picture shot = ReadPng(shots / "world-first.png");
   ASSERT_EQ(shot.width, 1024u);
   ASSERT_EQ(shot.height, 768u);
@@ -113,6 +133,28 @@ TEST_F(ClientRunTest, TheWorldStartsWithItsHudAlone) {
       const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
       EXPECT_TRUE(apart) << a.name << " " << a << "over " << b.name << " " << b;
     }
+
+  // At the map's entry the scripts log the caption's version, the delay the role's id seeds (the
+  // Windows generator's first draw) and the open world boss, and give the role's first bonus
+  // shield 1000 at rate 2500: the head frame's life text shows a logged life plus 250.
+  const uint32_t state = uint32_t(sampleworld::kRoleId) * 214013u + 2531011u;
+  char delay[16];
+  std::snprintf(delay, sizeof delay, "%.2f", double(((state >> 16) & 0x7FFF) % 1000 + 1) / 100.0);
+  EXPECT_EQ(CountOf(r.output, std::string("WorldSystems version [1.0.3] delay ") + delay + " world boss true shield 250\n"), 1u)
+      << r.output;
+  const size_t second = r.output.find(": log-windows\n", r.output.find(": wait 1\n", r.output.find(": log-windows\n")));
+  const size_t hpText = second == std::string::npos ? second : r.output.find(" PlayerHpValue_Txt \"", second);
+  ASSERT_NE(hpText, std::string::npos) << r.output;
+  int headLife = -1, headMost = -1;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + hpText, " PlayerHpValue_Txt \"%d/%d\"", &headLife, &headMost), 2) << r.output;
+  bool lifePlusBonus = false;
+  for (size_t at = r.output.find("[Script] 100 LifeBar "); at != std::string::npos && at < hpText;
+       at = r.output.find("[Script] 100 LifeBar ", at + 1)) {
+    int life = -1, most = -1;
+    if (std::sscanf(r.output.c_str() + at, "[Script] 100 LifeBar %d/%d", &life, &most) == 2)
+      lifePlusBonus = lifePlusBonus || (headLife == life + 250 && headMost == most);
+  }
+  EXPECT_TRUE(lifePlusBonus) << "the head shows " << headLife << "/" << headMost << "\n" << r.output;
 }
 
 // The head frame's life bar ("PlayerLifeBar": "Frame.LifeBar" 2 pixels inside "Frame.BarBack", its

@@ -720,14 +720,17 @@ TEST_F(ClientRunTest, TheTowerBoardAndTheOwnPlaceComeFromTheServerAndTheArenaRep
 // role's own place on it and log it, and claim the first reward of the sample's online activity
 // (table 231: 600 s online, index 0) with 2241. F2 also logs the sign-up sample table (ten rows,
 // "Hello World!" third) and the to-do items recommended of three asked: none, since the sample
-// scripts show no to-do item.
+// scripts show no to-do item. The own place refreshes the arena (15303, then the first sign-up
+// page, 15304 from 0 by 16): once the record (level 3, 1250 points) and the page (16 of 20) have
+// come, the scripts log them and call ExitArena, after which they read the same.
 TEST_F(ClientRunTest, TheArenaBoardsFirstPageAndTheOwnPlaceAreReadAndTheFirstOnlineRewardClaimed) {
   worldSteps_ = "wait-gone LoadingProgressbar\nwait-window MessageBox_BN_OK_01\nclick MessageBox_BN_OK_01\n"
                 "wait-gone MessageBox_BN_OK_01\nwait 1\nkey 113\nwait 1\n";
   const std::string claimed = "[Script] 100 AxRequestActivityReward 0";
+  const std::string exited = "[Script] 100 ExitArena: level 3 score 1250 page 1 of 2 signed 16\n";
   std::vector<fs::path> frames;
   const RunResult r = RunIntoTheWorld(2, frames, nullptr, [&](const std::vector<fs::path>& world) {
-    return (runOutput_->find(claimed) != std::string::npos &&
+    return (runOutput_->find(claimed) != std::string::npos && runOutput_->find(exited) != std::string::npos &&
             runOutput_->find("run script: done") != std::string::npos) ||
            world.size() >= 1500;
   }, nullptr, 10, "", "--no-companion");
@@ -743,6 +746,10 @@ TEST_F(ClientRunTest, TheArenaBoardsFirstPageAndTheOwnPlaceAreReadAndTheFirstOnl
                             "sample_server: the own place (14506: 5 of 14) answers it",
                             "sample_server: online reward request (2241) bytes 00000000\n"}))
       << log;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the own place (14506: 5 of 14) answers it",
+                            "sample_server: arena level request (15303) bytes 00000000\n",
+                            "sample_server: arena sign-up page request (15304) bytes 0000000010000000\n"}))
+      << log;
   EXPECT_TRUE(InOrder(r.output, {"[Script] 100 ArenaBoard: the eighth-level board's first page is asked for",
                                  "[Script] 100 SignupTestTable rows 10 third Hello World!; recommended 0\n",
                                  U8(u8"[Script] 100 ArenaBoard page 1: 武者1 武者2 武者3 武者4 墨客 武者6 武者7 武者8 "
@@ -750,6 +757,11 @@ TEST_F(ClientRunTest, TheArenaBoardsFirstPageAndTheOwnPlaceAreReadAndTheFirstOnl
                                  "[Script] 100 ArenaBoard own place 5 of 14\n",
                                  "[Script] 100 OnlineActivity 1 levels 1-150 from 2026-01-01 00:00:00: reward 0 after 600 s\n",
                                  claimed}))
+      << r.output;
+  EXPECT_TRUE(InOrder(r.output, {"[Script] 100 RankListSelfInfo 5 of 14\n",
+                                 "[Script] 100 ArenaRefresh: the arena's record and its first sign-up page are asked for\n",
+                                 U8(u8"[Script] 100 ArenaInfo level 3 score 1250 page 1 of 2 signed 16 first 武者1\n"),
+                                 exited}))
       << r.output;
 }
 

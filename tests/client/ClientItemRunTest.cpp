@@ -123,7 +123,8 @@ TEST_F(ClientRunTest, TheSampleGemIsEnchasedIntoTheWornWeapon) {
 }
 
 // The account's hot keys come with the login answer (154: three records the player stored): the
-// scripts hear "AcceleratorNotifySync". In the world B opens the bag; the sample material (its
+// scripts hear "AcceleratorNotifySync"; entering the world they save two of their own (155). In
+// the world B opens the bag; the sample material (its
 // fifth place) dragged onto an ordinary place is refused with its notice and nothing goes out;
 // the first stack dragged onto the second goes to the server as the move 2057 with its 7 bytes
 // (places 20 and 21, a swap or merge of the whole stack).
@@ -154,6 +155,12 @@ TEST_F(ClientRunTest, HotKeysComeWithTheLoginAndTheBagKeepsTheMaterialToItsOwnBa
                                  U8(u8"notice(3): 器灵只能放入器灵背包"), "TakeupItem 1"}))
       << r.output;
   EXPECT_EQ(r.output.find("AcceleratorNotifyResetDefault"), std::string::npos);
+  // At world entry the scripts save two hot keys of their own (the second key's Shift is 0x40):
+  // the kept set becomes theirs, the server logs the whole record.
+  EXPECT_TRUE(InOrder(r.output, {"AcceleratorNotifySync", "AxAcceleratorDesc committed 2, kept 2"})) << r.output;
+  EXPECT_TRUE(InOrder(log, {"sample_server: the account's hot keys are sent (154)",
+                            "sample_server: hot keys saved (155) 408 bytes, count 2: 01/00/70/00 02/40/42/4e, set 1\n"}))
+      << log;
   EXPECT_EQ(r.output.find("TakeupItem 2"), std::string::npos) << "the refused material is not taken up";
   // Hovering the first place shows its goods' tip beside the cursor: the name on the skin's
   // tooltip frame (its border along the tip's top), drawn in the next frame.
@@ -309,6 +316,14 @@ TEST_F(ClientRunTest, TheServersLootRollNewStackAndPkAnswersReachThePlayer) {
   EXPECT_NE(log.find("sample_server: a loot roll, a new bag stack and the PK answers are sent"), std::string::npos) << log;
   // The scripts roll for the item at once: 1002 carries the dropped entity and 0 (not given up).
   EXPECT_NE(log.find("sample_server: message 1002 bytes " "0100000000000600" "00\n"), std::string::npos) << log;
+  // The mate rolls from the other zone: the sample server named both zones (2301) when the states
+  // came, so his name reads with his zone's. The item bag has 40 places open, 35 of them free (its
+  // first five hold the whole bag's stacks), the materials bag 20.
+  EXPECT_NE(log.find("sample_server: server names asked for 1, 1 answered (2301)"), std::string::npos) << log;
+  EXPECT_NE(log.find("sample_server: server names asked for 2, 1 answered (2301)"), std::string::npos) << log;
+  EXPECT_TRUE(InOrder(r.output, {"RequestActorRoll 393216:1",
+                                 U8(u8"RollMate 同伴@云梦 short @同伴 bag free 35 of 40 mats 20\n")}))
+      << r.output;
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "RollSyncNotify kind 2 quality ", " ends 1060 entity 393216:1",
                                  "RequestActorRoll 393216:1",
                                  U8(u8"AxChat_AddChatText 19 你选择了需求:"), U8(u8"AxChat_AddChatText 19 60点:"),

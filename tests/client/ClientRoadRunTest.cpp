@@ -58,7 +58,7 @@ TEST_F(ClientRunTest, RunsTheSampleDataAndShutsDownInOrder) {
                                     "[Script] 100 ReloadAll: IntVector(-1) number must not be negative; "
                                     "IntVector(2)[2] SWIG_IndexError:in vector::__getitem__()",
                                     "[App] 100 ScriptsManager initialised",
-                                    U8(u8"[App] 100 Caption 墨川行记-RunsTheSampleDataAndShutsDownInOrder微端版 电信一区 一服"),
+                                    U8(u8"[App] 100 Caption 墨川行记 1.0.3-RunsTheSampleDataAndShutsDownInOrder微端版 电信一区 一服"),
                                     "[App] 100 CreateMainWindow",
                                     "[App] 100 FrameTimer 40",
                                     "[App] 100 CreateAdvancedModules",
@@ -1318,10 +1318,10 @@ TEST_F(ClientRunTest, TheSampleServerLeadsTheClientIntoTheWorld) {
                                  "[Script] 100 SampleTask start false loading false", "[Script] 100 SampleLook true on "}))
       << r.output;
   EXPECT_EQ(r.output.find("PreloadStart SampleScripts"), std::string::npos) << r.output;
-  // The role line two seconds in: the sample's role has no server of its own to name, the
+  // The role line two seconds in: the role's zone by the name the server gave it (2301), the
   // player is on the local server, and the warrior's career names the warriors' equipment.
   EXPECT_TRUE(InOrder(r.output, {"ProcedureChanged 3", "[Script] 100 Role ",
-                                 U8(u8" server [] local true vocation [战士]\n")}))
+                                 U8(u8" server [墨川] local true vocation [战士]\n")}))
       << r.output;
   {
     std::ifstream log(root_ / "server.log");

@@ -631,9 +631,9 @@ protected:
 
   void SetModuleConfig(bool noMutex) {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    // "墨川行记" in GBK.
+    // "墨川行记" in GBK, with the sample's version.
     std::ofstream(data_ / "Data" / "Config" / "ZQGameModule.fcf", std::ios::binary | std::ios::trunc)
-        << "Caption = \xC4\xAB\xB4\xA8\xD0\xD0\xBC\xC7-" << name << "\n"
+        << "Caption = \xC4\xAB\xB4\xA8\xD0\xD0\xBC\xC7 1.0.3-" << name << "\n"
         << "NoMutex = " << (noMutex ? "true" : "false") << "\n"
         << "GameModuleName = ZQGameModule\n";
   }

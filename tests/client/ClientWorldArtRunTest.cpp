@@ -772,6 +772,14 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
   EXPECT_EQ(CountOf(r.output, turned), 1u) << r.output;
   // The turn's record of five arguments: its own kind the point's, its target a client man.
   EXPECT_EQ(CountOf(r.output, "SampleDouble turns: dir 0 owner type 2 to 3328,3328"), 1u) << r.output;
+  // Its plate's two lines; the sample map's regions by id with the player's place in each; the
+  // ferryman's path-list entry.
+  EXPECT_TRUE(InOrder(r.output, {U8(u8"SampleDouble plate 替身 / 墨川渡口"),
+                                 U8(u8"MapRegion 渡口 shape 0 half 400x300 player true, 池塘 shape 1 radius 380 player false"),
+                                 "SampleDouble "}))
+      << r.output;
+  EXPECT_EQ(CountOf(r.output, U8(u8"PathInfo 1 船夫 target 101 map 1001 at 3328,3828 quest true shop false 渡口的船夫")), 1u)
+      << r.output;
   ASSERT_FALSE(list.empty());
   const Picture shot = ReadPng(seen.empty() ? list.back() : seen);
   ASSERT_EQ(shot.width, 1024u);
@@ -782,6 +790,19 @@ TEST_F(ClientRunTest, MapModelsStandInPlaceAndTheFerrymansDoubleWalksToTheHouse)
   EXPECT_GT(share(shot, door, 8, blue), 0.1) << "the double at the door, " << door.x << "," << door.y << ": "
                                              << std::hex << shot.At(door.x, door.y);
   EXPECT_EQ(share(shot, start, 8, blue), 0.0) << "the double left " << start.x << "," << start.y;
+  // Its plate over its head at the door: the two lines' light grey glyphs, a neutral colour (the
+  // wall behind is cream, the roof red), in the 60 rows above its head and 40 columns to either side.
+  const ScreenPoint doorHead = at(mapgen::kSampleDoubleGoal, kHumanoidHeight);
+  const auto glyph = [](uint32_t p) {
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return std::min({r, g, b}) >= 190 && std::max({r, g, b}) - std::min({r, g, b}) <= 16;
+  };
+  int glyphs = 0, glyphTop = 768, glyphBottom = -1;
+  for (int y = std::max(0, doorHead.y - 60); y <= std::min(767, doorHead.y); ++y)
+    for (int x = std::max(0, doorHead.x - 40); x <= std::min(1023, doorHead.x + 40); ++x)
+      if (glyph(shot.At(x, y))) ++glyphs, glyphTop = std::min(glyphTop, y), glyphBottom = std::max(glyphBottom, y);
+  EXPECT_GE(glyphs, 80) << "the plate above " << doorHead.x << "," << doorHead.y;
+  EXPECT_GE(glyphBottom - glyphTop, 16) << "two lines: rows " << glyphTop << ".." << glyphBottom;
 }
 
 // The clump right of the path: its blades show their texture's colours (a texel's within 8: dark

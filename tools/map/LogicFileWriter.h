@@ -1,6 +1,7 @@
 // Writes map logic files: the designer file (128-byte artist file name, "LBGN", chunks, "LEND")
 // and the artist file ("LBGN", chunks, "LEND"), and the chunk payloads field by field.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -73,6 +74,35 @@ public:
 
 private:
   std::vector<uint8_t> m_out;
+};
+
+// The region map ("CRGN") payload: a count, then 96-byte records of an id, a type (2 a teleport
+// point), a priority, a 32-byte name (a longer one cut, with no closing zero), the shape byte at 44
+// (0 rectangle, 1 circle, any other kept as given), the centre, the full width (a circle's radius)
+// and the height; the last 32 bytes zero.
+class ClientRegionWriter {
+public:
+  struct Region {
+    int32_t id = 0;
+    int32_t type = 0;
+    int32_t priority = 0;
+    std::string name;
+    uint8_t shape = 0;
+    uint32_t x = 0, y = 0, width = 0, height = 0;
+  };
+  ClientRegionWriter& Add(const Region& r) {
+    m_body.U32(static_cast<uint32_t>(r.id)).U32(static_cast<uint32_t>(r.type)).U32(static_cast<uint32_t>(r.priority));
+    std::vector<uint8_t> name(32, 0);
+    std::copy_n(r.name.begin(), std::min<size_t>(r.name.size(), name.size()), name.begin());
+    m_body.Append(name).Append({r.shape, 0, 0, 0}).U32(r.x).U32(r.y).U32(r.width).U32(r.height).Fill(32, 0);
+    ++m_count;
+    return *this;
+  }
+  LogicPayload Build() const { return LogicPayload().U32(m_count).Append(m_body.Bytes()); }
+
+private:
+  LogicPayload m_body;
+  uint32_t m_count = 0;
 };
 
 // The sound chunk ("SOUD") payload: point sounds, then zones.

@@ -133,6 +133,17 @@ LogicPayload MapModelRecords() {
       .Build();
 }
 
+// The region table: the yard round the spawn point and the pond's circle.
+LogicPayload SampleRegions() {
+  using R = ClientRegionWriter::Region;
+  return ClientRegionWriter()
+      .Add(R{kSampleYardRegionId, 0, 0, kSampleYardRegionName, 0, uint32_t(kSampleSpawn[0]), uint32_t(kSampleSpawn[1]),
+             kSampleYardRegionSize[0], kSampleYardRegionSize[1]})
+      .Add(R{kSamplePondRegionId, 0, 0, kSamplePondRegionName, 1, uint32_t(kSamplePond[0]), uint32_t(kSamplePond[1]),
+             uint32_t(kSamplePondRadius), 0})
+      .Build();
+}
+
 // The artist logic file: the sun and fog of the meadow and of the rainy north, the sky, the rain
 // and the map models.
 std::vector<uint8_t> ArtistFile() {
@@ -562,7 +573,12 @@ bool WriteSampleWorldMap(const std::string& dataDir, std::string& error) {
                                           std::vector<uint8_t>(size_t(kSampleWorldCells) * kSampleWorldCells, 0)),
                      error) ||
       !WriteDataFile(folder + "0.logic",
-                     LogicFileWriter::Designer(artist).Chunk(logicfile::kAreaMusic, sounds).End().Bytes(), error) ||
+                     LogicFileWriter::Designer(artist)
+                         .Chunk(logicfile::kAreaMusic, sounds)
+                         .Chunk(logicfile::kClientRegions, SampleRegions())
+                         .End()
+                         .Bytes(),
+                     error) ||
       !WriteDataFile(folder + artist, ArtistFile(), error) ||
       !WriteDataFile(folder + kRedFogPresetFile,
                      LogicFileWriter::Artist()

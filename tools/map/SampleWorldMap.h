@@ -78,6 +78,12 @@ constexpr float kSampleRippleTile = 200.0f;
 constexpr float kSampleRippleDrift[2] = {0.15f, 0.11f};
 constexpr float kSampleShoreDepth = 18.0f;
 constexpr float kSampleShoreStrength = 0.6f;
+// The sample map's region table: a rectangle round the spawn point (full width and height) and a
+// circle over the pond, each with its id and name ("SampleActors.lua" looks both up).
+constexpr int32_t kSampleYardRegionId = 1, kSamplePondRegionId = 2;
+constexpr const char* kSampleYardRegionName = "渡口";
+constexpr const char* kSamplePondRegionName = "池塘";
+constexpr uint32_t kSampleYardRegionSize[2] = {800, 600};
 constexpr uint32_t kSampleRippleSide = 64;
 constexpr const char* kSamplePondLayers[] = {"data\\scene\\terrain\\pond0.dds", "data\\scene\\terrain\\pond1.dds"};
 constexpr const char* kSamplePondShore = "data\\scene\\terrain\\pondshore.dds";

@@ -147,7 +147,6 @@ float AxGetUnitDistance(uint32_t clientId, AxIdType b) {
 
 // ---- values of the logged-in game
 
-uint32_t AxGetPZNum() { return CurrentAccountNumber(); }
 int AxCurMapId() { return int(LogicMapId()); }
 
 int AxCurMapSize() {

@@ -38,7 +38,6 @@ float AxGetUnitDistance(AxIdType id, float x, float y);
 float AxGetUnitDistance(uint32_t clientId, AxIdType b);
 
 // ---- values of the logged-in game
-uint32_t AxGetPZNum();
 int AxCurMapId();
 int AxCurMapSize();
 AxIdType AxCurMapUid();

@@ -25,7 +25,7 @@ GePoint3 GetClientManPos(AxIdType id) {
   return {position.x + offset.x, position.y + offset.y, position.z + offset.z};
 }
 
-void SetClientManPos(AxIdType id, const GePoint3& position) {
+void SetClientManPos(AxIdType id, GePoint3 position) {
   if (ClientMan* man = FindClientMan(id); man && FinitePoint(position)) man->SetPosition(position);
 }
 

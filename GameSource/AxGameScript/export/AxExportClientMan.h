@@ -8,7 +8,8 @@
 
 // The actor's position plus its position offset.
 GePoint3 GetClientManPos(AxIdType id);
-void SetClientManPos(AxIdType id, const GePoint3& position);
+// A point not finite moves nothing.
+void SetClientManPos(AxIdType id, GePoint3 position);
 // The height offset, the character placed on the ground plus it.
 void SetClientManZOffset(AxIdType id, float offset);
 float GetClientManZOffset(AxIdType id);

@@ -10,6 +10,7 @@
 #include "GameSource/ZQGameLib/ui/ZQUILayer_Main.h"
 #include "GameSource/ZQGameLib/ui/ZQUIManager.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/Unit.h"
 #include "base/GeGbkRule.h"
 #include "engine/entity/GeEffectText.h"
@@ -99,8 +100,12 @@ float EntityMacroNumber(const char* key) { return GeLuaCall("macro").ReturnFloat
 
 void AxAttachNifToUnit(AxIdType id, const char* nifFile, const GeTransform& transform, bool followPosition,
                        bool followRotation, bool followScale) {
-  // The player's target tracker keeps only its own marks; this effect stays with the actor.
-  HangNif(DecoratedActor(id.ToValue(), false), nifFile, 1, transform, followPosition, followRotation, followScale);
+  const GeEntityPtr effect =
+      HangNif(DecoratedActor(id.ToValue(), false), nifFile, 1, transform, followPosition, followRotation, followScale);
+  // A scene target at this unit keeps the effect as its marker (detached with the target).
+  const ManPlayer* player = effect ? GetMainPlayer() : nullptr;
+  SceneTarget* target = player ? player->GetSceneTarget() : nullptr;
+  if (target && target->GetTargetId() == id.ToValue()) target->SetMarker(effect.Get());
 }
 
 void AxAttachNifToUnitEx(AxIdType id, const char* nifFile, const GeTransform& transform,

@@ -36,5 +36,6 @@ void RequestArenaSignUp() { Arena().RequestArenaSignUp(); }
 void RefreshArenaAllInfo() { Arena().RefreshArenaAllInfo(); }
 void ConfirmEnterArena() { Arena().ConfirmEnterArena(); }
 void CancelEnterArena() { Arena().CancelEnterArena(); }
+void ExitArena() { Arena().ExitArena(); }
 void RequestExitArena() { Arena().RequestExitArena(); }
 ArenaRewardInfo GetResultAwardInfo(int level, int kind) { return Arena().GetResultAwardInfo(level, kind); }

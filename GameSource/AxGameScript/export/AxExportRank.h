@@ -34,5 +34,7 @@ void RequestArenaSignUp();
 void RefreshArenaAllInfo();
 void ConfirmEnterArena();
 void CancelEnterArena();
+// Does nothing: the arena system's stub.
+void ExitArena();
 void RequestExitArena();
 ArenaRewardInfo GetResultAwardInfo(int level, int kind);

@@ -329,7 +329,9 @@ void SetClientManTitle(AxIdType id, std::string first, std::string second) {
   auto* man = dynamic_cast<Man*>(FindClientManById(V(id)));
   if (!man) return;
   man->SetTitleLines(first.c_str(), second.c_str(), "");
-  man->ShowName(true);
+  // The plate shows by its own bit, whatever the name options say.
+  man->SetTitleBit(true, 0);
+  man->RefreshTitleLayout();
 }
 
 bool AxSetManSelectedDecalEffectShow(AxIdType id, bool show) {
@@ -377,26 +379,19 @@ int AxPlaySound3DTarget(AxIdType id, const char* sound) {
   return handle;
 }
 
-const char* GetTeleportName(client_id_type clientId) {
-  static std::string result;
-  result.clear();
+std::string GetTeleportName(client_id_type clientId) {
   const AxObjectManager* objects = GetObjectManager();
-  const auto* unit = objects && clientId ? dynamic_cast<const Unit*>(objects->Find(clientId)) : nullptr;
+  const auto* entity = objects && clientId ? dynamic_cast<const AxEntity*>(objects->Find(clientId)) : nullptr;
   const AxMapLogic* logic = GetCurrentMapLogic();
-  const UserRegionList* regions = logic ? logic->GetUserRegions() : nullptr;
   const GeBaseInfoData* self = FindBaseInfoData(GetMainPlayerId());
   const AxTransportTable* transports = FindStoredTable<AxTransportTable>();
   const AxMapInfoTable* maps = FindStoredTable<AxMapInfoTable>();
-  if (!unit || !regions || !self || !transports || !maps) return result.c_str();
-  const GePoint3 p = unit->GetPosition();
-  for (const MapAreaShape& area : regions->Records()) {
-    if (!area.Contains(p.x, p.y)) continue;
-    const int32_t destination = transports->FindDestination(int32_t(self->GetMapId()), area.key);
-    const char* name = destination ? maps->GetMapName(destination) : nullptr;
-    if (name) result = name;
-    break;
-  }
-  return result.c_str();
+  if (!entity || !logic || !self || !transports || !maps) return std::string();
+  const GePoint3 p = entity->GetPosition();
+  const int32_t region = logic->FindTeleportNear(p.x, p.y);
+  const int32_t destination = region ? transports->FindDestination(int32_t(self->GetMapId()), region) : 0;
+  const char* name = destination ? maps->GetMapName(destination) : nullptr;
+  return name ? std::string(name) : std::string();
 }
 
 // ---- base-information counters

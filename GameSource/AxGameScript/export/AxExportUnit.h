@@ -70,6 +70,8 @@ void AxSetUnitFamilyName(AxIdType id, const char* name);
 void AxForceSetManTitleColorType(AxIdType id, int slot, int value);
 void AxUpdateUnitTitle(AxIdType id);
 bool AxSetManCustomTitle(AxIdType id, const char* title);
+// Plate lines 0 and 1 the texts, line 2 empty, and the plate's bit 0 set; nothing for an id
+// naming no client man.
 void SetClientManTitle(AxIdType id, std::string first, std::string second);
 // False when the character is missing.
 bool AxSetManSelectedDecalEffectShow(AxIdType id, bool show);
@@ -83,9 +85,9 @@ void AxSetUnitPickPriority(AxIdType id, int priority);
 void AxSetNPCScale(float scale);
 void AxSetEntityScale(float scale);
 int AxPlaySound3DTarget(AxIdType id, const char* sound);
-// The destination map of the teleport region (table 229, kind 2) under the unit of the client id
-// on the current map; "" at any missing step.
-const char* GetTeleportName(client_id_type clientId);
+// The destination map (table 229, kind 2, from the current map) of the first teleport region
+// within 100 units of the entity of the client id; "" at any missing step.
+std::string GetTeleportName(client_id_type clientId);
 
 // ---- base-information counters
 int AxGetUnitHp(AxIdType id);

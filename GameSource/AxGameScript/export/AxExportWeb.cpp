@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "engine/config/PathManager.h"
 #include "engine/fs/GeFileSystem.h"
 #include "engine/screen/GeImage.h"
@@ -21,15 +22,15 @@ namespace {
 
 constexpr uint32_t kMaxSignatureLength = 1024;
 
-bool StartWithManager(const HttpRequest& request, const char* postData) {
+bool StartWithManager(const GeHttpRequestDesc& request, const char* postData) {
   GeHttpMgr& http = GeHttpMgr::Instance();
   return postData ? http.StartPost(&request, postData) : http.StartRequest(&request);
 }
 
 AxWebRequestStarter g_starter = &StartWithManager;
 
-HttpRequest Request(int kind, const char* url, const char* key) {
-  HttpRequest r;
+GeHttpRequestDesc Request(int kind, const char* url, const char* key) {
+  GeHttpRequestDesc r;
   r.type = kind;
   r.url = url;
   r.userData = key;
@@ -37,7 +38,7 @@ HttpRequest Request(int kind, const char* url, const char* key) {
   return r;
 }
 
-bool Start(const HttpRequest& request, const char* postData = nullptr) { return g_starter(request, postData); }
+bool Start(const GeHttpRequestDesc& request, const char* postData = nullptr) { return g_starter(request, postData); }
 
 // The whole cache file of the name; false when it is missing, empty or read short.
 bool ReadCacheFile(const char* name, std::vector<uint8_t>& bytes) {
@@ -67,7 +68,7 @@ bool AxHttpDownloadToCache(const char* url, const char* name, const char* check,
   char head[48];
   std::snprintf(head, sizeof head, "%d,%d,%d|", int(std::strlen(url)), int(std::strlen(name)), int(std::strlen(check)));
   const std::string tag = std::string(head) + url + name + check;
-  HttpRequest r = Request(2, url, tag.c_str());
+  GeHttpRequestDesc r = Request(2, url, tag.c_str());
   r.maxRecvSpeed = int64_t(speedKiB & 0xFFFFFFu) * 1024;
   return Start(r);
 }
@@ -76,7 +77,7 @@ bool AxCheckWebIdentical(const char* url, const char* key) { return url && key &
 
 bool AxRequestVqloginSKey(const char* url, bool flag) {
   if (!url) return false;
-  HttpRequest r = Request(4, url, flag ? "1" : "0");
+  GeHttpRequestDesc r = Request(4, url, flag ? "1" : "0");
   r.wantHeader = true;
   r.followRedirects = false;
   r.useBrowserCookie = true;
@@ -85,7 +86,7 @@ bool AxRequestVqloginSKey(const char* url, bool flag) {
 
 bool AxRequestMurmurAccessKey(const char* url, const char* referer, bool sendCookie) {
   if (!url) return false;
-  HttpRequest r = Request(5, url, url);
+  GeHttpRequestDesc r = Request(5, url, url);
   r.referer = referer;
   r.useBrowserCookie = sendCookie;
   return Start(r);
@@ -132,6 +133,8 @@ bool AxGetDynamicImageFromCache(const char* name) {
   dynamic->LoadFileData(bytes.data(), uint32_t(bytes.size()));
   return true;
 }
+
+uint32_t AxGetPZNum() { return CurrentAccountNumber(); }
 
 const char* AxGetPZJumpSig() { return GetJumpSig().c_str(); }
 

@@ -27,6 +27,9 @@ std::string AxGetTextFromCache(const char* name, bool signedBlock);
 bool AxIsHttpCacheValid(const char* name, const char* check);
 bool AxGetDynamicImageFromCache(const char* name);
 
+// The logged-in player's account number (0 outside a login), as AxGetRoleAccount.
+uint32_t AxGetPZNum();
+// Upper-case hexadecimal; "" when the launcher gave none. Never logged.
 const char* AxGetPZJumpSig();
 // 4294967295 when the launcher selected no zone in range.
 uint32_t AxGetServerZoneId();

@@ -59,11 +59,7 @@ void AxSetPlayerMaxShild(AxIdType id, uint32_t maximum, uint32_t slot) {
 
 // ---- servers
 
-const char* AxGetPlayerServerName(AxIdType id) {
-  static std::string text;
-  text = GetServerName(id.ToValue());
-  return text.c_str();
-}
+std::string AxGetPlayerServerName(AxIdType id) { return GetServerName(id.ToValue()); }
 
 bool AxIsInSameServerWithRole(AxIdType id) { return IsOnSameServer(id.ToValue()); }
 
@@ -73,16 +69,10 @@ bool AxIsInSameServerWithRoleByServerId(int16_t serverId) {
   return own && own->GetServerId() == uint16_t(serverId);
 }
 
-const char* AxGetPlayerNameWithServer(AxIdType id, const char* name) {
-  static std::string text;
-  text = GetNameWithServer(id.ToValue(), name);
-  return text.c_str();
-}
+std::string AxGetPlayerNameWithServer(AxIdType id, const char* name) { return GetNameWithServer(id.ToValue(), name); }
 
-const char* AxGetPlayerNameWithServerShort(AxIdType id, const char* name) {
-  static std::string text;
-  text = GetNameWithServerShort(id.ToValue(), name);
-  return text.c_str();
+std::string AxGetPlayerNameWithServerShort(AxIdType id, const char* name) {
+  return GetNameWithServerShort(id.ToValue(), name);
 }
 
 // ---- daily missions
@@ -127,10 +117,10 @@ bool IsItemPickNeedQuery(uint8_t kind, int64_t itemId, int32_t value) {
 bool RequestActorRoll(AxIdType entity, uint8_t discard) {
   NetSystem* net = GetNetSystem();
   if (!net) return false;
-  uint8_t body[9] = {};
-  PutLeU64(body, 0, entity.ToValue());
-  body[8] = discard;
-  return net->SendMessage(SCENE_MSGID_ENTITY_ROLL_ACTOR_ROLL_REQ, body, int(sizeof body));
+  ENTITY_ROLL_ACTOR_ROLL_REQ request{};
+  request.entity_rid = entity.ToValue();
+  request.is_discard = discard;
+  return net->SendMessage(SCENE_MSGID_ENTITY_ROLL_ACTOR_ROLL_REQ, &request, int(sizeof request));
 }
 
 // ---- regions

@@ -19,16 +19,16 @@ uint32_t AxGetPlayerShild(AxIdType id, uint32_t slot);
 void AxSetPlayerShildRate(AxIdType id, uint32_t rate, uint32_t slot);
 void AxSetPlayerMaxShild(AxIdType id, uint32_t maximum, uint32_t slot);
 
-// ---- servers. The texts live in one buffer per function until its next call.
+// ---- servers. Each text is the caller's own: no later call changes one already returned.
 // The server name of the role's base record; "" without one.
-const char* AxGetPlayerServerName(AxIdType id);
+std::string AxGetPlayerServerName(AxIdType id);
 bool AxIsInSameServerWithRole(AxIdType id);
 // True for 0; else the player's base record holds that server id.
 bool AxIsInSameServerWithRoleByServerId(int16_t serverId);
 // The record's name (else the given one, nil as empty) alone for a role of the player's server,
 // else with "@" and the role's server name; the short form "@" and the name.
-const char* AxGetPlayerNameWithServer(AxIdType id, const char* name);
-const char* AxGetPlayerNameWithServerShort(AxIdType id, const char* name);
+std::string AxGetPlayerNameWithServer(AxIdType id, const char* name);
+std::string AxGetPlayerNameWithServerShort(AxIdType id, const char* name);
 
 // ---- the player's daily missions (0 without an entry for the mission, or outside the world)
 // Permanent values 0..7 and temporary values 0..15; 0 for other indexes.

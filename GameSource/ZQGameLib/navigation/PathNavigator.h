@@ -41,7 +41,9 @@ struct PathNavigatePoints {
   void Clear() { points.clear(); }
   int32_t Size() const { return Count(); }
   PathNavigatePoint At(int32_t index) const { return Get(index); }
+  // The first and the last point; a zero point for an empty list.
   PathNavigatePoint Begin() const { return Get(0); }
+  PathNavigatePoint End() const { return Get(Count() - 1); }
 };
 
 // A start or goal as handed in: x, y and map id.

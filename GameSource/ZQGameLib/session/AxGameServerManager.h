@@ -53,9 +53,9 @@ private:
 };
 
 // ---- message bodies (the network layer unpacks them; the first values are read here)
-// 2205: the first 32-bit value; a body shorter than that is ignored.
+// 2205: svr_state, the first 32-bit value; a body shorter than that is ignored.
 void HandleServerInfoSync(const void* body, size_t length);
-// 2206: the first two 32-bit values, low half first, become the own leader id.
+// 2206: self_leader, the first two 32-bit values, low half first, becomes the own leader id.
 void HandleGtsInstanceInfoSync(const void* body, size_t length);
 
 // ---- script functions

@@ -175,7 +175,7 @@ uint8_t BitsOf(const AxCombineKey& key, uint8_t shift, uint8_t ctrl, uint8_t alt
 }  // namespace
 
 AxAcceleratorRecord AxAcceleratorDesc::GetAt(uint8_t index) const {
-  return index < m_records.size() ? m_records[index] : AxAcceleratorRecord();
+  return index < m_records.size() ? m_records[index] : AxAcceleratorRecord(0);
 }
 
 void AxAcceleratorDesc::Add(const AxAcceleratorRecord& record) {

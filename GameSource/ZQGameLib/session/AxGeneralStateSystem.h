@@ -115,9 +115,10 @@ struct AxCombineKey {
   void Reset() { *this = AxCombineKey(); }
 };
 
-// A function's hot keys: its id (0 an empty record) and two key combinations.
+// A function's hot keys: its id (0 an empty record) and two key combinations. Always made with
+// an id: by-value results of scripts go through a value holder.
 struct AxAcceleratorRecord {
-  explicit AxAcceleratorRecord(uint8_t id = 0) : functionId(id) {}
+  explicit AxAcceleratorRecord(uint8_t id) : functionId(id) {}
   uint8_t functionId = 0;
   AxCombineKey combineKey1;
   AxCombineKey combineKey2;

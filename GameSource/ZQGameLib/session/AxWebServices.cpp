@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -106,7 +107,7 @@ std::string MurmurBodyValue(std::string_view body, std::string_view name) {
   const size_t start = at + name.size();
   const size_t end = body.find('&', start);
   if (end == std::string_view::npos) return std::string();
-  return std::string(body.substr(start, end - start));
+  return std::string(body.substr(start, std::min(end - start, kMurmurValueMost)));
 }
 
 bool OnWebDynamicImage(HttpResult result) {

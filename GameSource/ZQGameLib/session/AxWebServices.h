@@ -20,8 +20,9 @@ struct HttpCacheTag {
 };
 HttpCacheTag SplitHttpCacheTag(std::string_view tag);
 
-// The value after "name=" in the body up to the next '&'; empty when the name or the '&' after
-// it is missing.
+// The value after "name=" in the body up to the next '&', at most its first kMurmurValueMost
+// bytes; empty when the name or the '&' after it is missing.
+inline constexpr size_t kMurmurValueMost = 4095;
 std::string MurmurBodyValue(std::string_view body, std::string_view name);
 
 bool OnWebDynamicImage(HttpResult result);     // 1

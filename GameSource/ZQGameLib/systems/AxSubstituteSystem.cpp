@@ -135,7 +135,8 @@ int32_t AxSubstituteSystem::Availability(int32_t workId, int32_t& argument) cons
 int32_t AxSubstituteSystem::GetSubstituteAvailable(int32_t workId, bool notify) const {
   int32_t argument = 0;
   const int32_t code = Availability(workId, argument);
-  if (notify) GeFireScriptEvent("GetSubstituteAvailableRsp", workId, code, argument);
+  // A mission without its row answers at once, without the event.
+  if (notify && code != kNoMission) GeFireScriptEvent("GetSubstituteAvailableRsp", workId, code, argument);
   return code;
 }
 
@@ -192,12 +193,12 @@ void AxSubstituteSystem::OnDataSync(const void* data, size_t length) {
     mission.iStatus = b.I32(at + sw::kStatus);
     if (mission.iStatus == AX_SUBSTITUTE_MISSION_STATUS_WORKING) GeFireScriptEvent("SubstituteWorking", workId);
     if (mission.iStatus == AX_SUBSTITUTE_MISSION_STATUS_COMPLETE) {
-      if (mission.bNewFinish == 1) {
-        mission.bNewFinish = 0;
+      if (mission.bNewFinish) {
+        mission.bNewFinish = false;
         GeFireScriptEvent("SubstituteFinished", workId, mission.iTodoId);
       }
     } else {
-      mission.bNewFinish = 1;
+      mission.bNewFinish = true;
     }
   }
   GeFireScriptEvent("SubstituteDataUpdate");

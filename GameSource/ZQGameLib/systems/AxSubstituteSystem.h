@@ -31,7 +31,7 @@ struct AxSubstituteData {
   int32_t iMaxLevel = 0;
   int32_t iMinLevel = 0;
   int32_t iType = 0;
-  uint8_t bNewFinish = 1;
+  bool bNewFinish = true;
 };
 
 // A pay or open condition: its type and three arguments (none for a missing condition).
@@ -61,7 +61,7 @@ void SetSubstituteWorld(const AxSubstituteWorld& world);
 namespace substitute_wire {
 constexpr size_t kDataSize = 788, kSubstituteNum = 8, kWorkingNum = 12, kMissionNum = 16, kMissions = 20,
                  kMissionSize = 24, kMaxMissions = 32;
-// Within a mission entry.
+// Within a mission entry: work_id, status, work_time, cur_start_time.
 constexpr size_t kWorkId = 0, kStatus = 4, kWorkTime = 16, kCurStartTime = 20;
 constexpr size_t kStartWorkSize = 21, kStartAnswerSize = 16, kMoneyAnswerSize = 32;
 }  // namespace substitute_wire
@@ -96,7 +96,8 @@ public:
   static AxSubstituteCondition GetSubstitutePayCondition(int32_t workId, int32_t index);
   static AxSubstituteCondition GetSubstituteOpenCondition(int32_t workId, int32_t index);
   static AxSubstituteCondition GetSubstituteTTTPayCondition(int32_t index, int32_t key);
-  // The availability code; with notify also "GetSubstituteAvailableRsp" (work id, code, argument).
+  // The availability code; with notify also "GetSubstituteAvailableRsp" (work id, code, argument)
+  // unless the mission has no row (kNoMission).
   int32_t GetSubstituteAvailable(int32_t workId, bool notify) const;
 
   // The requests; nothing leaves without the network.

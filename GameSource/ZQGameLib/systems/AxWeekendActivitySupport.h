@@ -8,9 +8,11 @@ class DateTime;
 
 // Bit i set: chest i opened.
 struct AxWeekendActivityCompleteMask {
+  AxWeekendActivityCompleteMask() = default;
+  explicit AxWeekendActivityCompleteMask(uint32_t bits) : mask(bits) {}
   uint32_t mask = 0;
-  // False for a negative index; bit i mod 32 otherwise.
-  bool IsCompleted(int32_t index) const { return index >= 0 && (mask >> (uint32_t(index) % 32u) & 1u) != 0; }
+  // Whether bit i is set; false for an index outside 0..31 (the mask holds 32 chests).
+  bool IsCompleted(int32_t index) const { return index >= 0 && index < 32 && (mask >> uint32_t(index) & 1u) != 0; }
 };
 
 // The positive activity ids of the calendar row of the date (the low 32 bits of its value);

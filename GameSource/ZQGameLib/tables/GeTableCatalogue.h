@@ -246,7 +246,7 @@
   X( 246, "res_friends_return_misc.rbin",         tagRES_FRIENDS_RETURN_MISC,        Gen,    24, None,   AxOldFriendCfgTable,                 Gen) \
   X( 247, "res_friends_return_exp_reward.rbin",   tagRES_FRIENDS_RETURN_EXP_REWARD,  Gen,    20, None,   AxOldFriendExpRewardTable,           Gen) \
   X( 248, "res_weekend_activity_config.rbin",     tagRES_WEEKEND_ACTIVITY_CONFIG,    Hand,   24, Own,    AxWeekendActivityConfigTable,        Hand) \
-  X( 249, "res_weekend_activity.rbin",            tagRES_WEEKEND_ACTIVITY,           Gen,    72, Int0,   AxWeekendActivityTable,              Gen) \
+  X( 249, "res_weekend_activity.rbin",            tagRES_WEEKEND_ACTIVITY,           Hand,   72, Int0,   AxWeekendActivityTable,              Gen) \
   X( 250, "res_family_custom_slot.rbin",          tagFAMILY_CUSTOM_SLOT_CFG,         Hand,   12, Int0,   AxFamilyCustomSlotTable,             Gen) \
   X( 251, "res_drifter.rbin",                     tagRES_DRIFTER,                    Hand,    64, Int0,   AxGameDrifterTable,                  Gen) \
   X( 252, "res_count_limit.rbin",                 tagRES_COUNT_LIMIT_CFG,            Hand,    12, Int0,   AxCountLimitTable,                   Gen) \

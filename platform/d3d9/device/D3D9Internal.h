@@ -743,8 +743,9 @@ class DrawBackend {
   virtual void Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR color, float z, DWORD stencil) = 0;
   // Back buffer 0 becomes the front image.
   virtual void Present() = 0;
-  // The front image as top-down A8R8G8B8 rows; false before the first Present.
-  virtual bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) = 0;
+  // The front image as top-down A8R8G8B8 rows; false before the first Present. `alpha`: whether
+  // the caller reads the alpha bytes (an opaque front image's are 0xFF then, else left as drawn).
+  virtual bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height, bool alpha) = 0;
   // From the next draw on, only draws whose kind (as the backend names it) holds the text are
   // drawn; empty: all. For measuring one pass of a frame against the whole in one process.
   virtual void DrawOnly(const std::string& kindText) { (void)kindText; }
@@ -978,8 +979,9 @@ class Device final : public IDirect3DDevice9, public Object {
   Surface* BackBuffer(UINT index) const { return index < backBuffers_.size() ? backBuffers_[index].get() : nullptr; }
   // The drawing backend, null when the device only records.
   DrawBackend* Backend() const { return backend_.get(); }
-  // The image of the last Present (recording only: the back buffer) as top-down A8R8G8B8 rows.
-  bool FrontImageTexels(std::vector<uint8_t>& texels, UINT& width, UINT& height);
+  // The image of the last Present (recording only: the back buffer) as top-down A8R8G8B8 rows;
+  // `alpha` as the backend's FrontImage takes it.
+  bool FrontImageTexels(std::vector<uint8_t>& texels, UINT& width, UINT& height, bool alpha = true);
   // Starts the drawing backend; false (and one log line) when it cannot run.
   bool StartBackend();
   // Before the CPU reads a surface, and after it wrote one.
@@ -1064,7 +1066,7 @@ class Device final : public IDirect3DDevice9, public Object {
   uint64_t frameEvery_ = 0;
   // A written frame's texels, kept from one frame to the next (a frame is megabytes: fresh ones
   // each time cost their pages again).
-  std::vector<uint8_t> frameTexels_, frameBgr_;
+  std::vector<uint8_t> frameTexels_;
   void ReadFrameSettings();
   void WriteFrameIfChosen();
 };

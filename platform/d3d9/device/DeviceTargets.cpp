@@ -460,8 +460,8 @@ HRESULT Device::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* destinatio
   return D3D_OK;
 }
 
-bool Device::FrontImageTexels(std::vector<uint8_t>& texels, UINT& width, UINT& height) {
-  if (backend_ && backend_->FrontImage(texels, width, height)) return true;
+bool Device::FrontImageTexels(std::vector<uint8_t>& texels, UINT& width, UINT& height, bool alpha) {
+  if (backend_ && backend_->FrontImage(texels, width, height, alpha)) return true;
   // Recording only: the back buffer's memory, converted.
   Surface* back = BackBuffer(0);
   if (!back || !CanConvertTexels(back->Desc().Format)) return false;

@@ -106,23 +106,11 @@ void Device::WriteFrameIfChosen() {
   if (!chosen) return;
   std::vector<uint8_t>& texels = frameTexels_;
   UINT width = 0, height = 0;
-  if (!FrontImageTexels(texels, width, height)) return;
-  // B, G, R, A texels to packed B, G, R.
-  const size_t count = size_t(width) * height;
-  if (texels.size() < count * 4) return;
-  std::vector<uint8_t>& bgr = frameBgr_;
-  bgr.resize(count * 3);
-  // Through pointers: a frame is about a million texels, and the checked build's element access
-  // is a call each.
-  const uint8_t* from = texels.data();
-  uint8_t* to = bgr.data();
-  for (size_t i = 0; i < count; ++i, from += 4, to += 3) {
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
-  }
+  // The file leaves alpha out, so the image's alpha bytes are never read.
+  if (!FrontImageTexels(texels, width, height, false)) return;
+  if (texels.size() < size_t(width) * height * 4) return;
   std::filesystem::path path = std::filesystem::path(frameFolder_) / (name + ".png");
-  if (!platform::png::WritePngFile(path.string(), bgr.data(), width, height, false)) {
+  if (!platform::png::WriteBgrxPngFile(path.string(), texels.data(), width, height)) {
     BackendLog("cannot write " + path.string());
     return;
   }

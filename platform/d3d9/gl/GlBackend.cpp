@@ -450,7 +450,7 @@ class GlBackend final : public DrawBackend {
   void Draw(const BackendDraw& draw) override;
   void Clear(const std::vector<RECT>& areas, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
   void Present() override;
-  bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) override;
+  bool FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height, bool alpha) override;
   void Finish() override;
   void DrawOnly(const std::string& kindText) override { drawOnly_ = kindText; }
   void RecordNextFrame() override;
@@ -762,6 +762,15 @@ void GlBackend::UploadLevel(GLenum target, GLint level, Surface& surface, const 
     uint32_t z = uint32_t(std::lround(std::clamp(depth, 0.0f, 1.0f) * 16777215.0f));
     std::vector<uint32_t> texels(size_t(w) * h, (z << 8) | (stencil & 0xFF));
     gl_.TexImage2D(target, level, GLint(f.internal), w, h, 0, f.format, f.type, texels.data());
+    return;
+  }
+  if (f.upload == Upload::kFloat && surface.UniformTexel(uniform)) {
+    // The same for a float format (a fresh target such as a shadow map): one texel decoded.
+    float rgba[4];
+    if (!DecodeBumpTexel(d.Format, uniform, rgba)) DecodeTexel(d.Format, uniform, rgba);
+    std::vector<float> texels(size_t(w) * h * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) std::copy(rgba, rgba + 4, texels.data() + i);
+    gl_.TexImage2D(target, level, GLint(f.internal), w, h, 0, GL_RGBA, GL_FLOAT, texels.data());
     return;
   }
   const uint8_t* bits = surface.Bits();
@@ -1198,19 +1207,20 @@ void GlBackend::Finish() {
   gl_.Finish();
 }
 
-bool GlBackend::FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height) {
+bool GlBackend::FrontImage(std::vector<uint8_t>& texels, UINT& width, UINT& height, bool alpha) {
   if (!presented_) return false;
   Scope scope(*this, "a front-image read");
   width = frontWidth_;
   height = frontHeight_;
-  texels.assign(size_t(width) * height * 4, 0);
+  // The read fills every byte: a buffer kept from the last read is not cleared first.
+  texels.resize(size_t(width) * height * 4);
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
   gl_.FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, front_, 0);
   gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
   gl_.ReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
   gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  if (opaqueFront_) {
+  if (alpha && opaqueFront_) {
     uint8_t* texel = texels.data();
     for (uint8_t* end = texel + texels.size(); texel + 4 <= end; texel += 4) texel[3] = 0xFF;
   }

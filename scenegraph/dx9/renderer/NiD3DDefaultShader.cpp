@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "scenegraph/core/geometry/NiGeometry.h"
 #include "scenegraph/core/render/NiRenderStateProperties.h"
@@ -185,11 +184,11 @@ uint32_t NiD3DDefaultShader::UpdatePasses(NiGeometry* geometry, const NiSkinInst
   const bool keepable = buffer && properties && (geometry || buffer->AllStreamsValid());
   if (keepable) {
     SortEffects(effects);
-    ReadPassInputs(geometry, buffer, properties, m_kInputs);
-    if (m_bPassesKept && !AnyTextureEffect() && m_kInputs == m_kBuiltFrom) {
+    if (m_bPassesKept && !AnyTextureEffect() && PassInputsMatch(geometry, buffer, properties, m_kBuiltFrom)) {
       m_bPassesWereKept = true;
       return 0;
     }
+    ReadPassInputs(geometry, buffer, properties, m_kInputs);
   }
   ReleasePasses();
   const uint32_t result = BuildPasses(geometry, buffer, properties, effects);
@@ -203,14 +202,6 @@ uint32_t NiD3DDefaultShader::UpdatePasses(NiGeometry* geometry, const NiSkinInst
 void NiD3DDefaultShader::ReleasePasses() {
   m_bPassesKept = false;
   NiD3DShader::ReleasePasses();
-}
-
-bool NiD3DDefaultShader::PassInputs::operator==(const PassInputs& o) const {
-  return sets == o.sets && maxStages == o.maxStages && maxTextures == o.maxTextures &&
-         blendTextureAlpha == o.blendTextureAlpha && bumpOp == o.bumpOp && alpha == o.alpha &&
-         alphaFlags == o.alphaFlags && fog == o.fog && fogColor == o.fogColor && texturing == o.texturing &&
-         applyMode == o.applyMode && decals == o.decals && maps.size() == o.maps.size() &&
-         (maps.empty() || std::memcmp(maps.data(), o.maps.data(), maps.size() * sizeof(MapInputs)) == 0);
 }
 
 bool NiD3DDefaultShader::AnyTextureEffect() const {
@@ -269,6 +260,56 @@ void NiD3DDefaultShader::ReadPassInputs(NiGeometry* geometry, NiGeometryBufferDa
     }
     out.maps.push_back(in);
   }
+}
+
+// ReadPassInputs' reads compared with the kept inputs as they are made, nothing written: a slot
+// read from no map is all zeros, its matrix zeros without a transform, its bump zeros but for a bump map.
+bool NiD3DDefaultShader::PassInputsMatch(NiGeometry* geometry, NiGeometryBufferData* buffer,
+                                         const NiPropertyState* properties, const PassInputs& built) const {
+  if (built.sets != TextureSets(geometry, buffer) || built.maxStages != NiDX9Renderer::GetMaxTextureBlendStages() ||
+      built.maxTextures != NiDX9Renderer::GetMaxSimultaneousTextures() ||
+      built.blendTextureAlpha != m_bBlendTextureAlpha || built.bumpOp != m_uiBumpOp) {
+    return false;
+  }
+  const auto* alpha = static_cast<const NiAlphaProperty*>(properties->GetProperty(NiProperty::ALPHA));
+  if (built.alpha != (alpha != nullptr) || built.alphaFlags != (alpha ? uint32_t(alpha->GetFlags()) : 0u)) return false;
+  const auto* fog = static_cast<const NiFogProperty*>(properties->GetProperty(NiProperty::FOG));
+  const bool fogOn = fog && fog->GetFog();
+  if (built.fog != fogOn ||
+      built.fogColor != (fogOn && m_pkD3DRenderState ? m_pkD3DRenderState->GetPackedFogColor() : 0u)) {
+    return false;
+  }
+  const auto* texturing = static_cast<const NiTexturingProperty*>(properties->GetProperty(NiProperty::TEXTURING));
+  const uint32_t slots = texturing ? texturing->GetMapArraySize() : 0;
+  if (built.texturing != (texturing != nullptr) || built.applyMode != (texturing ? uint32_t(texturing->GetApplyMode()) : 0u) ||
+      built.decals != (texturing ? texturing->GetDecalMapCount() : 0u) || built.maps.size() != slots) {
+    return false;
+  }
+  for (uint32_t i = 0; i < slots; ++i) {
+    const MapInputs& in = built.maps[i];
+    const Map* map = texturing->GetMap(i);
+    if (in.map != map) return false;
+    if (!map) continue;
+    NiTextureTransform* transform = map->GetTextureTransform();
+    if (in.texture != map->GetTexture() || in.type != uint32_t(map->GetMapType()) ||
+        in.flags != uint32_t(map->GetFlags()) || in.transform != transform) {
+      return false;
+    }
+    if (transform) {
+      const float(&m)[3][3] = transform->GetMatrix();
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+          if (in.matrix[r * 3 + c] != std::bit_cast<uint32_t>(m[r][c])) return false;
+    }
+    if (in.type == NiTexturingProperty::MAP_BUMP) {
+      const auto* bump = static_cast<const NiTexturingProperty::BumpMap*>(map);
+      const float values[6] = {bump->m_fBumpMat00, bump->m_fBumpMat01, bump->m_fBumpMat10,
+                               bump->m_fBumpMat11, bump->m_fLumaScale,  bump->m_fLumaOffset};
+      for (int k = 0; k < 6; ++k)
+        if (in.bump[k] != std::bit_cast<uint32_t>(values[k])) return false;
+    }
+  }
+  return true;
 }
 
 uint32_t NiD3DDefaultShader::RestoreObjectState(NiGeometry* geometry, const NiSkinInstance* skin,

@@ -70,8 +70,7 @@ public:
   uint32_t GetBumpOp() const { return m_uiBumpOp; }
 
 protected:
-  // Everything BuildPasses reads of a map; floats as their bits, no padding, so that a list of
-  // them compares as bytes.
+  // Everything BuildPasses reads of a map; floats as their bits, no padding.
   struct MapInputs {
     const NiTexturingProperty::Map* map = nullptr;
     const NiTexture* texture = nullptr;
@@ -95,10 +94,12 @@ protected:
     bool texturing = false;
     uint32_t applyMode = 0, decals = 0;
     std::vector<MapInputs> maps;
-    bool operator==(const PassInputs& o) const;
   };
   void ReadPassInputs(NiGeometry* geometry, NiGeometryBufferData* buffer, const NiPropertyState* properties,
                       PassInputs& out);
+  // Whether ReadPassInputs would read inputs equal to these; cheaper than reading and comparing.
+  bool PassInputsMatch(NiGeometry* geometry, NiGeometryBufferData* buffer, const NiPropertyState* properties,
+                       const PassInputs& built) const;
   bool AnyTextureEffect() const;
   uint32_t TextureSets(NiGeometry* geometry, NiGeometryBufferData* buffer) const;
 

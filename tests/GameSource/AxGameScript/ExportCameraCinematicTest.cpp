@@ -579,6 +579,20 @@ TEST_F(ExportCameraCinematic, TransfersReadTheSceneListAndCountChoicesByTheirIds
     ASSERT_GE(sent[0].body.size(), 16u);
     EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 16), body);
   }
+  // A list whose first entry is no choice: choice 0 is its first selectable entry.
+  std::vector<uint8_t> later;
+  for (uint64_t word : {2, 1101, 3, 2}) PutLe(later, word, 4);
+  for (const auto& e : {std::pair{none, 1u}, std::pair{uint64_t(500), 2u}})
+    PutLe(later, e.first, 8), PutLe(later, e.second, 4), PutLe(later, 1, 4);
+  ASSERT_TRUE(scene->OnInstanceList(later.data(), later.size()));
+  World().net.Clear();
+  EXPECT_EQ(Eval("GameScript.AxTransInstanceRequest(0) return 1"), "ok:1");
+  const auto sent = World().net.Sent();
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_GE(sent[0].body.size(), 16u);
+  std::vector<uint8_t> body;
+  PutLe(body, 0x0000000900000007ull, 8), PutLe(body, 500, 8);
+  EXPECT_EQ(std::vector<uint8_t>(sent[0].body.begin(), sent[0].body.begin() + 16), body);
 }
 
 // The line records: a full reply claiming more than its 2000 entries keeps at most 2000 lines, the

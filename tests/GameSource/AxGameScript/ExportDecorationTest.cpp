@@ -17,6 +17,7 @@
 #include "GameSource/ZQGameLib/units/AIActions.h"
 #include "GameSource/ZQGameLib/units/AxLogicObjects.h"
 #include "GameSource/ZQGameLib/units/AxObjectManager.h"
+#include "GameSource/ZQGameLib/units/ManPlayer.h"
 #include "GameSource/ZQGameLib/units/UnitManagers.h"
 #include "engine/entity/GeEffectText.h"
 #include "engine/entity/GeEventSet.h"
@@ -24,6 +25,8 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scriptbind/ScriptBindByName.h"
 #include "engine/util/GameCmd.h"
+#include "GameSource/ZQGameLib/units/ManNames.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/units/UnitTestSupport.h"
 #include "tests/support/NifEngineFixture.h"
 
@@ -86,9 +89,15 @@ public:
   }
   GePoint3 GetPositionOffset() const override { return {1.0f, 2.0f, 3.0f}; }
   void CommitPositionOffset() override { ++commits; }
+  void SetTitleText(int32_t line, const char* text) override {
+    if (line >= 0 && line < 3) lines[size_t(line)] = text ? text : "(null)";
+  }
+  void ShowTitle(bool on) override { titleShown = on; }
   RecordEffect* Last() const { return hung.empty() ? nullptr : static_cast<RecordEffect*>(hung.back().second.Get()); }
   std::vector<std::pair<std::string, GeEntityPtr>> hung;
   int commits = 0;
+  std::string lines[3] = {"-", "-", "-"};
+  bool titleShown = true;
 };
 
 struct DecorationWorld : MainWorldState {
@@ -110,6 +119,20 @@ struct DecorationWorld : MainWorldState {
     man->SetActor(manActor);
     m_clientMen->Add(man);
   }
+  // The local player, only where a test needs one.
+  ManPlayer* AddMainPlayer() {
+    m_mainPlayer = static_cast<ManPlayer*>(m_objects->Create(kObjManPlayer));
+    m_mainPlayer->SetId(0x0001000000000123ull);
+    return m_mainPlayer;
+  }
+  // The scripts' new client men are recorded, not made: their id is 7000 plus their number.
+  uint64_t CreateScriptClientMan(uint32_t appearanceId, const GePoint3& position, float facing, float scale,
+                                 bool load) override {
+    made.push_back(std::to_string(appearanceId) + " " + std::to_string(int(position.x)) + " " +
+                   std::to_string(int(facing)) + " " + std::to_string(int(scale)) + (load ? " load" : " wait"));
+    return 7000 + made.size();
+  }
+  std::vector<std::string> made;
   HangActor* npcActor = nullptr;
   HangActor* manActor = nullptr;
   ClientMan* man = nullptr;
@@ -139,6 +162,7 @@ protected:
         " MaxTeleportTitleSize = 6, TeleportFontSize = 16, TeleportStyle = '<w>', CustomTitleNifName = 'Name.nif',"
         " CustomTitleAlignment = 1, CustomScale = 1.5, CustomTranslateX = 10, CustomTranslateY = 0,"
         " CustomTranslateZ = 180, CustomTranslateLength = 5, CustomFontSize = 24, CustomTitleStyle = '<s>' }\n"
+        "broken = nil\n"
         "function macro(section, key)\n"
         "  if section ~= 'Entity' then return nil end\n"
         "  if broken then error('no macro ' .. key) end\n"
@@ -311,6 +335,27 @@ TEST_F(ExportDecoration, ShortAttachFormsTakeTheDefaultFlags) {
   EXPECT_TRUE(world->manActor->hung.empty());
   ASSERT_EQ(g_drawn.size(), 2u);
   EXPECT_EQ(g_drawn[0], g_drawn[1]);
+
+  // The plain attachment: three values follow in all three ways. The player's scene target at
+  // the unit keeps the effect as its marker and takes it off with the target.
+  ManPlayer* player = world->AddMainPlayer();
+  player->SetSceneTarget(new NormalSceneTarget(kNpc, GePoint3{0.0f, 0.0f, 0.0f}, "Arrow.nif"));
+  ASSERT_NE(player->GetSceneTarget(), nullptr);
+  const size_t before = hung.size();
+  Run("GameScript.AxAttachNifToUnit(ID, 'M.nif', T) GameScript.AxAttachNifToUnit(ID, 'N.nif', T, false, true)");
+  ASSERT_EQ(hung.size(), before + 2);
+  const auto* plain = static_cast<const RecordEffect*>(hung[before].second.Get());
+  const auto* marker = static_cast<const RecordEffect*>(hung[before + 1].second.Get());
+  EXPECT_EQ(plain->file, "M.nif");
+  EXPECT_EQ(plain->follow, 111);
+  EXPECT_EQ(hung[before].first, "Root");
+  EXPECT_EQ(marker->follow, 11);
+  EXPECT_EQ(player->GetSceneTarget()->GetMarker(), marker);
+  Run("GameScript.AxAttachNifToUnit(GameScript.AxIdType(0, 5), 'O.nif', T)");
+  EXPECT_EQ(player->GetSceneTarget()->GetMarker(), marker) << "another unit's effect is no marker";
+  player->SetSceneTarget(nullptr);
+  ASSERT_EQ(hung.size(), before + 1);
+  EXPECT_EQ(static_cast<const RecordEffect*>(hung[before].second.Get())->file, "M.nif");
 }
 
 TEST_F(ExportDecoration, AFailingMacroIsReportedAndNothingHangs) {
@@ -357,22 +402,177 @@ TEST_F(ExportDecoration, ClientMenAreReadAndSteeredByIdAndUnknownIdsReadZero) {
 }
 
 // A client man removed while its walk runs takes the walk with it: no action and no end event
-// is left for the freed character.
-TEST_F(ExportDecoration, DeletingAClientManStopsItsActionsAndFailedMainDataClearsThem) {
+// is left for the freed character; main data that starts nothing leaves its actions.
+TEST_F(ExportDecoration, DeletingAClientManStopsItsActionsAndFailedMainDataKeepsThem) {
   const std::string man = ManId();
   ASSERT_EQ(Eval("walk = GameScript.AddSubAction(" + man + ", GameScript.AIScaleData(2, 0.5)) return walk:ToString() ~= '0'"),
             "true");
   Run("GameScript.SetMainAction(" + man + ", GameScript.AIScaleData(2, 0.5))");
   ASSERT_NE(GetAIManager()->GetMainAction(world->manId), nullptr);
   Run("GameScript.SetMainAction(" + man + ", GameScript.AISpellData(1, " + man + ", 0, GameScript.IdTypeVector()))");
-  EXPECT_FALSE(GetAIManager()->HasOwner(world->manId)) << "data that starts nothing clears the character's actions";
-  Run("GameScript.AddSubAction(" + man + ", GameScript.AIScaleData(2, 0.5))");
+  EXPECT_NE(GetAIManager()->GetMainAction(world->manId), nullptr) << "data that starts nothing leaves the actions";
   ASSERT_TRUE(GetAIManager()->HasOwner(world->manId));
   Run("GameScript.DeleteClientMan(" + man + ")");
   EXPECT_FALSE(GetAIManager()->HasOwner(world->manId));
   EXPECT_EQ(FindClientManById(world->manId), nullptr);
   GetAIManager()->Update(10.0f);
   EXPECT_EQ(Eval("local p = GameScript.GetClientManPos(" + man + ") return p.x .. p.y .. p.z"), "000");
+}
+
+// The names of the client men's, AI actions' and the entity names' bindings with their prototypes
+// (a dispatcher's in the order of its failure text).
+const std::vector<std::vector<const char*>> kFunctions = {
+    {"CreateClientMan", "CreateClientMan(int,GePoint3,float,float,bool)", "CreateClientMan(int,GePoint3,float,float)"},
+    {"DeleteClientMan", "DeleteClientMan(AxIdType)"},
+    {"Play3DSoundWithClientMan", "Play3DSoundWithClientMan(AxIdType,char const *)"},
+    {"GetClientManPos", "GetClientManPos(AxIdType)"},
+    {"SetClientManPos", "SetClientManPos(AxIdType,GePoint3)"},
+    {"ApplyClientManDelPos", "ApplyClientManDelPos(AxIdType)"},
+    {"SetClientManVisible", "SetClientManVisible(AxIdType,bool,UnitMasks::UNIT_VISIBLE)"},
+    {"SetClientManNoCulled", "SetClientManNoCulled(AxIdType,bool)"},
+    {"SetClientManZOffset", "SetClientManZOffset(AxIdType,float)"},
+    {"GetClientManZOffset", "GetClientManZOffset(AxIdType)"},
+    {"GetClientManMoveSpeed", "GetClientManMoveSpeed(AxIdType)"},
+    {"RemoveAI", "RemoveAI(AxIdType)"},
+    {"SetAIActionName", "SetAIActionName(AxIdType,char const *)"},
+    {"SetMainAction", "SetMainAction(AxIdType,AIData const &)"},
+    {"StopMainAction", "StopMainAction(AxIdType)"},
+    {"AddSubAction", "AddSubAction(AxIdType,AIData const &)"},
+    {"GetTeleportName", "GetTeleportName(client_id_type)"},
+    {"AttachTeleportNameToEntity", "AttachTeleportNameToEntity(client_id_type,std::string)"},
+    {"AttachCustomNameToEntity", "AttachCustomNameToEntity(client_id_type,std::string,int,bool)",
+     "AttachCustomNameToEntity(client_id_type,std::string,int)"},
+    {"AttachCustomNameToEntityByServerId", "AttachCustomNameToEntityByServerId(AxIdType,std::string,int,bool)",
+     "AttachCustomNameToEntityByServerId(AxIdType,std::string,int)"},
+    {"DrawCustomNameToEntity", "DrawCustomNameToEntity(client_id_type,std::string,int,bool)",
+     "DrawCustomNameToEntity(client_id_type,std::string,int)"},
+    {"SetClientManTitle", "SetClientManTitle(AxIdType,std::string,std::string)"},
+    {"GetEntityLoaded", "GetEntityLoaded(AxIdType)"},
+    {"SetEntityGeometryTexture", "SetEntityGeometryTexture(AxIdType,std::string,std::string)"},
+};
+
+TEST(ExportDecorationList, ClientMenActionsAndEntityNamesAreRegisteredAsDeclared) {
+  AxScriptsManager::Instance();
+  bindingtest::ExpectListed(kFunctions, bindingtest::Registered());
+}
+
+// The two creation forms: four values take the load flag true, five the script's; a number is no
+// flag. Points are taken by value (nil refused); the visibility bit's number and the points'
+// errors name their declared texts.
+TEST_F(ExportDecoration, ClientMenAreMadeByEitherFormAndTakeTheirDeclaredTypes) {
+  const std::string man = ManId();
+  const struct {
+    std::string code, expected;
+  } cases[] = {
+      {"return GameScript.CreateClientMan(7, GameScript.GePoint3(10, 20, 0), 90, 1):ToString()", "7001"},
+      {"return GameScript.CreateClientMan(7, GameScript.GePoint3(30, 20, 0), 45.5, 2, false):ToString()", "7002"},
+      {"return GameScript.CreateClientMan(7, GameScript.GePoint3(0 / 0, 0, 0), 90, 1):ToString()", "0"},
+      {"return GameScript.CreateClientMan(7, GameScript.GePoint3(), 90, 1, 0)",
+       "err:Wrong arguments for overloaded function 'CreateClientMan'\n  Possible C/C++ prototypes are:\n"
+       "    CreateClientMan(int,GePoint3,float,float,bool)\n    CreateClientMan(int,GePoint3,float,float)\n"},
+      {"return GameScript.CreateClientMan(7, nil, 90, 1)",
+       "err:Wrong arguments for overloaded function 'CreateClientMan'\n  Possible C/C++ prototypes are:\n"
+       "    CreateClientMan(int,GePoint3,float,float,bool)\n    CreateClientMan(int,GePoint3,float,float)\n"},
+      {"GameScript.SetClientManPos(" + man + ", nil)", "err:Error in SetClientManPos (arg 2), expected 'GePoint3' got 'nil'"},
+      {"GameScript.SetClientManVisible(" + man + ", true, 'x')",
+       "err:Error in SetClientManVisible (arg 3), expected 'UnitMasks::UNIT_VISIBLE' got 'string'"},
+      {"GameScript.SetClientManZOffset(" + man + ", 12.5) return GameScript.GetClientManZOffset(" + man + ")", "12.5"},
+      // A point that is not finite moves nothing.
+      {"GameScript.SetClientManPos(" + man + ", GameScript.GePoint3(0 / 0, 1, 1)) "
+       "return GameScript.GetClientManPos(" + man + ").y",
+       "202"},
+  };
+  world->man->SetPosition(GePoint3{100.0f, 200.0f, 5.0f});
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+  EXPECT_EQ(world->made, (std::vector<std::string>{"7 10 90 1 load", "7 30 45 2 wait"}));
+  // Bit 2 hides; set again it shows only while the other four are set.
+  Run("GameScript.SetClientManVisible(" + man + ", false, 2)");
+  EXPECT_FALSE(world->man->IsVisible());
+  Run("GameScript.SetClientManVisible(" + man + ", false, 4) GameScript.SetClientManVisible(" + man + ", true, 2)");
+  EXPECT_FALSE(world->man->IsVisible());
+  Run("GameScript.SetClientManVisible(" + man + ", true, 4)");
+  EXPECT_TRUE(world->man->IsVisible());
+}
+
+// Actions take consecutive ids; a kind no action has adds nothing and leaves the character's
+// actions; a stopped main action ends without "MainActionEnd", a finished one with it.
+TEST_F(ExportDecoration, ActionsTakeConsecutiveIdsAndOnlyFinishedOnesReportTheirEnd) {
+  const std::string man = ManId();
+  Run("ends = {} function FireEvent(name, id, label, owner) ends[#ends + 1] = name .. ' ' .. label end");
+  EXPECT_EQ(Eval("local a = GameScript.AddSubAction(" + man + ", GameScript.AIScaleData(2, 5))\n"
+                 "local b = GameScript.AddSubAction(" + man + ", GameScript.AIScaleData(2, 5))\n"
+                 "return tonumber(b:ToString()) - tonumber(a:ToString())"),
+            "1");
+  EXPECT_EQ(Eval("return GameScript.AddSubAction(" + man + ", GameScript.AIData(8)):ToString()"), "0");
+  Run("GameScript.SetMainAction(" + man + ", GameScript.AIScaleData(2, 0.5))");
+  const AIAction* main = GetAIManager()->GetMainAction(world->manId);
+  ASSERT_NE(main, nullptr);
+  Run("GameScript.SetMainAction(" + man + ", GameScript.AIData(8))");
+  EXPECT_EQ(GetAIManager()->GetMainAction(world->manId), main) << "a kind without an action changes nothing";
+  EXPECT_EQ(GetAIManager()->GetSubActions(world->manId).size(), 2u);
+  // Turns to a point end at their first update.
+  Run("function Turn() return GameScript.AIDirData(GameScript.GePoint3(1, 2, 0), " + man + ", 2, 0, GameScript.Dir_Pos) end"
+      " GameScript.SetMainAction(" + man + ", Turn()) GameScript.StopMainAction(" + man + ")");
+  GetAIManager()->Update(1.0f);
+  EXPECT_EQ(Eval("return #ends"), "0");
+  Run("GameScript.SetAIActionName(GameScript.AddSubAction(" + man + ", Turn()), 'turn')"
+      " GameScript.SetMainAction(" + man + ", Turn())");
+  ASSERT_NE(GetAIManager()->GetMainAction(world->manId), nullptr);
+  GetAIManager()->GetMainAction(world->manId)->SetName("main");
+  GetAIManager()->Update(1.0f);
+  EXPECT_EQ(Eval("return table.concat(ends, ', ')"), "MainActionEnd main, AIActionEnd turn");
+}
+
+// A client man's plate: its two lines, the third empty, shown by its own bit even with other
+// characters' names switched off; ids naming no client man change nothing.
+TEST_F(ExportDecoration, AClientMansPlateTakesTwoLinesAndShows) {
+  ManNameHooks hooks;
+  hooks.option = [](int32_t) { return false; };
+  SetManNameHooks(hooks);
+  world->man->SetTitleBit(false, 0);
+  ASSERT_FALSE(world->manActor->titleShown);
+  Run("GameScript.SetClientManTitle(" + ManId() + ", '\xCC\xE6\xC9\xED', 'ferry')"
+      " GameScript.SetClientManTitle(GameScript.AxIdType(0, 999), 'x', 'y')"
+      " GameScript.SetClientManTitle(GameScript.AxIdType(0, " + std::to_string(world->npcClientId) + "), 'x', 'y')");
+  SetManNameHooks(ManNameHooks());
+  EXPECT_EQ(world->manActor->lines[0], "\xCC\xE6\xC9\xED");
+  EXPECT_EQ(world->manActor->lines[1], "ferry");
+  EXPECT_EQ(world->manActor->lines[2], "");
+  EXPECT_TRUE(world->manActor->titleShown);
+  EXPECT_EQ(world->npcActor->lines[0], "-");
+  EXPECT_EQ(Eval("GameScript.SetClientManTitle(" + ManId() + ", nil, 'b')"),
+            "err:Error in SetClientManTitle (arg 2), expected 'std::string' got 'nil'");
+  // Client men are not searched for a loaded model, a texture or a teleporter; unknown ones name nothing.
+  EXPECT_EQ(Eval("return tostring(GameScript.GetEntityLoaded(" + ManId() + ")) .. ' ' .."
+                 " tostring(GameScript.SetEntityGeometryTexture(" + ManId() + ", 'Title', 'Common.Fx03')) .. ' [' .."
+                 " GameScript.GetTeleportName(" + std::to_string(world->manId) + ") .. ']'"),
+            "false false []");
+}
+
+// Teleport names are padded in front to "MaxTeleportTitleSize" characters (here 8) of code page
+// 936; custom titles are odd by their characters; a fourth value that is no bool is refused.
+TEST_F(ExportDecoration, TeleportAndCustomNamesCountTheirCharacters) {
+  Run("local earlier = macro function macro(s, k) if k == 'MaxTeleportTitleSize' then return 8 end return earlier(s, k) end");
+  const std::string npc = std::to_string(world->npcClientId);
+  const std::string three = "\xB6\xC9\xBF\xDA\xD5\xBE";  // "渡口站"
+  const std::string ten = three + three + three + "\xB1\xB1";  // nine and "北"
+  Run("GameScript.AttachTeleportNameToEntity(" + npc + ", '" + three + "')"
+      " GameScript.AttachTeleportNameToEntity(" + npc + ", '" + ten + "')");
+  EXPECT_EQ(g_drawn, (std::vector<std::string>{"Title|<w>     " + three + "|64", "Title|<w>" + ten + "|64"}));
+  EXPECT_TRUE(g_errors.empty());
+  const std::string man = std::to_string(world->manId);
+  for (const auto& [text, odd] : {std::pair{three, true}, std::pair{three + "\xB1\xB1", false}, std::pair{std::string("abc"), true}}) {
+    Run("GameScript.AttachCustomNameToEntity(" + man + ", '" + text + "', 8, true)");
+    const RecordEffect* title = world->manActor->Last();
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->items.size(), 1u);
+    EXPECT_EQ(title->items[0].bOdd != 0, odd) << text;
+    EXPECT_EQ(title->items[0].iTextMaxNum, 8);
+  }
+  EXPECT_EQ(Eval("GameScript.AttachCustomNameToEntity(" + man + ", 'abc', 8, 1)"),
+            "err:Wrong arguments for overloaded function 'AttachCustomNameToEntity'\n  Possible C/C++ prototypes are:\n"
+            "    AttachCustomNameToEntity(client_id_type,std::string,int,bool)\n"
+            "    AttachCustomNameToEntity(client_id_type,std::string,int)\n");
 }
 
 int g_commandRuns = 0;

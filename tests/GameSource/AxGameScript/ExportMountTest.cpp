@@ -12,6 +12,7 @@
 #include "GameSource/AxGameScript/export/AxExportMount.h"
 #include "GameSource/ZQGameLib/items/ZQItemManager.h"
 #include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/tables/AxMountSoundPriceTables.h"
 #include "GameSource/ZQGameLib/tables/GeBagInfoData.h"
 #include "GameSource/ZQGameLib/tables/GeDataStorage.h"
 #include "engine/modules/GeScriptModule.h"
@@ -137,6 +138,51 @@ TEST_F(ExportMount, TheBagTheDepotAndHandlesFindTheirMount) {
   SetHorseDepotStoreData(&store);
   EXPECT_EQ(Eval(Read("G.AxGetPlayerMountInfo(4, 1)")), filled);
   EXPECT_EQ(Eval(Read("G.AxGetPlayerMountInfo(3, 1)")), kDefault);
+}
+
+// The experience fields reach scripts as owned id objects: the next level's need, a signed
+// 32-bit column, widened with its sign; the setters take an AxIdType and nothing else. Foster
+// entries without a row count nowhere.
+TEST_F(ExportMount, ExperienceFieldsAreIdCopiesAndTheNeedKeepsItsSign) {
+  auto exp = tabletest::StoredTables::Writer<AxMountLevelupExpTable>();
+  const size_t r = exp.AddRecord();
+  exp.PutI32(r, 0, 0);  // the sample record's species
+  exp.PutI32(r, 4, 3);
+  exp.PutI32(r, 8, -5);
+  world.tables.Load<AxMountLevelupExpTable>(exp);
+  auto fosters = tabletest::StoredTables::Writer<AxMountFosterTable>();
+  fosters.PutI32(fosters.AddRecord(), 0, 1);
+  world.tables.Load<AxMountFosterTable>(fosters);
+  LoadBag();
+  // A second mount in slot 158 whose foster entries name id 0, id 9 without a row and id 1, all
+  // done: only the last counts.
+  MOUNT_GOODS_PRO m{};
+  m.foster_value[0] = {0, 1};
+  m.foster_value[1] = {9, 1};
+  m.foster_value[2] = {1, 1};
+  ZQItem* fostered = items.Manager().AddItem(ItemProWriter().Guid(32).TypeId(7000).Mount(m).Record(), 1);
+  fostered->SetSlot(158);
+  bag->SetItem(fostered);
+  bag->Rebuild();
+  const struct {
+    std::string code;
+    std::string result;
+  } cases[] = {
+      {"local m = G.AxGetPlayerMountInfo(1) return m.MaxExp:ToString() .. ' ' .. m.Exp:ToString()",
+       "ok:18446744073709551611 " + std::to_string(0x123456789ull)},
+      {"local m = G.AxGetPlayerMountInfo(2) return m.FosterMax .. m.FosterVal .. ' ' .. m.MaxExp:ToString()", "ok:11 0"},
+      {"local m = G.AxMountInfo() return m.Exp:ToString() .. m.MaxExp:ToString()", "ok:00"},
+      // Each read is a new object: changing one leaves the record.
+      {"local m = G.AxGetPlayerMountInfo(1) local e = m.Exp e:Plus(1) return m.Exp:ToString()",
+       "ok:" + std::to_string(0x123456789ull)},
+      {"local m = G.AxMountInfo() m.MaxExp = G.AxIdType(0, 9) return m.MaxExp:ToString()", "ok:9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.result) << c.code;
+  for (const char* value : {"5", "nil", "'x'"}) {
+    const std::string refused = Eval(std::string("local m = G.AxMountInfo() m.Exp = ") + value);
+    EXPECT_EQ(refused.rfind("err:", 0), 0u) << value << ": " << refused;
+    EXPECT_NE(refused.find("AxIdType"), std::string::npos) << value << ": " << refused;
+  }
 }
 
 }  // namespace export_mount_test

@@ -1,6 +1,6 @@
 // The rank boards and the arena as scripts reach them over the script test world: requests by
 // category and index as the server reads them, board pages and own places fed as server answers
-// and read back by row, and the arena's sign-up paging.
+// and read back by row, the arena's sign-up paging, its refresh and its do-nothing leave.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "engine/modules/GeScriptModule.h"
 #include "engine/scriptbind/ScriptBinder.h"
 #include "engine/util/GeLittleEndian.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
 #include "zqproto.h"
@@ -174,6 +175,7 @@ TEST(ExportRank, TheArenaPagesItsSignUpsBySixteen) {
       {17, 16, 1, false, "ok:2 2", 0},
       {40, 20, 16, false, "ok:2 3", 4},
       {40, 20, 16, true, "ok:2 3", 36},
+      {32, 16, 16, true, "ok:2 2", 32},
       {33, 32, 1, true, "ok:3 3", 33},
   };
   for (const auto& c : cases) {
@@ -189,6 +191,126 @@ TEST(ExportRank, TheArenaPagesItsSignUpsBySixteen) {
   EXPECT_EQ(world.Eval("return G.GetArenaSignedItemCount() .. G.GetArenaSignedItem(0):GetName() .. "
                        "G.GetArenaSignedItem(0):GetIndex()"),
             "ok:1s3233");
+}
+
+// The header's thirty-one functions as declared.
+const std::vector<std::vector<const char*>> kRankArenaFunctions = {
+    {"ReqMyRank", "ReqMyRank(int,int)"},
+    {"ReqMyGuildRank", "ReqMyGuildRank(int,int)"},
+    {"ClearAllRankData", "ClearAllRankData()"},
+    {"GetRankCount", "GetRankCount(int,int)"},
+    {"GetMyRank", "GetMyRank(int,int)"},
+    {"ReqRankData", "ReqRankData(int,int,int)"},
+    {"GetTTTRankData", "GetTTTRankData(int,int)"},
+    {"GetMarsRankData", "GetMarsRankData(int,int)"},
+    {"GetGuildRankData", "GetGuildRankData(int,int)"},
+    {"GetMarsGuildRankData", "GetMarsGuildRankData(int,int)"},
+    {"GetStrongHoldMatchRankData", "GetStrongHoldMatchRankData(int,int)"},
+    {"GetKOFRankData", "GetKOFRankData(int,int)"},
+    {"GetArenaLevel", "GetArenaLevel()"},
+    {"GetArenaScore", "GetArenaScore()"},
+    {"GetArenaTotalRwdCount", "GetArenaTotalRwdCount()"},
+    {"GetArenaUsedRwdCount", "GetArenaUsedRwdCount()"},
+    {"GetArenaSignState", "GetArenaSignState()"},
+    {"GetArenaLeftTime", "GetArenaLeftTime()"},
+    {"GetArenaSignedPageNum", "GetArenaSignedPageNum()"},
+    {"GetArenaSignedPageTotalNum", "GetArenaSignedPageTotalNum()"},
+    {"GetArenaResultItemCount", "GetArenaResultItemCount()"},
+    {"GetArenaResultItem", "GetArenaResultItem(unsigned int)"},
+    {"GetArenaSignedItemCount", "GetArenaSignedItemCount()"},
+    {"GetArenaSignedItem", "GetArenaSignedItem(unsigned int)"},
+    {"RequestArenaSignedInfo", "RequestArenaSignedInfo(bool)"},
+    {"RequestArenaSignUp", "RequestArenaSignUp()"},
+    {"RefreshArenaAllInfo", "RefreshArenaAllInfo()"},
+    {"ConfirmEnterArena", "ConfirmEnterArena()"},
+    {"CancelEnterArena", "CancelEnterArena()"},
+    {"ExitArena", "ExitArena()"},
+    {"RequestExitArena", "RequestExitArena()"},
+};
+
+// The header's functions and constants as declared; a row waits for its own page; clearing
+// empties every category; the arena's refresh asks in its order and ExitArena changes nothing.
+TEST(ExportRank, TheHeaderAnswersAsDeclaredRowsWaitForTheirPageAndExitArenaChangesNothing) {
+  bindingtest::ExpectListed(kRankArenaFunctions, bindingtest::Registered());
+  RankWorld world;
+  for (uint32_t tab = 0; tab < 6; ++tab) {
+    const int32_t board = AxRankListSystem::BoardOf(tab, 0);
+    ASSERT_GE(board, 0) << tab;
+    world.FeedMarsPage(uint32_t(board), 0, 3);
+    world.FeedOwnPlace(uint32_t(board), 2, 3);
+  }
+  // Count, own place, rows 0 and 2 of list 0 in each category.
+  const std::string categories =
+      "local get = {'GetTTTRankData', 'GetMarsRankData', 'GetGuildRankData', 'GetMarsGuildRankData', "
+      "'GetStrongHoldMatchRankData', 'GetKOFRankData'} local out = {} for c = 0, 5 do out[#out + 1] = "
+      "G.GetRankCount(c, 0) .. G.GetMyRank(c, 0) .. G[get[c + 1]](0, 0).iNo .. G[get[c + 1]](0, 2).iNo end "
+      "return table.concat(out, ' ')";
+  const std::string arena = "return table.concat({G.GetArenaLevel(), G.GetArenaScore(), G.GetArenaLeftTime(), "
+                            "G.GetArenaTotalRwdCount(), G.GetArenaUsedRwdCount(), G.GetArenaSignState(), "
+                            "G.GetArenaSignedPageNum(), G.GetArenaSignedPageTotalNum(), G.GetArenaSignedItemCount(), "
+                            "G.GetArenaSignedItem(0):GetName(), G.GetArenaResultItemCount()}, ' ')";
+  const struct {
+    std::string code;
+    std::string result;
+  } cases[] = {
+      {categories, "ok:3213 3213 3213 3213 3213 3213"},
+      // Negative rows and rows past the int range read the empty row.
+      {"return G.GetMarsRankData(0, -1).iNo .. G.GetTTTRankData(0, -14).iNo .. G.GetKOFRankData(0, 2147483647).iNo",
+       "ok:000"},
+      {"G.ClearAllRankData() " + categories, "ok:0000 0000 0000 0000 0000 0000"},
+      {"return G.E_ARENA_WIN .. G.E_ARENA_LOSE .. G.E_ARENA_DRAW .. G.E_ARENA_GIVEUP .. ' ' .. G.E_ARENA_UNSIGNED .. "
+       "G.E_ARENA_SIGNED .. ' ' .. G.E_ARENA_ENTER_WAITING .. G.E_ARENA_ENTER_YES .. G.E_ARENA_ENTER_NO",
+       "ok:1234 12 123"},
+      {"return G.RANK_TYPE_START .. G.RANK_TYPE_END .. ' ' .. G.RANK_PAGE_NUM .. ' ' .. G.RANK_TTT_MAX .. "
+       "G.RANK_MARS_MAX .. G.RANK_GUILD_MAX .. G.RANK_MARSGUILD_MAX .. G.RANK_MATCH_MAX .. G.RANK_KOF_MAX",
+       "ok:06 14 681541"},
+      {"G.GetArenaResultItem(-1)", "err:number must not be negative"},
+      {"G.GetArenaSignedItem(-1)", "err:number must not be negative"},
+      {"G.RequestArenaSignedInfo(1)", "err:Error in RequestArenaSignedInfo (arg 1), expected 'bool' got 'number'"},
+      {"G.RequestArenaSignedInfo()", "err:Error in RequestArenaSignedInfo expected 1..1 args, got 0"},
+      {"G.ExitArena(1)", "err:Error in ExitArena expected 0..0 args, got 1"},
+      {"G.GetRankCount(1)", "err:Error in GetRankCount expected 2..2 args, got 1"},
+      {"return select('#', G.ExitArena()) .. select('#', G.ClearAllRankData())", "ok:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(world.Eval(c.code), c.result) << c.code;
+
+  // Row 15 of list 0 is position 1 of page 1: empty while only page 0 is held.
+  world.FeedMarsPage(13, 0, 14);
+  EXPECT_EQ(world.Eval("return G.GetMarsRankData(0, 13).sName .. ' ' .. G.GetMarsRankData(0, 15).iNo"), "ok:p14 0");
+  world.FeedMarsPage(13, 14, 14);
+  EXPECT_EQ(world.Eval("local r = G.GetMarsRankData(0, 15) return r.iNo .. r.sName"), "ok:16p16");
+
+  // The arena at level 3 with a sign-up page and results whose counts pass their arrays (read as
+  // 16 and 20): ExitArena sends and changes nothing.
+  ARES_ACTOR_INFO_SYNC record{};
+  record.level = 3, record.left_time_today = 5, record.socre = 1250;
+  record.total_reward_times_today = 4, record.used_reward_times_today = 1;
+  ARES_LEVEL_SIGN_RSP list{};
+  list.total_count = 20, list.offset = 0, list.count = 40;
+  std::snprintf(list.signed_units[0].name, sizeof list.signed_units[0].name, "first");
+  ARES_LEVEL_INFO_RSP results{};
+  results.result_count = 25;
+  world.net.Receive(serverpkt::Merged({{ARES_MSGID_ACTOR_INFO_SYNC, serverpkt::BodyOf(record)},
+                                       {ARES_MSGID_LEVEL_SIGN_RSP, serverpkt::BodyOf(list)},
+                                       {ARES_MSGID_LEVEL_INFO_RSP, serverpkt::BodyOf(results)}}));
+  world.net.Clear();
+  const std::string held = "ok:3 1250 5 4 1 1 1 2 16 first 20";
+  EXPECT_EQ(world.Eval(arena), held);
+  EXPECT_EQ(world.Eval("G.ExitArena() G.ExitArena()"), "ok:nil");
+  EXPECT_TRUE(world.net.Sent().empty());
+  EXPECT_EQ(world.Eval(arena), held);
+  // The refresh: the own place on the level's board (13 - (8 - 3)), the level's state, then the
+  // list emptied and its first page.
+  EXPECT_EQ(world.Eval("G.RefreshArenaAllInfo()"), "ok:nil");
+  const auto sent = world.net.Sent();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].id, RANKING_MSGID_RANKING_KEY_REQ);
+  EXPECT_EQ(world.Words(sent[0], 1), std::vector<uint32_t>{8});
+  EXPECT_EQ(sent[1].id, ARES_MSGID_LEVEL_INFO_REQ);
+  EXPECT_EQ(sent[2].id, ARES_MSGID_LEVEL_SIGN_REQ);
+  EXPECT_EQ(world.Words(sent[2], 2), (std::vector<uint32_t>{0, 16}));
+  EXPECT_EQ(world.Eval(arena), "ok:3 1250 5 4 1 1 1 0 0  20");
+  GetArenaSystem()->OnLeaveWorld();
 }
 
 // The six row classes as values: new rows hold zeros, every read of an id is a new AxIdType copy,

@@ -128,14 +128,10 @@ TEST(ExportRecords, IndexedGettersGiveNeutralValuesOutsideTheirRanges) {
   activity.reward_obj[2].id = 44;
   EXPECT_EQ(activity.get_reward_item(2).id, 44);
   EXPECT_EQ(activity.get_reward_item(3).id, 0);
-  AxWeekendActivityRow row;
-  row.params[4] = 12;
-  row.name = "w";
-  const AxWeekendActivity weekend{&row};
-  EXPECT_EQ(weekend.GetParam(4), 12);
-  EXPECT_EQ(weekend.GetParam(5), -1);
+  // Without a row (the rows of table 249 are read in the weekend binding tests).
   EXPECT_EQ(AxWeekendActivity{}.GetParam(0), -1);
-  EXPECT_STREQ(weekend.GetName(), "w");
+  EXPECT_EQ(AxWeekendActivity{}.GetParamCount(), 5);
+  EXPECT_STREQ(AxWeekendActivity{}.GetName(), "");
 }
 
 TEST(ExportRecords, ConstructorsSetTheirDefaults) {

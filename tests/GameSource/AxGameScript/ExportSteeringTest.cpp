@@ -37,6 +37,7 @@
 #include "engine/modules/GeOptionModule.h"
 #include "engine/scene/GeSceneCamera.h"
 #include "engine/scene/GeSceneModule.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/ItemContainerTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/TableTestSupport.h"
 #include "tests/support/LuaEval.h"
@@ -44,6 +45,7 @@
 #include "tests/support/ScriptTestWorld.h"
 #include "tests/support/UITestSupport.h"
 #include "ui/framework/GeGoodsCaption.h"
+#include "zqproto.h"
 
 namespace export_steering_test {
 
@@ -75,6 +77,9 @@ struct Units : MainWorldState {
     m_instances = new AxInstanceManager();
   }
   ~Units() override { RemoveUnitData(kMonster); }
+  // The tab pick of the main procedure: the next unit of the list set here.
+  Unit* PickTabTarget() override { return tabPick; }
+  Unit* tabPick = nullptr;
   Unit* Add(int32_t kind, uint64_t id, const GePoint3& at, ManMng* manager) {
     auto* unit = static_cast<Unit*>(m_objects->Create(kind));
     unit->SetId(id);
@@ -89,12 +94,14 @@ struct Units : MainWorldState {
 };
 
 // Characters and tables live in the engine's memory: the world comes after it and goes before.
-class ExportSteering : public niftest::NifEngineTest {
+class ExportSteering : public niftest::NifEngineTest, protected bindingtest::HostCalls {
 protected:
+  using bindingtest::HostCalls::Run;
   void SetUp() override {
     niftest::NifEngineTest::SetUp();
     m_world = std::make_unique<ScriptTestWorld>(
-        std::initializer_list<const char*>{"FireEvent", "CheckShieldOtherPlayer", "AxSwitchGameOperateMode", "GetPlayerHeadIcon"});
+        std::initializer_list<const char*>{"FireEvent", "CheckShieldOtherPlayer", "AxSwitchGameOperateMode", "GetPlayerHeadIcon",
+                                           "AcceleratorNotifySync", "AcceleratorNotifyResetDefault"});
   }
   void TearDown() override {
     AxGameOperateMode::Destroy();
@@ -530,6 +537,179 @@ TEST_F(ExportSteering, TheBoundFunctionsReachTheWorld) {
   for (int kind : {1, 2, 3}) EXPECT_FALSE(keys.IsKeyHeld(kind));
   EXPECT_EQ(LuaEvalOn(L, "GameScript.AxSetMovingDirection(0, true) return 1"), "ok:1");
   EXPECT_FALSE(keys.IsKeyHeld(0));
+}
+
+// The keys' functions from Lua: the direction flags walk along the camera's yaw and cancel in
+// pairs, the yaw keys stop only their own turn, a locked camera takes no zoom, the shield goes
+// round to 0, the tab pick targets a selectable foe.
+TEST_F(ExportSteering, ScriptsWalkByKeysTurnTheCameraAndPickTheNearestFoe) {
+  Units units;
+  AxScriptsManager::Instance();
+  luaopen_GameScript(L());
+  lua_settop(L(), 0);
+  Run("G = GameScript");
+  Check({
+      {"return G.AxSetCameraMoveState(true, true)", "ok:false"},  // no scene module
+      {"G.AxSetCameraYawState(true, true) return 1", "ok:1"},
+      {"return G.AxSetCameraMoveState(1, true)", "err:Error in AxSetCameraMoveState (arg 1), expected 'bool' got 'number'"},
+      {"return G.AxSetCameraYawState(true)", "err:Error in AxSetCameraYawState expected 2..2 args, got 1"},
+      {"return G.AxPickNearestTarget(1)", "err:Error in AxPickNearestTarget expected 0..0 args, got 1"},
+      {"return G.MOVING_FORWARD .. G.MOVING_BACKWARD .. G.MOVING_LEFTWARD .. G.MOVING_RIGHTWARD", "ok:0123"},
+  });
+  uitest::UIModuleScope ui;
+  GeSceneModuleImpl::Instance();
+  GeSceneCameraImpl* camera = GeSceneModuleImpl::Peek()->GetSceneCamera();
+  ASSERT_NE(camera, nullptr);
+  camera->SetYawDegrees(90.0f);
+  const UnitMoveController& keys = units.GetMainPlayer()->GetMoveController();
+  const auto walk = [&](const std::string& code) {
+    Run(code);
+    const GePoint3 t = keys.GetKeyMoveTarget();
+    return std::to_string(int(std::lround(t.x))) + " " + std::to_string(int(std::lround(t.y)));
+  };
+  // Forward at the yaw (90: +y), backward cancels it, leftward at the yaw minus 90 (+x).
+  EXPECT_EQ(walk("G.AxSetMovingDirection(G.MOVING_FORWARD, false)"), "0 147");
+  EXPECT_EQ(walk("G.AxSetMovingDirection(G.MOVING_BACKWARD, false)"), "0 0");
+  EXPECT_EQ(walk("G.AxSetMovingDirection(G.MOVING_BACKWARD, true) G.AxSetMovingDirection(G.MOVING_LEFTWARD, false)"), "147 147");
+  EXPECT_EQ(walk("G.AxSetMovingDirection(0, true) G.AxSetMovingDirection(-1, false) G.AxSetMovingDirection(4, false)"), "147 0");
+  Run("G.AxSetMovingDirection(2, true)");
+  for (int kind = 0; kind < 4; ++kind) EXPECT_FALSE(keys.IsKeyHeld(kind)) << kind;
+
+  const auto yaw = [&](const std::string& code) {
+    Run(code);
+    return camera->GetYawState();
+  };
+  EXPECT_EQ(yaw("G.AxSetCameraYawState(true, true)"), 1);
+  EXPECT_EQ(yaw("G.AxSetCameraYawState(false, false)"), 1) << "stopping the other turn leaves this one";
+  EXPECT_EQ(yaw("G.AxSetCameraYawState(true, false)"), 2);
+  EXPECT_EQ(yaw("G.AxSetCameraYawState(false, false)"), 0);
+  Check({
+      {"return tostring(G.AxSetCameraMoveState(true, true)) .. ' ' .. tostring(G.AxSetCameraMoveState(true, false))", "ok:true true"},
+  });
+  EXPECT_EQ(camera->GetZoomState(), 1);
+  EXPECT_EQ(LuaEvalOn(L(), "return G.AxSetCameraMoveState(false, false)"), "ok:true");
+  EXPECT_EQ(camera->GetZoomState(), 0);
+  camera->SetMode(1);
+  Check({{"return tostring(G.AxSetCameraMoveState(true, true))", "ok:false"}});
+  EXPECT_EQ(camera->GetZoomState(), 0) << "a locked camera keeps its state";
+  Run("G.AxSetCameraYawState(true, true)");
+  EXPECT_EQ(camera->GetYawState(), 0);
+
+  // Three shield switches: modes 1, 2, then 0 with an empty text.
+  World().scripts.Recorder().Clear();
+  Run("G.AxSwitchHideOtherPlayer() G.AxSwitchHideOtherPlayer() G.AxSwitchHideOtherPlayer()");
+  const auto shield = World().scripts.Events("StatusChanged");
+  ASSERT_EQ(shield.size(), 3u);
+  EXPECT_EQ(shield[2].args.at(1).text, "ShieldPlayer");
+  EXPECT_EQ(shield[2].args.at(2).text, "");
+  EXPECT_EQ(units.GetPlayerManager()->GetShieldInspector().GetMode(), 0);
+
+  // The tab pick: nothing without a candidate, the foe once it is picked.
+  ManPlayer* player = units.GetMainPlayer();
+  player->SetTarget(0, false);
+  Run("G.AxPickNearestTarget()");
+  EXPECT_EQ(player->Unit::GetTargetId(), 0u);
+  units.tabPick = units.monster;
+  Run("G.AxPickNearestTarget()");
+  EXPECT_EQ(player->Unit::GetTargetId(), kMonster);
+  GeSceneModuleImpl::DestroyInstance();
+  GeFactoryModuleImpl::DestroyInstance();
+  GeOptionModuleImpl::DestroyInstance();
+}
+
+// The hot-key records and list from Lua, and the 408 bytes of 155 a commit sends: the record has
+// one constructor of its function id; key combinations read as copies and are written whole;
+// GetAt past the count gives zeros; the second key's Shift is bit 0x40 and, its key being 0,
+// comes back from 154 absent; only a sent list becomes the account's.
+TEST_F(ExportSteering, ScriptsEditAndSaveTheAccountsHotKeys) {
+  AxScriptsManager::Instance();
+  luaopen_GameScript(L());
+  lua_settop(L(), 0);
+  Run("G = GameScript\n"
+      "function keyText(k) return k.key .. (k.bShift and 'S' or '') .. (k.bCtrl and 'C' or '') .. (k.bAlt and 'A' or '') end\n"
+      "function recText(r) return r.functionId .. ':' .. keyText(r.combineKey1) .. '/' .. keyText(r.combineKey2) end\n"
+      "function key(code, shift, ctrl, alt) local k = G.AxCombineKey() k.key = code k.bShift = shift k.bCtrl = ctrl "
+      "k.bAlt = alt return k end\n"
+      "THREE = G.AxAcceleratorDesc() for i = 1, 3 do THREE:Add(G.AxAcceleratorRecord(i)) end");
+  Check({
+      {"return G.AxAcceleratorRecord()", "err:Error in AxAcceleratorRecord expected 1..1 args, got 0"},
+      {"return G.AxAcceleratorRecord(-1)", "err:number must not be negative"},
+      {"return G.AxAcceleratorRecord(1, 2)", "err:Error in AxAcceleratorRecord expected 1..1 args, got 2"},
+      {"return recText(G.AxAcceleratorRecord(300))", "ok:44:0/0"},
+      {"return recText(G.AxAcceleratorRecord(7.9))", "ok:7:0/0"},
+      // The getter hands out a copy; the setter copies a whole combination in.
+      {"local r = G.AxAcceleratorRecord(5) local k = r.combineKey1 k.key = 65 return recText(r)", "ok:5:0/0"},
+      {"local r = G.AxAcceleratorRecord(5) local k = key(65, true, false, true) r.combineKey2 = k k.key = 66 "
+       "return recText(r)",
+       "ok:5:0/65SA"},
+      {"local r = G.AxAcceleratorRecord(5) r.functionId = 260 return r.functionId", "ok:4"},
+      {"local r = G.AxAcceleratorRecord(5) r.combineKey1 = nil",
+       "err:Error in combineKey1 (arg 2), expected 'AxCombineKey const &' got 'nil'"},
+      {"local r = G.AxAcceleratorRecord(5) r.functionId = -3", "err:number must not be negative"},
+      // The list: function 0 is ignored, GetAt past the count (255 of 3) is all zero, 257 is 1.
+      {"local d = G.AxAcceleratorDesc() d:Add(G.AxAcceleratorRecord(0)) return d:GetCount()", "ok:0"},
+      {"return THREE:GetCount() .. ' ' .. recText(THREE:GetAt(2)) .. ' ' .. recText(THREE:GetAt(255)) .. ' ' .. "
+       "recText(THREE:GetAt(257))",
+       "ok:3 3:0/0 0:0/0 2:0/0"},
+      {"return THREE:GetAt(-1)", "err:number must not be negative"},
+      {"local r = THREE:GetAt(0) r.functionId = 9 return THREE:GetAt(0).functionId", "ok:1"},
+      {"return G.AxAcceleratorDesc(1)", "err:Error in AxAcceleratorDesc::AxAcceleratorDesc expected 0..0 args, got 1"},
+      {"return THREE.GetCount()", "err:Error in GetCount expected 1..1 args, got 0"},
+      {"return THREE:GetAt()", "err:Error in GetAt expected 2..2 args, got 1"},
+      {"return THREE:Add()", "err:Error in Add expected 2..2 args, got 1"},
+      {"return THREE:Clear(1)", "err:Error in Clear expected 1..1 args, got 2"},
+      {"return THREE:Commit(1)", "err:Error in Commit expected 1..1 args, got 2"},
+      {"return THREE.GetCount(1)", "err:Error in GetCount (arg 1), expected 'AxAcceleratorDesc const *' got 'number'"},
+      {"return THREE.GetAt(1, 0)", "err:Error in GetAt (arg 1), expected 'AxAcceleratorDesc const *' got 'number'"},
+      {"return THREE.Commit(1)", "err:Error in Commit (arg 1), expected 'AxAcceleratorDesc const *' got 'number'"},
+      {"return THREE.Clear(1)", "err:Error in Clear (arg 1), expected 'AxAcceleratorDesc *' got 'number'"},
+      {"return THREE.Add(1, G.AxAcceleratorRecord(1))", "err:Error in Add (arg 1), expected 'AxAcceleratorDesc *' got 'number'"},
+      {"return THREE:Add(nil)", "err:Error in Add (arg 2), expected 'AxAcceleratorRecord const &' got 'nil'"},
+      {"local d = G.AxAcceleratorDesc() d:Add(G.AxAcceleratorRecord(4)) d:Clear() return d:GetCount()", "ok:0"},
+  });
+
+  // Shift+B first, then the second key's Shift; Ctrl+Alt F1 and Ctrl+K; the second key's Shift
+  // and nothing else.
+  World().net.Clear();
+  Run("local d = G.AxAcceleratorDesc()\n"
+      "local a = G.AxAcceleratorRecord(2) a.combineKey1 = key(66, true, false, false) a.combineKey2 = key(0, true, false, false)\n"
+      "local b = G.AxAcceleratorRecord(9) b.combineKey1 = key(0x70, false, true, true) b.combineKey2 = key(0x4B, false, true, false)\n"
+      "local c = G.AxAcceleratorRecord(4) c.combineKey2 = key(0, true, false, false)\n"
+      "d:Add(a) d:Add(b) d:Add(c) d:Commit()");
+  bindingtest::Bytes golden(408, 0);
+  golden[0] = 3;
+  golden[4] = 2, golden[5] = 0x44, golden[6] = 66, golden[7] = 0;
+  golden[8] = 9, golden[9] = 0x13, golden[10] = 0x70, golden[11] = 0x4B;
+  golden[12] = 4, golden[13] = 0x40;
+  golden[404] = 1;
+  bindingtest::ExpectSent(World().net, LOGIN_MSGID_UISET_ACCOUNT_UP, golden);
+  EXPECT_EQ(LuaEvalOn(L(), "return G.AxGetAcceleratorDesc():GetCount()"), "ok:3");
+
+  // Read back from 154: the second key without a code is absent, so its Shift is clear.
+  UISET_ACCOUNT back{};
+  const bindingtest::Bytes sent = World().net.Sent()[0].body;
+  std::memcpy(&back, sent.data(), std::min(sent.size(), sizeof back));
+  World().scripts.Recorder().Clear();
+  AxAcceleratorSupport::Instance().OnAccountSettings(&back);
+  EXPECT_EQ(Calls("AcceleratorNotifySync").size(), 1u);
+  Check({{"local d = G.AxGetAcceleratorDesc() return recText(d:GetAt(0)) .. ' ' .. recText(d:GetAt(1)) .. ' ' .. "
+          "recText(d:GetAt(2))",
+          "ok:2:66S/0 9:112CA/75C 4:0/0"}});
+
+  // 120 records: the first 100 go and all 120 are kept; unsent, the kept list stays.
+  World().net.Clear();
+  Run("MANY = G.AxAcceleratorDesc() for i = 1, 120 do MANY:Add(G.AxAcceleratorRecord(i)) end MANY:Commit()");
+  const auto many = World().net.Sent();
+  ASSERT_EQ(many.size(), 1u);
+  EXPECT_EQ(many[0].body.at(0), 100);
+  EXPECT_EQ(many[0].body.at(4 + 99 * 4), 100);
+  EXPECT_EQ(many[0].body.at(4 + 100 * 4), 1) << "seted follows the hundredth item";
+  World().net.SetConnected(false);
+  Run("THREE:Commit()");
+  World().net.SetConnected(true);
+  Check({{"return G.AxGetAcceleratorDesc():GetCount()", "ok:120"}});
+  Run("THREE, MANY = nil, nil");
+  lua_gc(L(), LUA_GCCOLLECT, 0);
 }
 
 }  // namespace export_steering_test

@@ -420,36 +420,48 @@ TEST_F(ExportUnit, UnitHelpTipsFindCharactersAndUsableEntitiesBySource) {
   SetSkillTestWorldHooks(SkillTestWorldHooks());
 }
 
-// A unit's teleport name: the area of the map logic's UDRG list under it, then the first kind-2
-// row of table 229 for the main player's map and that area, then the destination's name in table
-// 19. Areas without a row, rows of another map or kind, and a missing unit, map logic or table
-// give "".
-TEST_F(ExportUnit, TheTeleportNameIsTheDestinationOfTheAreaUnderTheUnit) {
+// The teleport name of an entity: the destination map (table 19) of the first transport row of
+// kind 2 (table 229) for the player's map and the first teleport region (type 2, in id order)
+// whose centre lies within 100 units of the entity. Regions of another type, rows of another map
+// or kind, characters that are no entity and a missing map logic or table give "".
+TEST_F(ExportUnit, TheTeleportNameIsTheDestinationOfTheTeleportRegionNearTheEntity) {
   UnitWorld world;
   static std::unique_ptr<AxMapLogic> logic;
   navitest::TestGrid grid(16);
   logic = navitest::BuildLogic(grid);
-  // Area 5 around the near NPC (100, 0), area 6 around the far one (300, 0), area 7 round the
-  // monster at 400 (no row), nothing under the one at 20.
-  LogicPayload areas;
-  const int32_t shapes[][6] = {{5, 0, 100, 0, 40, 40}, {6, 1, 300, 0, 30, 0}, {7, 0, 400, 0, 10, 10}};
-  areas.U32(3);
-  for (const auto& a : shapes)
-    for (int32_t v : a) areas.U32(uint32_t(v));
+  // Teleports 5 round (1000, 0), 6 a circle round (3000, 0), 7 round (4000, 0) without a row, 8 of
+  // an unknown shape (centred at the origin); 3 is no teleport, round (2000, 0).
+  using R = ClientRegionWriter::Region;
+  const LogicPayload regions = ClientRegionWriter()
+                                   .Add(R{5, 2, 0, "ferry", 0, 1000, 0, 40, 40})
+                                   .Add(R{6, 2, 0, "pier", 1, 3000, 0, 30, 0})
+                                   .Add(R{7, 2, 0, "quay", 0, 4000, 0, 10, 10})
+                                   .Add(R{8, 2, 0, "odd", 9, 5000, 5000, 10, 10})
+                                   .Add(R{3, 1, 0, "inn", 0, 2000, 0, 400, 400})
+                                   .Build();
   tabletest::PutFile("Data\\Map\\lf\\0.logic",
-                     LogicFileWriter::Designer("art.lgc").Chunk(logicfile::kUserRegions, areas).End().Bytes());
+                     LogicFileWriter::Designer("art.lgc").Chunk(logicfile::kClientRegions, regions).End().Bytes());
   tabletest::PutFile("Data\\Map\\lf\\art.lgc", LogicFileWriter::Artist().End().Bytes());
   logic->LoadLogicFile("lf");
-  ASSERT_NE(logic->GetUserRegions(), nullptr);
-  ASSERT_EQ(logic->GetUserRegions()->Records().size(), 3u);
-  const auto handle = [&](uint64_t id) { return client_id_type(FindUnitById(id)->GetHandle()); };
-  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "") << "no current map logic";
+  ASSERT_NE(logic->GetClientRegions(), nullptr);
+  ASSERT_EQ(logic->GetClientRegions()->Count(), 5u);
+  // Entities by their client ids, at (x, 0).
+  const auto entity = [&](float x) {
+    auto* unit = static_cast<Unit*>(world.GetObjectManager()->Create(kObjTriggerEntity));
+    unit->SetPosition(GePoint3{x, 0.0f, 0.0f});
+    return client_id_type(unit->GetHandle());
+  };
+  const client_id_type atFerry = entity(1000.0f), nearFerry = entity(1099.0f), pastFerry = entity(1101.0f);
+  const client_id_type atPier = entity(2950.0f), atQuay = entity(4000.0f), atInn = entity(2000.0f);
+  const client_id_type atOrigin = entity(60.0f);
+  EXPECT_EQ(GetTeleportName(atFerry), "") << "no current map logic";
   SetCurrentMapLogicSource([] { return logic.get(); });
   GetOrCreateBaseInfoData(kMe)->SetMapInfo(10, 0, 0);
 
   auto transports = tabletest::StoredTables::Writer<AxTransportTable>();
-  // source map, destination, kind, area
-  const int32_t rows[][4] = {{10, 20, 1, 5}, {11, 24, 2, 5}, {10, 21, 2, 5}, {10, 22, 2, 5}, {10, 23, 2, 6}};
+  // source map, destination, kind, region
+  const int32_t rows[][4] = {{10, 20, 1, 5}, {11, 24, 2, 5}, {10, 21, 2, 5}, {10, 22, 2, 5},
+                             {10, 23, 2, 6}, {10, 25, 2, 3}, {10, 26, 2, 8}};
   for (const auto& row : rows) {
     const size_t r = transports.AddRecord();
     transports.PutI32(r, 0, row[0]);
@@ -457,11 +469,12 @@ TEST_F(ExportUnit, TheTeleportNameIsTheDestinationOfTheAreaUnderTheUnit) {
     transports.PutI32(r, 12, row[2]);
     transports.PutI32(r, 16, row[3]);
   }
-  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "") << "no transport table";
+  EXPECT_EQ(GetTeleportName(atFerry), "") << "no transport table";
   store->Load<AxTransportTable>(transports);
-  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "") << "no map table";
+  EXPECT_EQ(GetTeleportName(atFerry), "") << "no map table";
   auto maps = tabletest::StoredTables::Writer<AxMapInfoTable>();
-  const std::pair<int32_t, const char*> names[] = {{21, "north ferry"}, {22, "later row"}, {23, "east pier"}};
+  const std::pair<int32_t, const char*> names[] = {
+      {21, "north ferry"}, {22, "later row"}, {23, "east pier"}, {25, "inn"}, {26, "odd place"}};
   for (const auto& [id, name] : names) {
     const size_t r = maps.AddRecord();
     maps.PutI32(r, 0, id);
@@ -474,17 +487,21 @@ TEST_F(ExportUnit, TheTeleportNameIsTheDestinationOfTheAreaUnderTheUnit) {
     client_id_type client;
     std::string expected;
   } cases[] = {
-      {"area 5: the first teleport row of map 10", handle(kNpcNear), "north ferry"},
-      {"area 6, a circle", handle(kNpcFar), "east pier"},
-      {"area 7 has no row", handle(kMonster5), ""},
-      {"no area", handle(kMonster6), ""},
+      {"region 5: the first teleport row of map 10", atFerry, "north ferry"},
+      {"99 from the centre", nearFerry, "north ferry"},
+      {"101 from the centre, though inside no shape test", pastFerry, ""},
+      {"region 6, a circle, 50 away", atPier, "east pier"},
+      {"region 7 has no row", atQuay, ""},
+      {"region 3 is no teleport", atInn, ""},
+      {"an unknown shape stands at the origin", atOrigin, "odd place"},
+      {"an NPC is no entity", client_id_type(FindUnitById(kNpcNear)->GetHandle()), ""},
       {"client id 0", 0, ""},
       {"an unknown client id", 0x7FFFFFFF, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(std::string(GetTeleportName(c.client)), c.expected) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(GetTeleportName(c.client), c.expected) << c.what;
   // On another map the rows of map 11 count.
   GetOrCreateBaseInfoData(kMe)->SetMapInfo(11, 0, 0);
-  EXPECT_EQ(std::string(GetTeleportName(handle(kNpcNear))), "");
+  EXPECT_EQ(GetTeleportName(atFerry), "");
   SetCurrentMapLogicSource(nullptr);
   logic.reset();
 }

@@ -620,6 +620,31 @@ TEST_F(ExportSKGMGoods, LatentsAwakenWhenTheGoodsReachEveryCondition) {
   EXPECT_NE(one.find("AxLatentAwakeCondition(int,int)"), std::string::npos) << one;
 }
 
+// The goods bag takes the scripts' own list of window handles by reference and leaves it as it
+// was; the profile's methods and the condition's constructors fail under their own names.
+TEST_F(ExportSKGMGoods, TheBagTakesTheScriptsListAndTheRecordsFailUnderTheirNames) {
+  const struct {
+    std::string code;
+    std::string result;
+  } cases[] = {
+      {"local v = G.ClientIdVector() v:push_back(1) v:push_back(2) local r = G.AxSKGMGoodsBagInit(v) "
+       "return tostring(r) .. v:size() .. v[1]",
+       "ok:false22"},
+      {"local v = G.ClientIdVector() for i = 1, 4 do v:push_back(i) end return tostring(G.AxSKGMGoodsBagInit(v)) .. v:size()",
+       "ok:false4"},
+      {"return G.AxSKGMGoodsBagInit(nil)",
+       "err:Error in AxSKGMGoodsBagInit (arg 1), expected 'std::vector< client_id_type > &' got 'nil'"},
+      {"local p = G.AxLatentProfile() return p:GetConditionCount(1)", "err:Error in GetConditionCount expected 1..1 args, got 2"},
+      {"local p = G.AxLatentProfile() return p:AddCondition()", "err:Error in AddCondition expected 2..2 args, got 1"},
+      {"local p = G.AxLatentProfile() return p:GetConditionAt()", "err:Error in GetConditionAt expected 2..2 args, got 1"},
+      {"return G.AxLatentProfile(1)", "err:Error in AxLatentProfile expected 0..0 args, got 1"},
+      {"return G.AxLatentAwakeCondition(1, 2, 3)",
+       "err:Wrong arguments for overloaded function 'new_AxLatentAwakeCondition'\n  Possible C/C++ prototypes are:\n"
+       "    AxLatentAwakeCondition()\n    AxLatentAwakeCondition(int,int)\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.result) << c.code;
+}
+
 TEST_F(ExportSKGMGoods, AttachedGoodsShowTheirNameQualityAndLatent) {
   // Entries {goods, latent, activated}: wing with latent 31 awakened, horn with none, none.
   CHAT_OBJ_COMMON block{};

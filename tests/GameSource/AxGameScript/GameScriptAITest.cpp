@@ -74,7 +74,7 @@ TEST(GameScriptAI, RecordsKeepTheirFieldsAndTheFunctionsMakeOnlyWhatTheyTake) {
   ASSERT_EQ(subs.size(), 2u);
   const uint64_t first = subs[0]->GetId();
   ASSERT_EQ(s.Eval("first = GameScript.AxIdType(0, " + std::to_string(first) + "); return 1"), "ok:1");
-  EXPECT_EQ(s.Eval("GameScript.SetAIActionName(first, 'named'); GameScript.SetAIActionName(GameScript.AxIdType(0, 9), 'x');"
+  EXPECT_EQ(s.Eval("GameScript.SetAIActionName(first, 'named'); GameScript.SetAIActionName(GameScript.AxIdType(65535, 9), 'x');"
                    " return 1"),
             "ok:1");
   EXPECT_EQ(subs[0]->GetName(), "named");

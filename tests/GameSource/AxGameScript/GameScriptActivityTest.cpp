@@ -30,16 +30,17 @@ TEST(GameScriptActivity, RequestsQueriesAndRecordsFromScripts) {
       {"GameScript.AxVerifyCodeRequire(); GameScript.AxVerifyCodeUIPoped(); return GameScript.AxGetVerifyCodeLastTick()",
        "ok:0"},
       {"GameScript.AxVerifyCodeCommitCode('ab12')", "ok:nil"},
-      {"return GameScript.AxIsActivityOpened(5) .. tostring(GameScript.AxIsActivityGroupOpened(1))", "ok:0false"},
+      {"return tostring(GameScript.AxIsActivityOpened(5)) .. tostring(GameScript.AxIsActivityGroupOpened(1))",
+       "ok:falsefalse"},
       {"local t = GameScript.AxSignupGetTestTable(); local i = t:GetItem(3, 2); "
        "return t:GetRowCount() .. t:GetColCount(3) .. i:GetString() .. i:GetKey() .. t:GetItem(3, 0):GetInt()",
        "ok:103Hello World!21"},
       {"local t = GameScript.AxSignupGetTable(4); t:SetRowCount(2); return t:GetRowCount() .. "
        "GameScript.AxSignupGetTable(4):GetRowCount()",
        "ok:20"},  // the scripts' copy
-      {"return GameScript.AxSignupGetTotalCount(4) .. GameScript.AxSignupGetOffset(4) .. GameScript.AxSignupGetSigned(4) .. "
-       "GameScript.AxSignupGetIdentity(4, 0)",
-       "ok:0000"},
+      {"return GameScript.AxSignupGetTotalCount(4) .. GameScript.AxSignupGetOffset(4) .. "
+       "tostring(GameScript.AxSignupGetSigned(4)) .. GameScript.AxSignupGetIdentity(4, 0)",
+       "ok:00false0"},
       {"local i = GameScript.AxSignupGetInst(4); return i:GetSignUpState() .. tostring(i:GetMarriageSignUpData():IsValid())",
        "ok:0false"},
       {"local d = GameScript.SignupDynaData(); d:SetFireWarSignupDynData(900); GameScript.AxSignupSetDynaData(4, d); "
@@ -48,7 +49,7 @@ TEST(GameScriptActivity, RequestsQueriesAndRecordsFromScripts) {
       {"GameScript.AxSignupRefreshPosition(4, GameScript.AxIdType(1, 2))", "ok:nil"},
       {"return GameScript.AxGetWeekendActivityIds(0)",
        "err:Error in AxGetWeekendActivityIds (arg 1), expected 'DateTime const &' got 'number'"},
-      {"local m = GameScript.AxWeekendActivityCompleteMask(); return tostring(m:IsCompleted(0))", "ok:false"},
+      {"local m = GameScript.AxWeekendActivityCompleteMask(0); return tostring(m:IsCompleted(0))", "ok:false"},
       {"return GameScript.AxGetBossInfoByPage('A'):size() .. tostring(GameScript.AxRefreshBossInfoByPage('A')) .. "
        "GameScript.AxGetBossRewards(1):size()",
        "ok:0false0"},

@@ -272,6 +272,57 @@ TEST_F(GameScriptFamilyFacade, OverloadsAndArgumentRules) {
   EXPECT_NE(Eval("return G.ZQFamilySystem_GetNpcScarRemainTimes(-1)").find("number must not be negative"), std::string::npos);
 }
 
+// The records that are copies: totems 0 and 1 of the family (another number zeros), the relation
+// lists' overloads with their whole texts and their sort lists 0..2, the creation record cleared
+// once the player is in a family.
+TEST_F(GameScriptFamilyFacade, RecordQueriesAnswerCopiesAndTheirOverloadsWholeTexts) {
+  uint8_t totems[96] = {};
+  totems[0] = 101, totems[16] = 7;
+  totems[48] = 202, totems[48 + 16] = 9;
+  GetOrCreateFamilyData(kSelf)->SetTotemInfo(totems, sizeof totems);
+  GetFamilySystem()->GetSelfCreateInfo() = {7, 8};
+  const std::string overload = "err:Wrong arguments for overloaded function '";
+  const struct {
+    std::string code;
+    std::string expected;
+  } cases[] = {
+      {"local a, b = G.ZQFamilySystem_GetFamilyTotem(0), G.ZQFamilySystem_GetFamilyTotem(1) "
+       "local z = G.ZQFamilySystem_GetFamilyTotem(-1) return a.iMap_id .. '/' .. a.iPos_x .. ' ' .. b.iMap_id .. '/' .. "
+       "b.iPos_x .. ' ' .. z.iMap_id .. z.iPos_x",
+       "ok:101/7 202/9 00"},
+      {"local t = G.ZQFamilySystem_GetFamilyTotem(0) t.iMap_id = 5 return G.ZQFamilySystem_GetFamilyTotem(0).iMap_id", "ok:101"},
+      {"return G.ZQFamilySystem_GetFamilyTotem()", "err:Error in ZQFamilySystem::GetFamilyTotem expected 1..1 args, got 0"},
+      {"local s = G.ZQFamilySystem_GetSelfCreateInfo() return s.ullCreate_family:ToString() .. s.ullResponse_family:ToString()",
+       "ok:00"},
+      {"local f = G.ZQFamilySystem_GetFamilyEnemy(0, 3) local g = G.ZQFamilySystem_GetFamilyFriend(0, 3, false) "
+       "return '[' .. f.szFamily_name .. g.szFamily_name .. ']' .. f.iFamily_level .. g.ullFamily_rid:ToString()",
+       "ok:[]00"},
+      {"return G.ZQFamilySystem_GetFamilyEnemy(0)",
+       overload + "ZQFamilySystem_GetFamilyEnemy'\n  Possible C/C++ prototypes are:\n    GetFamilyEnemy(int,int,bool)\n"
+                  "    ZQFamilySystem::GetFamilyEnemy(int,int)\n"},
+      {"return G.ZQFamilySystem_GetFamilyFriend(0, 0, 1)",
+       overload + "ZQFamilySystem_GetFamilyFriend'\n  Possible C/C++ prototypes are:\n    GetFamilyFriend(int,int,bool)\n"
+                  "    ZQFamilySystem::GetFamilyFriend(int,int)\n"},
+      {"return G.ZQFamilySystem_GetMember(0, 0, true, 1)",
+       overload + "ZQFamilySystem_GetMember'\n  Possible C/C++ prototypes are:\n    GetMember(AxIdType)\n"
+                  "    GetMember(int,int,bool)\n    ZQFamilySystem::GetMember(int,int)\n"},
+      {"return G.AxAttachNifToUnit(Id(1), 'a.nif')",
+       overload + "AxAttachNifToUnit'\n  Possible C/C++ prototypes are:\n"
+                  "    AxAttachNifToUnit(AxIdType,char const *,GeTransform,bool,bool,bool)\n"
+                  "    AxAttachNifToUnit(AxIdType,char const *,GeTransform,bool,bool)\n"
+                  "    AxAttachNifToUnit(AxIdType,char const *,GeTransform,bool)\n"
+                  "    AxAttachNifToUnit(AxIdType,char const *,GeTransform)\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Eval(c.code), c.expected) << c.code;
+  // Outside a family the creation record is kept.
+  GetOrCreateBaseInfoData(kSelf)->SetFamily(0, "");
+  GetFamilySystem()->GetSelfCreateInfo() = {7, 8};
+  EXPECT_EQ(Eval("local s = G.ZQFamilySystem_GetSelfCreateInfo() return s.ullCreate_family:ToString() .. ' ' .. "
+                 "s.ullResponse_family:ToString()"),
+            "ok:7 8");
+  lua_gc(L(), LUA_GCCOLLECT, 0);
+}
+
 // Outside a family every getter answers its neutral value.
 TEST_F(GameScriptFamilyFacade, WithoutAFamilyTheGettersAreNeutral) {
   RemoveFamilyData(kSelf);

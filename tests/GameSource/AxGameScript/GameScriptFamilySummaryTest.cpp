@@ -68,6 +68,7 @@ const std::vector<std::vector<const char*>> kMembers = {
     {"UNION_INFO_MSG.PopAsWord", "PopAsWord(UNION_INFO_MSG *)"},
     {"UNION_INFO_MSG.PopAsInt", "PopAsInt(UNION_INFO_MSG *)"},
     {"UNION_INFO_MSG.PopAsString", "PopAsString(UNION_INFO_MSG *,int)"},
+    {"UNION_INFO_MSG.PopAsUID", "PopAsUID(UNION_INFO_MSG *)"},
 };
 
 TEST(GameScriptFamilySummaryList, TheRegisteredTablesHoldTheCommittedNamesAndPrototypes) {
@@ -133,6 +134,25 @@ TEST_F(GameScriptFamilySummary, RecordsStartAtZeroAndTheArraysCopyInAndOutWithin
       {fort + "local i = G.LUA_FAMILY_MINI_INFO() local f = fort(3, 40) i:SetFortInfo(2, f) f.iIncome = 99 "
               "local got = i:GetFortInfo(2) got.iIncome = 77 return i:GetFortInfo(2).iIncome .. ' ' .. got.iIncome",
        "ok:40 77"},
+      // Instance and totem entries are copied too: the script keeps its record; indexes 10 and 2 (and
+      // -1) change nothing.
+      {"local i = G.LUA_FAMILY_MINI_INFO() local e = G.LUA_FAMILY_INSTANCE_INFO() e.iState = 4 i:SetInstanceInfo(9, e) "
+       "e.iState = 9 i:SetInstanceInfo(10, e) local t = G.LUA_FAMILY_TOTEM_INFO() t.iPos_x = 3 i:SetTotemInfo(1, t) "
+       "t.iPos_x = 8 i:SetTotemInfo(2, t) i:SetTotemInfo(-1, t) return i:GetInstanceInfo(9).iState .. e.iState .. ' ' .. "
+       "i:GetInstanceInfo(10).iState .. ' ' .. i:GetTotemInfo(1).iPos_x .. t.iPos_x .. ' ' .. i:GetTotemInfo(0).iPos_x .. "
+       "i:GetTotemInfo(2).iPos_x",
+       "ok:49 0 38 00"},
+      {"G.LUA_FAMILY_MINI_INFO():SetInstanceInfo(0, G.LUA_FAMILY_TOTEM_INFO())",
+       "err:Error in LUA_FAMILY_MINI_INFO_SetInstanceInfo (arg 3), expected 'LUA_FAMILY_INSTANCE_INFO *' got "
+       "'LUA_FAMILY_TOTEM_INFO *'"},
+      {"G.LUA_FAMILY_MINI_INFO():SetTotemInfo(0)", "err:Error in SetTotemInfo expected 3..3 args, got 2"},
+      {"G.LUA_FAMILY_INSTANCE_INFO(1)", "err:Error in LUA_FAMILY_INSTANCE_INFO::LUA_FAMILY_INSTANCE_INFO expected 0..0 args, got 1"},
+      {"G.LUA_FAMILY_TOTEM_INFO(1)", "err:Error in LUA_FAMILY_TOTEM_INFO::LUA_FAMILY_TOTEM_INFO expected 0..0 args, got 1"},
+      {"G.SCRIPT_EXPORT_FAMILY_MONSTER(1)",
+       "err:Error in SCRIPT_EXPORT_FAMILY_MONSTER::SCRIPT_EXPORT_FAMILY_MONSTER expected 0..0 args, got 1"},
+      {"local t = G.LUA_FAMILY_TOTEM_INFO() local m = G.SCRIPT_EXPORT_FAMILY_MONSTER() "
+       "return t.ullInstance_rid:ToString() .. '[' .. m.name .. m.desc .. ']'",
+       "ok:0[]"},
       // The counts stay whatever scripts store.
       {"local i = G.LUA_FAMILY_MINI_INFO() i.dwFort_count = 12 i.dwCapitol_count = -3 i.iSkill_num = 40 "
        "return i.dwFort_count .. ' ' .. i.dwCapitol_count .. ' ' .. i.iSkill_num .. ' ' .. i:GetFortInfo(11).dwFort_id",
@@ -175,6 +195,7 @@ TEST_F(GameScriptFamilySummary, TheReaderPopsWithinItsBytesAndConstructsByItsThr
   give("Numbers", {0x01, 0xFF, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12});
   give("Texts", {0x61, 0x62, 0x00, 0x63, 0x64, 0x00});
   give("Three", {0x01, 0x02, 0x03});
+  give("Ids", {0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B});
   Check({
       {"return table.concat({Numbers:PopAsChar(), Numbers:PopAsChar(), Numbers:PopAsWord(), Numbers:PopAsInt(), "
        "Numbers:ReadSize(), Numbers:SizeRemain(), Numbers:PopAsChar()}, ' ')",
@@ -208,8 +229,13 @@ TEST_F(GameScriptFamilySummary, TheReaderPopsWithinItsBytesAndConstructsByItsThr
        "err:Wrong arguments for overloaded function 'new_UNION_INFO_MSG'\n  Possible C/C++ prototypes are:\n"
        "    UNION_INFO_MSG()\n    UNION_INFO_MSG(UNION_INFO_MSG const *)\n    UNION_INFO_MSG(BYTE *,int)\n"},
       {"Numbers:PopAsString()", "err:Error in PopAsString expected 2..2 args, got 1"},
+      // An id is 8 bytes, low half first; with 7 left it is 0 and the 7 stay for the next pops.
+      {"return table.concat({Ids:PopAsUID():ToString(), Ids:SizeRemain(), Ids:PopAsUID():ToString(), Ids:SizeRemain(), "
+       "Ids:PopAsInt(), Ids:PopAsWord(), Ids:PopAsChar(), Ids:SizeRemain()}, ' ')",
+       "ok:8589934593 7 0 7 134678021 2569 11 0"},
+      {"return Ids.PopAsUID()", "err:Error in PopAsUID expected 1..1 args, got 0"},
   });
-  Run("Numbers, Texts, Three = nil, nil, nil collectgarbage()");
+  Run("Numbers, Texts, Three, Ids = nil, nil, nil, nil collectgarbage()");
 }
 
 // 9639 with a sign list of two families: the scripts get an owned reader at the list's start and

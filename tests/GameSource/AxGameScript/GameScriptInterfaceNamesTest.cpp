@@ -132,6 +132,9 @@ const std::vector<std::vector<const char*>> kInterfaceGroups = {
      "AxGetActorFamilyName", "AxGetActorFamilyId", "AxGetActorForceId", "AxGetActorTeamId"},
     // other players by id and their count (6)
     {"AxGetPlayerName", "AxGetPlayerGS", "AxGetPlayerLevel", "AxIsTeamLeader", "AxGetPlayerHeadIcon", "AxGetPlayerNum"},
+    // movement, view and camera keys (8)
+    {"AxSetMovingDirection", "AxSetMovingEnableCompensate", "AxPickNearestTarget", "AxSwitchHideOtherPlayer",
+     "AxSwitchAllUIVisible", "AxSwitchHPTitle", "AxSetCameraMoveState", "AxSetCameraYawState"},
 };
 
 TEST(GameScriptInterfaceNames, EveryNameIsRegisteredExactlyOnce) {
@@ -141,8 +144,8 @@ TEST(GameScriptInterfaceNames, EveryNameIsRegisteredExactlyOnce) {
     total += group.size();
     for (const char* name : group) ++listed[name];
   }
-  EXPECT_EQ(total, 351u);
-  EXPECT_EQ(listed.size(), 351u);
+  EXPECT_EQ(total, 359u);
+  EXPECT_EQ(listed.size(), 359u);
   for (const auto& [name, count] : listed) EXPECT_EQ(count, 1) << name << " listed twice";
 
   std::map<std::string, int> registered;

@@ -35,7 +35,9 @@ using namespace scriptworld;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kHerb = 501, kStone = 502, kRose = 503, kGem = 601, kSoulGoods = 701;
-constexpr int32_t kSword = 1001, kRing = 1009;
+constexpr int32_t kSword = 1001, kRing = 1009, kCharm = 1012;
+// Soul-gem goods of part 1 (horn) by their row; the second kind has no row.
+constexpr int32_t kSoulGoodsPart = 1, kSoulGoodsWithoutRow = 702;
 constexpr int32_t kSuit = 30, kGemGroup = 4;
 // Append-attribute rows: attribute type 5 (shown), type 40 (outside 2..36, skipped).
 constexpr int32_t kParamStrength = 41, kParamOutOfRange = 42;
@@ -91,6 +93,22 @@ protected:
     for (const Case& c : cases) EXPECT_EQ(LuaEvalOn(L(), c.code), c.expected) << c.code;
   }
   static std::string Of(uint32_t handle) { return std::to_string(handle); }
+  // A move's request (2057): the item's slot, the target, no operation and no count.
+  static std::pair<int, Bytes> Moved(int32_t from, int32_t to) {
+    Bytes body(7, 0);
+    PutLeU16(body.data(), 0, uint16_t(from));
+    PutLeU16(body.data(), 2, uint16_t(to));
+    return {2057, body};
+  }
+  // The requests sent since the last look, each with its record's first 7 bytes (the unpacked
+  // body is the record's buffer).
+  std::vector<std::pair<int, Bytes>> TakeSent() {
+    std::vector<std::pair<int, Bytes>> out;
+    for (const RecordingNetSystem::Message& m : world.net.Sent())
+      out.emplace_back(m.id, Bytes(m.body.begin(), m.body.begin() + std::min<size_t>(7, m.body.size())));
+    world.net.Clear();
+    return out;
+  }
 
   uint32_t Add(const ItemProWriter& w, int32_t slot) {
     ZQItem* item = items.Manager().AddItem(w.Record(), 1);
@@ -131,10 +149,10 @@ protected:
     world.tables.Store().Add(0, uint64_t(GeGoodsBasicTable::kTableId), goods);
 
     auto equip = tabletest::StoredTables::Writer<GeDataEquipTable>();
-    for (const auto& [id, part] : {std::pair{kSword, 1}, std::pair{kRing, 9}}) {
+    for (const auto& [id, part] : {std::pair{kSword, 1}, std::pair{kRing, 9}, std::pair{kCharm, 12}}) {
       const size_t r = equip.AddRecord();
       equip.PutI32(r, 0, id);
-      equip.PutText(r, 4, id == kSword ? "Sword" : "Ring");
+      equip.PutText(r, 4, id == kSword ? "Sword" : id == kRing ? "Ring" : "Charm");
       equip.PutI32(r, 60, 0);    // warrior
       equip.PutI32(r, 64, 100);  // maximum durability
       equip.PutI32(r, 68, 2);    // holes
@@ -153,6 +171,11 @@ protected:
     for (const auto& [at, value] : std::vector<std::pair<uint32_t, int32_t>>{{308, 2}, {312, 11}, {316, 50}, {320, 4}, {324, 12}, {328, 80}})
       suits.PutI32(s, at, value);
     world.tables.Load<AxDataEquipSet>(suits);
+    auto soulGoodsRows = tabletest::StoredTables::Writer<AxSKGMGoodsTable>();
+    const size_t sg = soulGoodsRows.AddRecord();
+    soulGoodsRows.PutI32(sg, 0, kSoulGoods);
+    soulGoodsRows.PutI32(sg, item_tables::kSkgmPartAt, kSoulGoodsPart);
+    world.tables.Load<AxSKGMGoodsTable>(soulGoodsRows);
 
     // The gem row: group, level 3, bonus {attribute 12, kind 1, value 25}; its curve 100 .. 1500.
     auto enchase = tabletest::StoredTables::Writer<AxDataEnhanceEnchase>();
@@ -383,20 +406,8 @@ TEST_F(GameScriptItems, RecordListsReachScriptsAsTheirBoundClasses) {
 }
 
 TEST_F(GameScriptItems, MovesEndInOneItemMoveRequest) {
-  const auto moved = [&](int32_t from, int32_t to) {
-    Bytes body(7, 0);
-    PutLeU16(body.data(), 0, uint16_t(from));
-    PutLeU16(body.data(), 2, uint16_t(to));
-    return std::vector<std::pair<int, Bytes>>{{2057, body}};
-  };
-  const auto sent = [&] {
-    std::vector<std::pair<int, Bytes>> out;
-    // The record's 7 bytes (the unpacked body is the record's buffer).
-    for (const RecordingNetSystem::Message& m : world.net.Sent())
-      out.emplace_back(m.id, Bytes(m.body.begin(), m.body.begin() + std::min<size_t>(7, m.body.size())));
-    world.net.Clear();
-    return out;
-  };
+  const auto moved = [](int32_t from, int32_t to) { return std::vector<std::pair<int, Bytes>>{Moved(from, to)}; };
+  const auto sent = [&] { return TakeSent(); };
   // Stripping the sword goes to the first empty goods slot, after "TakeupItem".
   EXPECT_EQ(LuaEvalOn(L(), "return G.AxStripEquip(" + Of(sword) + ")"), "ok:true");
   EXPECT_EQ(sent(), moved(1, 21));
@@ -433,6 +444,100 @@ TEST_F(GameScriptItems, MovesEndInOneItemMoveRequest) {
   ASSERT_EQ(chat.size(), 1u);
   EXPECT_EQ(chat[0].args[0].text, "\xC4\xFA\xB5\xC4\xB1\xB3\xB0\xFC\xD2\xD1\xC2\xFA\xA3\xA1");
   EXPECT_EQ(chat[0].args[1].number, 19);
+}
+
+// On a goods bag of 30 places (20..49) and a materials bag of 20: a ring or charm goes to its
+// pair's second slot while only the first is taken and to the first otherwise; soul-gem goods go
+// to their part's slot (165 without a row) and no wear of equipment takes them; the three strips
+// take an item to the first free place, and a full bag refuses each with its chat text.
+TEST_F(GameScriptItems, WearAndStripMovesOnABagOfThirty) {
+  Bytes sizes(GeBagInfoData::kBagInfoSize, 0);
+  PutLeU32(sizes.data(), 8, 30);
+  PutLeU32(sizes.data(), 12, 20);
+  PutLeU32(sizes.data(), 40, 96);
+  bag->SetSizes(sizes.data(), sizes.size());
+  NORMAL_EQUIP_PRO plain{};
+  Add(ItemProWriter().Guid(31).TypeId(kCharm).Equip(plain), 12);
+  const uint32_t charm = Add(ItemProWriter().Guid(32).TypeId(kCharm).Equip(plain), 27);
+  const uint32_t sword2 = Add(ItemProWriter().Guid(33).TypeId(kSword).Equip(plain), 28);
+  const uint32_t mount = Add(ItemProWriter().Guid(34).TypeId(7000).Mount(MOUNT_GOODS_PRO{}), 156);
+  const uint32_t bareGoods = Add(ItemProWriter().Guid(35).TypeId(kSoulGoodsWithoutRow).Skgm({}), 29);
+  const uint32_t wornGoods = Add(ItemProWriter().Guid(36).TypeId(kSoulGoods).Skgm({}), 167);
+  bag->Rebuild();
+  world.net.Clear();
+  world.scripts.Recorder().Clear();
+
+  struct Move {
+    std::string call;
+    bool result;
+    std::vector<std::pair<int, Bytes>> sent;
+  };
+  const auto check = [&](const std::vector<Move>& moves) {
+    for (const Move& m : moves) {
+      EXPECT_EQ(LuaEvalOn(L(), "return G." + m.call), m.result ? "ok:true" : "ok:false") << m.call;
+      EXPECT_EQ(TakeSent(), m.sent) << m.call;
+    }
+  };
+  const auto call = [](const char* f, uint32_t handle) { return std::string(f) + "(" + Of(handle) + ")"; };
+  // Worn: sword 1, ring 9, charm 12, soul-gem goods 167. Carried from 20: herbs, -, herbs, rose,
+  // gem, ring, soul-gem goods, charm, sword, soul-gem goods without a row.
+  check({
+      {call("AxWearEquip", ringCarried), true, {Moved(25, 10)}},
+      {call("AxWearEquip", charm), true, {Moved(27, 13)}},
+      {call("AxWearEquip", sword2), true, {Moved(28, 1)}},
+      {call("AxWearEquip", soulGoods), false, {}},
+      {call("AxWearEquip", mount), false, {}},
+      {call("AxWearSKGMGoods", soulGoods), true, {Moved(26, 166 + kSoulGoodsPart)}},
+      {call("AxWearSKGMGoods", bareGoods), true, {Moved(29, 165)}},
+      {call("AxWearSKGMGoods", ringCarried), false, {}},
+      {call("AxStripEquip", ringWorn), true, {Moved(9, 21)}},
+      {call("AxStripOffEquip", sword), true, {Moved(1, 21)}},
+      {call("AxStripSKGMGoods", wornGoods), true, {Moved(167, 21)}},
+      {call("AxStripEquip", 987654), false, {}},
+  });
+  EXPECT_EQ(world.scripts.Recorder().Count("FireEvent"), 8u) << "one TakeupItem a request";
+  // Both slots of each pair taken: the first.
+  Add(ItemProWriter().Guid(37).TypeId(kRing).Equip(plain), 10);
+  Add(ItemProWriter().Guid(38).TypeId(kCharm).Equip(plain), 13);
+  check({
+      {call("AxWearEquip", ringCarried), true, {Moved(25, 9)}},
+      {call("AxWearEquip", charm), true, {Moved(27, 12)}},
+  });
+  Check({{"return G.GetGoodsBagSize() .. ' ' .. G.GetMatsBagSize() .. ' ' .. G.GetGoodsBagEmptySlots() .. ' ' .. "
+          "G.AxGetGoodsBagFirstEmptySlotId()",
+          "ok:30 20 21 21"}});
+
+  // Full: no free place, each strip says so in chat and sends nothing.
+  for (int32_t slot = 20; slot < 50; ++slot)
+    if (!bag->GetItemAt(slot)) Add(ItemProWriter().Guid(uint64_t(100 + slot)).TypeId(kHerb).Goods({1, 0}), slot);
+  bag->Rebuild();
+  world.scripts.Recorder().Clear();
+  Check({{"return G.GetGoodsBagEmptySlots() .. ' ' .. G.AxGetGoodsBagFirstEmptySlotId()", "ok:0 -1"}});
+  check({
+      {call("AxStripEquip", ringWorn), false, {}},
+      {call("AxStripOffEquip", sword), false, {}},
+      {call("AxStripSKGMGoods", wornGoods), false, {}},
+  });
+  const auto chat = world.scripts.Recorder().Calls("AxChat_AddChatText");
+  ASSERT_EQ(chat.size(), 3u);
+  for (const LuaRecorder::Call& c : chat) {
+    EXPECT_EQ(c.args[0].text, "\xC4\xFA\xB5\xC4\xB1\xB3\xB0\xFC\xD2\xD1\xC2\xFA\xA3\xA1");  // 您的背包已满！
+    EXPECT_EQ(c.args[1].number, 19);
+  }
+
+  // Outside the world: no bag sizes, no free place, no pair to choose between; one part still
+  // asks for its move.
+  world.Leave();
+  world.scripts.Recorder().Clear();
+  Check({{"return G.GetGoodsBagSize() .. ' ' .. G.GetMatsBagSize() .. ' ' .. G.GetGoodsBagEmptySlots() .. ' ' .. "
+          "G.AxGetGoodsBagFirstEmptySlotId()",
+          "ok:0 0 0 -1"}});
+  check({
+      {call("AxWearEquip", ringCarried), false, {}},
+      {call("AxWearEquip", sword2), true, {Moved(28, 1)}},
+      {call("AxStripEquip", ringWorn), false, {}},
+  });
+  EXPECT_EQ(world.scripts.Recorder().Count("AxChat_AddChatText"), 0u);
 }
 
 TEST_F(GameScriptItems, LocalCopiesAndDestroyedItemsStayApartFromTheServersItem) {

@@ -301,4 +301,15 @@ TEST_F(GameScriptItemWindows, TheMailboxHoldsEachContainerOnceAndSkipsOnesDestro
   SetGeUIModuleFactory(nullptr);
 }
 
+// The inspected player's item goes into a container window by its handle; handle 0 empties it.
+TEST_F(GameScriptItemWindows, TheWatchedPlayersItemFillsAContainerAndHandleZeroEmptiesIt) {
+  GeContainer* slot = Container("OtherPlayerEquip");
+  const std::string id = Of(slot->GetHandle());
+  ASSERT_EQ(Eval("G.AxSetOtherPlayerEquipContainer(" + id + ", " + Of(sword) + ") return 1"), "ok:1");
+  EXPECT_EQ(slot->GetGoodsId(), uint64_t(sword));
+  ASSERT_EQ(Eval("G.AxSetOtherPlayerEquipContainer(" + id + ", 0) return 1"), "ok:1");
+  EXPECT_EQ(slot->GetGoodsId(), 0u);
+  EXPECT_EQ(Eval("G.AxSetOtherPlayerEquipContainer(" + id + ", -1)"), "err:number must not be negative");
+}
+
 }  // namespace gamescriptitemwindow

@@ -50,6 +50,21 @@ TEST(GameScriptMail, TheFacadeHandsOutMailsAndForwardsItsRequests) {
       {"return GameScript.ZQMailSystem_GetMail(2):isValid()", "ok:false", {}},
       {"return GameScript.ZQMailSystem_GetMail(-1).bValid", "ok:false", {}},
       {"return GameScript.ZQMailSystem_GetMail(1):GetAcce(0)", "ok:0", {}},
+      // Past the list, or an id naming no mail: the empty record.
+      {"local m = GameScript.ZQMailSystem_GetMail(5) return tostring(m.bValid) .. '[' .. m.szTitle .. ']' .. "
+       "m.ullMail_id:ToString()",
+       "ok:false[]0", {}},
+      {"local m = GameScript.ZQMailSystem_GetMail(GameScript.AxIdType(0, 8)) return tostring(m.bValid) .. '[' .. "
+       "m.szSender_name .. ']'",
+       "ok:false[]", {}},
+      {"return GameScript.ZQMailSystem_GetMail()",
+       "err:Wrong arguments for overloaded function 'ZQMailSystem_GetMail'\n  Possible C/C++ prototypes are:\n"
+       "    GetMail(AxIdType)\n    ZQMailSystem::GetMail(int)\n",
+       {}},
+      {"return GameScript.ZQMailSystem_GetMail({})",
+       "err:Wrong arguments for overloaded function 'ZQMailSystem_GetMail'\n  Possible C/C++ prototypes are:\n"
+       "    GetMail(AxIdType)\n    ZQMailSystem::GetMail(int)\n",
+       {}},
       {"return GameScript.ZQMailSystem_DelMail(1)", "ok:1", {MAIL_MSGID_DELETE_REQ}},
       {"return GameScript.ZQMailSystem_DelMail('1')", "ok:1", {MAIL_MSGID_DELETE_REQ}},
       {"return GameScript.ZQMailSystem_DelMail(2)", "ok:0", {}},

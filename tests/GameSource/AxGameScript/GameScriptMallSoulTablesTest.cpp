@@ -192,6 +192,8 @@ TEST(GameScriptMallSoulTablesList, TheFunctionsAndRecordsAreRegisteredWithTheirP
       {"AxMallCommodity.Release", "Release(AxMallCommodity *)"},
       {"AxMallCommodity.__lt", "operator <(AxMallCommodity const *,AxMallCommodity const &)"},
       {"AxMallCommodityVec.isValid", "isValid(AxMallCommodityVec const *)"},
+      {"AxMallCommodityVec.at", "at(AxMallCommodityVec const *,unsigned int)"},
+      {"AxMallCommodityVec.getCount", "getCount(AxMallCommodityVec const *)"},
       {"AxFarmLand.getStoleInfo", "getStoleInfo(AxFarmLand *,unsigned int)"},
       {"AxSpecialCropData.otherFeedInfo",
        "otherFeedInfo(AxSpecialCropData *,AxFarmOtherRoleOptInfo [FARM_SPECIALCROP_MAX_FEEDTIME])"},
@@ -332,6 +334,16 @@ TEST_F(GameScriptMallSoulTables, MallCallsAnswerAndSendTheirExactRecords) {
       {"return G.AxMallCommodityVec(true).isValid(5)",
        "err:Error in isValid (arg 1), expected 'AxMallCommodityVec const *' got 'number'", 0, {}},
       {"return G.AxGetMallCommodities('hot', 2):isValid()", "ok:true", 0, {}},
+      // The list's index is unsigned: at its count (or past it) a default commodity, -1 refused.
+      {"local v = G.AxMallCommodityVec(true) local c = G.AxMallCommodity() c.commodityName = 'x' v:add(c) "
+       "local d = v:at(v:getCount()) return v:getCount() .. ' [' .. v:at(0.9).commodityName .. '] [' .. d.commodityName .. "
+       "d.firstCategory .. '] ' .. d.commodityId .. ' ' .. v:at(4294967295).commodityId",
+       "ok:1 [x] [] 0 0", 0, {}},
+      {"return G.AxMallCommodityVec(true):at(-1)", "err:number must not be negative", 0, {}},
+      {"return G.AxMallCommodityVec(true):at()", "err:Error in at expected 2..2 args, got 1", 0, {}},
+      {"return G.AxMallCommodityVec(true).getCount()", "err:Error in getCount expected 1..1 args, got 0", 0, {}},
+      {"return G.AxMallCommodityVec(true).at(G.AxMallCommodity(), 0)",
+       "err:Error in AxMallCommodityVec_at (arg 1), expected 'AxMallCommodityVec *' got 'AxMallCommodity *'", 0, {}},
       // Groups: {0, 0, 5, 5, 7} are four entries.
       {"local v = G.AxMallCommodityVec(true) for _, g in ipairs({0, 0, 5, 5, 7}) do local c = G.AxMallCommodity() "
        "c.groupId = g v:add(c) end return G.GetGroupedItemCount(v)",

@@ -1,5 +1,5 @@
-// The display option record and functions of "GameScript", and the option module's records
-// taken from "GetOptionGraphic".
+// The display option record and functions of "GameScript", the option module's records taken
+// from "GetOptionGraphic", and the rich text's extra data.
 #include <gtest/gtest.h>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
@@ -7,6 +7,7 @@
 #include "engine/modules/GeOptionModule.h"
 #include "engine/modules/GeScriptModule.h"
 #include "lua.h"
+#include "tests/support/LuaEval.h"
 #include "tests/support/LuaRecorder.h"
 #include "tests/support/MemoryFileSource.h"
 
@@ -54,6 +55,47 @@ TEST_F(GameScriptOptionTest, RecordsComeFromTheScriptOrStayDefault) {
   GeOptionModuleImpl::DestroyInstance();
   ASSERT_TRUE(Run("function GetOptionGraphic(level) error('broken') end"));
   EXPECT_EQ(GeOptionModuleImpl::Instance()->GetRecord(0).FarVisual, 3);
+
+  // The module keeps copies: a record changed after it was read changes nothing there.
+  GeOptionModuleImpl::DestroyInstance();
+  ASSERT_TRUE(Run("kept = {}\n"
+                  "function GetOptionGraphic(level)\n"
+                  "  local r = GameScript.GeOptionGraphic(); r.FarVisual = 20 + level; kept[level] = r\n"
+                  "  return r\n"
+                  "end"));
+  o = GeOptionModuleImpl::Instance();
+  ASSERT_TRUE(Run("for level = 0, 3 do kept[level].FarVisual = 99 end kept = nil"));
+  for (int level = 0; level < 4; ++level) EXPECT_EQ(o->GetRecord(level).FarVisual, 20 + level) << level;
+}
+
+// The two records as scripts build them: the graphic record's defaults, the extra data's first
+// value kept and its missing keys empty, both constructors and the methods checking under their
+// own names; the levels' constants.
+TEST_F(GameScriptOptionTest, TheRecordsStartAtTheirDefaultsAndCheckUnderTheirNames) {
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  const struct {
+    const char* code;
+    const char* expected;
+  } cases[] = {
+      {"local r = GameScript.GeOptionGraphic() return tostring(r.AlphaFade) .. ' ' .. r.NearVisual .. ' ' .. "
+       "r.NormalVisual .. ' ' .. r.FarVisual .. ' ' .. r.GrassVisual .. ' ' .. r.ModelLodRang .. ' ' .. "
+       "r.TerrianLodRang",
+       "ok:false 1 2 3 2 1 2"},
+      {"return GameScript.GeOptionGraphic(1)", "err:Error in GeOptionGraphic expected 0..0 args, got 1"},
+      {"local r = GameScript.GeOptionGraphic() r.AlphaFade = 1", "err:Error in AlphaFade (arg 2), expected 'bool' got 'number'"},
+      {"local d = GameScript.AxRichTextExtraData() d:Insert('a', '1') d:Insert('a', '2') "
+       "return d:Query('a') .. ' [' .. d:Query('b') .. '] ' .. type(d:Query('b'))",
+       "ok:1 [] string"},
+      {"return GameScript.AxRichTextExtraData(1)", "err:Error in AxRichTextExtraData expected 0..0 args, got 1"},
+      {"return GameScript.AxRichTextExtraData():Query()", "err:Error in Query expected 2..2 args, got 1"},
+      {"return GameScript.AxRichTextExtraData():Insert('a')", "err:Error in Insert expected 3..3 args, got 2"},
+      {"return GameScript.AxRichTextExtraData():Insert('a', nil)",
+       "err:Error in Insert (arg 3), expected 'std::string const &' got 'nil'"},
+      {"local G = GameScript return G.GGC_LEVEL_0 .. G.GGC_LEVEL_1 .. G.GGC_LEVEL_2 .. G.GGC_LEVEL_3 .. ' ' .. "
+       "G.GGC_LEVEL_COUNT",
+       "ok:0123 4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LuaEvalOn(L, c.code), c.expected) << c.code;
 }
 
 TEST_F(GameScriptOptionTest, OptionFunctionsReachTheModule) {

@@ -365,6 +365,12 @@ TEST(GameScriptVersion, TheFirstRunOfDigitsAndPointsOfTheCaption) {
   luaopen_GameScript(s.L());
   write("Caption = 墨川 4.10.2 (test)\n");
   EXPECT_EQ(s.Eval("return GameScript.GetCurVersionString()"), "ok:4.10.2");
+  // A run between words, one ending the caption, none.
+  for (const auto& [caption, version] : {std::pair{"x 1.0.3 y", "1.0.3"}, std::pair{"墨川行记 2.5", "2.5"},
+                                         std::pair{"墨川行记", ""}}) {
+    write(std::string("Caption = ") + caption + "\n");
+    EXPECT_EQ(s.Eval("return GameScript.GetCurVersionString()"), std::string("ok:") + version) << caption;
+  }
   write("Title = 4.10.2\n");
   EXPECT_EQ(s.Eval("return GameScript.GetCurVersionString()"), "ok:");
   write(existed ? kept : std::string());

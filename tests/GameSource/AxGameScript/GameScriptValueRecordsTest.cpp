@@ -62,6 +62,7 @@ const std::vector<std::vector<const char*>> kFunctions = {
     {"GeTransform", "GeTransform::GeTransform()"},
     {"AxHintArgs", "AxHintArgs()"},
     {"AxAcceleratorDesc", "AxAcceleratorDesc::AxAcceleratorDesc()"},
+    {"AxAcceleratorRecord", "AxAcceleratorRecord(unsigned char)"},
     {"AxGetAcceleratorDesc", "AxGetAcceleratorDesc()"},
     {"RkasReporter", "RkasReporter(RkasReporterType)", "RkasReporter()", "RkasReporter(RkasReporter const &)"},
     {"AxExtractsRichTextData", "AxExtractsRichTextData(char const *)"},
@@ -85,17 +86,18 @@ const std::vector<std::vector<const char*>> kMembers = {
     {"AxHintArgs.AddArg", "AddArg(AxHintArgs *,char const *)"},
     {"AxSC_GENERIC_CHANNEL_DATA.GetData", "GetData(AxSC_GENERIC_CHANNEL_DATA *)"},
     {"AxAcceleratorDesc.GetAt", "GetAt(AxAcceleratorDesc const *,unsigned char)"},
+    {"AxAcceleratorDesc.GetCount", "GetCount(AxAcceleratorDesc const *)"},
+    {"AxAcceleratorDesc.Clear", "Clear(AxAcceleratorDesc *)"},
+    {"AxAcceleratorDesc.Add", "Add(AxAcceleratorDesc *,AxAcceleratorRecord const &)"},
+    {"AxAcceleratorDesc.Commit", "Commit(AxAcceleratorDesc const *)"},
+    {"AxAcceleratorRecord.functionId", "functionId(AxAcceleratorRecord *,unsigned char)"},
+    {"AxAcceleratorRecord.combineKey1", "combineKey1(AxAcceleratorRecord *,AxCombineKey const &)"},
+    {"AxAcceleratorRecord.combineKey2", "combineKey2(AxAcceleratorRecord *,AxCombineKey const &)"},
 };
 
 TEST(GameScriptValueRecordsList, TheRegisteredTableHoldsTheCommittedNamesAndPrototypes) {
   bindingtest::ExpectListed(kFunctions, bindingtest::Registered(true));
   bindingtest::ExpectListed(kMembers, bindingtest::RegisteredMembers());
-  // The AI records with a target have only the constructor listed; the hot-key record has none.
-  for (const auto& c : GameScriptModuleDecl().Classes()) {
-    if (c.luaName == "AxAcceleratorRecord") {
-      EXPECT_EQ(c.constructor, nullptr) << c.luaName;
-    }
-  }
 }
 
 using Case = bindingtest::LuaCase;

@@ -1,17 +1,25 @@
 // The fort and capitol functions as scripts see them: the records are copies (a script's change
 // reaches the war system only through SetFortInfo), ids are AxIdType copies, index setters outside
-// their lists change nothing, requests carry the script's values, and the week's war times.
+// their lists change nothing, requests carry the script's values, the week's war times, and the
+// sign-up requests with the scene and the NPC talked to.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/ZQGameLib/handlers/ServerActivityHandlers.h"
+#include "GameSource/ZQGameLib/scene/AxSceneRules.h"
+#include "GameSource/ZQGameLib/session/AxSceneManager.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
+#include "GameSource/ZQGameLib/session/MainWorld.h"
+#include "GameSource/ZQGameLib/session/SignupSystem.h"
 #include "GameSource/ZQGameLib/social/AxWarSystem.h"
 #include "GameSource/ZQGameLib/social/RelationSystem.h"
 #include "GameSource/ZQGameLib/tables/GeTableClasses.h"
@@ -20,6 +28,7 @@
 #include "engine/util/GeSecondsCounter.h"
 #include "PlatformTest.h"
 #include "net/NetMsgBody.h"
+#include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/GameSource/ZQGameLib/tables/StoredTables.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/RecordingNetSystem.h"
@@ -166,29 +175,38 @@ uint32_t& WarPlayerMap() {
   return map;
 }
 
+// Fort 5 on map 1001 (table 118) and capitol 2 on map 2002 (table 119); the texts shown are kept
+// and the player's map is WarPlayerMap() until it goes.
+struct WarMaps {
+  WarMaps() {
+    auto forts = tabletest::StoredTables::Writer<AxDataFortConfigTable>();
+    const size_t f = forts.AddRecord();
+    forts.PutI32(f, 0, 5);
+    forts.PutI32(f, 4, 1001);
+    tables.Load<AxDataFortConfigTable>(forts);
+    auto capitols = tabletest::StoredTables::Writer<AxDataCapitolTable>();
+    const size_t c = capitols.AddRecord();
+    capitols.PutI32(c, 0, 2);
+    capitols.PutI32(c, 4, 2002);
+    tables.Load<AxDataCapitolTable>(capitols);
+    SocialWorldHooks hooks = saved;
+    hooks.showTextByKey = [](int32_t category, const char* key, const char* const*, int32_t) {
+      WarEntryTexts().push_back(std::to_string(category) + ":" + key);
+    };
+    hooks.currentMapId = [] { return WarPlayerMap(); };
+    SetSocialWorldHooks(hooks);
+    WarEntryTexts().clear();
+  }
+  ~WarMaps() { SetSocialWorldHooks(saved); }
+  tabletest::StoredTables tables;
+  const SocialWorldHooks saved = GetSocialWorldHooks();
+};
+
 // Entering from Lua: a war map the player is on shows its text on channel 38 and sends nothing;
 // an invited family's name is cut to 15 bytes at a character; failed sends write their texts to
 // the debugger output.
 TEST_F(GameScriptWarTest, EntriesNameCutAndFailedSendsFromLua) {
-  tabletest::StoredTables tables;
-  auto forts = tabletest::StoredTables::Writer<AxDataFortConfigTable>();
-  const size_t f = forts.AddRecord();
-  forts.PutI32(f, 0, 5);
-  forts.PutI32(f, 4, 1001);
-  tables.Load<AxDataFortConfigTable>(forts);
-  auto capitols = tabletest::StoredTables::Writer<AxDataCapitolTable>();
-  const size_t c = capitols.AddRecord();
-  capitols.PutI32(c, 0, 2);
-  capitols.PutI32(c, 4, 2002);
-  tables.Load<AxDataCapitolTable>(capitols);
-  const SocialWorldHooks saved = GetSocialWorldHooks();
-  SocialWorldHooks hooks = saved;
-  hooks.showTextByKey = [](int32_t category, const char* key, const char* const*, int32_t) {
-    WarEntryTexts().push_back(std::to_string(category) + ":" + key);
-  };
-  hooks.currentMapId = [] { return WarPlayerMap(); };
-  SetSocialWorldHooks(hooks);
-  WarEntryTexts().clear();
+  std::optional<WarMaps> maps(std::in_place);
   const std::string sameMap = "38:CLIENT_ERR_FORT_TOURNAMENT_TRANS_SAME_MAP";
   const struct {
     const char* code;
@@ -224,7 +242,7 @@ TEST_F(GameScriptWarTest, EntriesNameCutAndFailedSendsFromLua) {
   const std::vector<uint8_t> invite = net.Sent()[0].body;
   ASSERT_GE(invite.size(), 20u);
   EXPECT_EQ(std::string(invite.begin(), invite.begin() + 16), wide.substr(0, 14) + std::string(2, '\0'));
-  SetSocialWorldHooks(saved);
+  maps.reset();
 
   net.SetConnected(false);
   platform::test::CaptureDebugOutput(true);
@@ -235,6 +253,135 @@ TEST_F(GameScriptWarTest, EntriesNameCutAndFailedSendsFromLua) {
   EXPECT_EQ(platform::test::DebugOutput(), "报名据点战发送失败!\n发送失败!\n报名城战发送失败!\n");
   platform::test::CaptureDebugOutput(false);
   net.SetConnected(true);
+}
+
+// The header's fort, capitol and sign-up functions as declared.
+const std::vector<std::vector<const char*>> kWarSignupFunctions = {
+    {"RequestAllFortInfo", "RequestAllFortInfo()"},
+    {"RequestAllCapitolInfo", "RequestAllCapitolInfo()"},
+    {"GetCapitolInfoNum", "GetCapitolInfoNum()"},
+    {"GetFortInfoNum", "GetFortInfoNum()"},
+    {"SignUpFortReq", "SignUpFortReq(int,int)"},
+    {"InviteFortReq", "InviteFortReq(int,char const *)"},
+    {"GetMyFortIndex", "GetMyFortIndex()"},
+    {"GetMyCapitolIndex", "GetMyCapitolIndex()"},
+    {"SignUpCapitolReq", "SignUpCapitolReq(int,AxIdType)"},
+    {"RequestEnterFort", "RequestEnterFort(int)"},
+    {"RequestEnterCapitol", "RequestEnterCapitol(int)"},
+    {"SetFortCount", "SetFortCount(int)"},
+    {"SetFortOwnerInfo", "SetFortOwnerInfo(int,char const *,AxIdType)"},
+    {"SetFortSignInfo", "SetFortSignInfo(int,int,AxIdType,char const *,int)"},
+    {"SetFortAssistantInfo", "SetFortAssistantInfo(int,char const *,AxIdType)"},
+    {"AxSignupSign", "AxSignupSign(int)"},
+    {"AxSignupSignFix", "AxSignupSignFix(int)"},
+    {"AxSignupCancel", "AxSignupCancel(int)"},
+    {"AxSignupChangePage", "AxSignupChangePage(int,int,int)"},
+    {"AxSignupChangeInst", "AxSignupChangeInst(int)"},
+    {"AxSignupGetTotalCount", "AxSignupGetTotalCount(int)"},
+    {"AxSignupGetOffset", "AxSignupGetOffset(int)"},
+    {"AxSignupGetSigned", "AxSignupGetSigned(int)"},
+    {"AxSignupGetIdentity", "AxSignupGetIdentity(int,int)"},
+    {"AxSignupGetInst", "AxSignupGetInst(int)"},
+    {"AxSignupSetDynaData", "AxSignupSetDynaData(int,SignupDynaData const &)"},
+    {"AxSignupRefreshPosition", "AxSignupRefreshPosition(int,AxIdType)"},
+};
+
+// A world whose scene rules entered map 1001: the sign-up requests' function id.
+struct SignupSceneWorld : MainWorldState {
+  SignupSceneWorld() {
+    SetLogicMapId(1001);
+    m_sceneRules = new AxSceneManager();
+    m_sceneRules->OnMapEntered();
+  }
+  ~SignupSceneWorld() override { SetLogicMapId(0); }
+};
+
+// Each call with what it answers and the one request it sends (none for id 0), in order: fort 5's
+// map is the current one, fort 6 has no row; the player talks to an NPC on map 1001.
+TEST_F(GameScriptWarTest, FortCapitolAndSignupCallsAnswerAndSendAsDeclared) {
+  using bindingtest::Bytes;
+  using bindingtest::Cat;
+  using bindingtest::Le;
+  bindingtest::ExpectListed(kWarSignupFunctions, bindingtest::Registered());
+  WarMaps maps;
+  WarPlayerMap() = 1001;
+  SignupSceneWorld scene;
+  constexpr uint64_t kNpc = 0x0002000000000777ull;
+  GetNPCControl()->SetCurrentNpcId(kNpc);
+  GetSignupSystem()->OnLeaveWorld();
+
+  // Twenty two-byte characters, and one byte before nineteen of them: 15 bytes hold 7 and 1 + 7.
+  std::string wide, mixed = "a";
+  for (int i = 0; i < 20; ++i) wide += "\xB0\xA1";
+  for (int i = 0; i < 19; ++i) mixed += "\xB0\xA1";
+  const Bytes head = Cat({Le(8, 4), Le(1001, 4), Le(kNpc, 8)});  // sign-up 8, map 1001, the NPC
+  const Bytes fireWar = {4, 0, 0, 0, 0x84, 3, 0, 0, 0, 0, 0, 0};
+  const struct {
+    std::string code;
+    std::string result;
+    int id;  // 0: nothing sent
+    Bytes body;
+  } cases[] = {
+      {"G.RequestEnterFort(5)", "ok:nil", 0, {}},
+      {"G.RequestEnterFort(6)", "ok:nil", 13186, Le(6, 4)},
+      {"G.InviteFortReq(8, nil)", "ok:nil", 0, {}},
+      {"G.InviteFortReq(8, '" + wide + "')", "ok:nil", 13177, Cat({Bytes(wide.begin(), wide.begin() + 14), Bytes(2, 0), Le(8, 4)})},
+      {"G.InviteFortReq(8, '" + mixed + "')", "ok:nil", 13177, Cat({Bytes(mixed.begin(), mixed.begin() + 15), Bytes(1, 0), Le(8, 4)})},
+      {"G.SignUpCapitolReq(2, 5)", "err:Error in SignUpCapitolReq (arg 2), expected 'AxIdType' got 'number'", 0, {}},
+      {"G.SignUpCapitolReq(2, nil)", "err:Error in SignUpCapitolReq (arg 2), expected 'AxIdType' got 'nil'", 0, {}},
+      {"G.SetFortCount()", "err:Error in SetFortCount expected 1..1 args, got 0", 0, {}},
+      // An emptied list: every fort setter changes nothing.
+      {"G.SetFortCount(2) G.SetFortCount(0) G.SetFortOwnerInfo(0, 'o', G.AxIdType(0, 1)) "
+       "G.SetFortAssistantInfo(0, 'a', G.AxIdType(0, 2)) G.SetFortSignInfo(0, 0, G.AxIdType(0, 3), 's', 9) "
+       "local f = G.GetFortInfo(0) return G.GetFortInfoNum() .. '[' .. f.sOccFamilyName .. f.sAssitFamilyName .. ']' .. "
+       "f:GetSignFamilyCount()",
+       "ok:0[]0", 0, {}},
+      // Nil names store empty names; a sign slot beyond the lists changes nothing.
+      {"G.SetFortCount(1) G.SetFortOwnerInfo(0, 'o', G.AxIdType(0, 1)) G.SetFortOwnerInfo(0, nil, G.AxIdType(0, 4)) "
+       "G.SetFortAssistantInfo(0, nil, G.AxIdType(1, 0)) local s = G.GetFortInfo(0) s:SetSignupGuildSize(1) "
+       "G.SetFortInfo(0, s) G.SetFortSignInfo(0, 0, G.AxIdType(0, 3), nil, 9) G.SetFortSignInfo(0, 1, G.AxIdType(0, 5), 'x', 1) "
+       "local f = G.GetFortInfo(0) return '[' .. f.sOccFamilyName .. ']' .. f.ullOccFamilyId:ToString() .. ' [' .. "
+       "f.sAssitFamilyName .. ']' .. f.ullAssitFamilyId:ToString() .. ' ' .. f:GetSignFamilyCount() .. '[' .. "
+       "f:GetSignFamilyName(0) .. ']' .. f:GetSignFamilyId(0):ToString() .. f:GetSignFamilyMoney(0)",
+       "ok:[]4 []4294967296 1[]39", 0, {}},
+      {"return G.FORT_IDLE .. G.FORT_SIGNING_UP .. G.FORT_SIGNING_END .. G.FORT_INWAR .. G.FORT_MAX_STATE .. ' ' .. "
+       "G.CAPITOL_SUB_NOSIGN .. G.CAPITOL_SUB_SIGNING .. G.CAPITOL_SUB_SIGNED .. G.CAPITOL_SUB_WAR .. ' ' .. G.AX_CAP_YH .. "
+       "G.AX_CAP_HS .. ' ' .. G.GAME_ERROR_FORT .. ' ' .. G.E_SPT_CAPTAIN .. G.E_SPT_MEMBER",
+       "ok:01234 1234 12 38 12", 0, {}},
+      // Sign-ups: the pending data goes with the first sign-up only.
+      {"local d = G.SignupDynaData() d:SetFireWarSignupDynData(900) G.AxSignupSetDynaData(8, d) G.AxSignupSign(8)",
+       "ok:nil", SIGNUP_MSGID_SIGNUP_REQ, Cat(head, fireWar)},
+      {"G.AxSignupSign(8)", "ok:nil", SIGNUP_MSGID_SIGNUP_REQ, Cat(head, Bytes(12, 0))},
+      {"G.AxSignupCancel(8)", "ok:nil", SIGNUP_MSGID_CANCEL_REQ, head},
+      {"G.AxSignupChangeInst(8)", "ok:nil", SIGNUP_MSGID_SIGNUP_INST_REQ, head},
+      {"G.AxSignupChangePage(8, -3, 5)", "ok:nil", SIGNUP_MSGID_SIGNUP_LIST_REQ,
+       Cat({Le(8, 4), Le(0, 4), Le(kNpc, 8), Le(0, 4), Le(5, 4)})},
+      {"G.AxSignupChangePage(8, 4, 0)", "ok:nil", 0, {}},
+      {"G.AxSignupRefreshPosition(8, G.AxIdType(1, 2))", "ok:nil", SIGNUP_MSGID_SIGN_POS_REQ,
+       Cat(Le(8, 4), Le(0x100000002ull, 8))},
+      {"G.AxSignupSign(8, 1)", "err:Error in AxSignupSign expected 1..1 args, got 2", 0, {}},
+      {"G.AxSignupSetDynaData(8, nil)",
+       "err:Error in AxSignupSetDynaData (arg 2), expected 'SignupDynaData const &' got 'nil'", 0, {}},
+      // A sign-up id never used answers zeros and false.
+      {"return G.AxSignupGetTotalCount(77) .. ' ' .. G.AxSignupGetOffset(77) .. ' ' .. tostring(G.AxSignupGetSigned(77)) .. "
+       "' ' .. G.AxSignupGetIdentity(77, -1) .. G.AxSignupGetIdentity(77, 0) .. ' ' .. G.AxSignupGetInst(77):GetSignUpState()",
+       "ok:0 0 false 00 0", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    net.Clear();
+    EXPECT_EQ(LuaEvalOn(L, c.code), c.result);
+    bindingtest::ExpectSent(net, c.id, c.body);
+  }
+  EXPECT_EQ(WarEntryTexts(), std::vector<std::string>{"38:CLIENT_ERR_FORT_TOURNAMENT_TRANS_SAME_MAP"});
+  // The signed flag follows the server's sign-in and leave of sign-up 8, as a boolean.
+  const Bytes in = Le(8, 4), leave = Cat(Le(8, 4), Le(1, 4));
+  On_SIGNUP_MSGID_SYNC_IN_SIGNUP(in.data(), int(in.size()));
+  EXPECT_EQ(LuaEvalOn(L, "return tostring(G.AxSignupGetSigned(8)) .. tostring(G.AxSignupGetSigned(9))"), "ok:truefalse");
+  On_SIGNUP_MSGID_SYNC_LEAVE_SIGNUP(leave.data(), int(leave.size()));
+  EXPECT_EQ(LuaEvalOn(L, "return tostring(G.AxSignupGetSigned(8))"), "ok:false");
+  GetNPCControl()->SetCurrentNpcId(0);
+  GetSignupSystem()->OnLeaveWorld();
 }
 
 // The week runs from Sunday 00:00 on the machine's calendar: the same instants fall in other

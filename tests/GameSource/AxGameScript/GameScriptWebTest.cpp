@@ -1,19 +1,25 @@
 // The web, channel and sound functions of "GameScript" as scripts call them: the committed names
 // and prototypes, the HTTP requests each call starts, the cache readers over files of every
-// shape, downloads over a loopback server, the records of 800, 17000 and 5122 byte for byte, and
-// the sound, version and login-queue functions.
+// shape, downloads and web answers over a loopback server, the launcher's values, the records of
+// 800, 17000 and 5122 byte for byte and the 5123 answer's, and the sound, version and login-queue
+// functions.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
 #include "GameSource/AxGameScript/export/AxExportSound.h"
 #include "GameSource/AxGameScript/export/AxExportWeb.h"
+#include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
+#include "GameSource/ZQGameLib/session/AxSessionValues.h"
 #include "GameSource/ZQGameLib/session/AxWebServices.h"
 #include "engine/config/FcfDocument.h"
 #include "engine/config/GeIniDocument.h"
@@ -27,7 +33,10 @@
 #include "engine/util/SignedData.h"
 #include "net/GeHttpMgr.h"
 #include "net/GeHttpService.h"
+#include "net/LaunchInfo.h"
 #include "platform/png/PngWriter.h"
+#include "platform/selproxy/LaunchFile.h"
+#include "platform/selproxy/SelProxy.h"
 #include "platform/win32/PlatformTest.h"
 #include "tests/GameSource/AxGameScript/ScriptBindingTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -103,7 +112,11 @@ void KeepLog(const char* channel, int32_t level, const char* text) {
   g_log.push_back(std::string(channel) + " " + std::to_string(level) + " " + text);
 }
 
-struct WebWorld : ScriptTestWorld {
+struct WebWorld : ScriptTestWorld, bindingtest::HostCalls {
+  using HostCalls::Check;
+  using HostCalls::Held;
+  using HostCalls::Run;
+  using HostCalls::OwnOf;
   WebWorld() : ScriptTestWorld({"FireEvent"}) {
     AxScriptsManager::Instance();
     L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
@@ -521,6 +534,251 @@ TEST(GameScriptWeb, TheChannelRecordsLeaveByteForByte) {
   for (const std::string& line : g_log)
     found = found || line == "Assert 300 ..\\..\\GameSource\\AxGameScript\\AxExportDynamicResCfg(30)";
   EXPECT_TRUE(found) << ::testing::PrintToString(g_log);
+}
+
+// The channel records' constructors and methods check under their own names, their pointer
+// failures under the class's; the requests take their records by value; the header's constants.
+TEST(GameScriptWeb, TheChannelRecordsCheckUnderTheirOwnNames) {
+  WebWorld world;
+  world.Run("gr = G.AxSC_GENERIC_CHANNEL_DATA() cr = G.AxCONSOLE_SCRIPT_REQ()");
+  world.Check({
+      {"return G.AxSC_GENERIC_CHANNEL_DATA(gr:GetData(), 1)",
+       "err:Wrong arguments for overloaded function 'new_AxSC_GENERIC_CHANNEL_DATA'\n  Possible C/C++ prototypes are:\n"
+       "    AxSC_GENERIC_CHANNEL_DATA()\n    AxSC_GENERIC_CHANNEL_DATA(tagSC_GENERIC_CHANNEL const &)\n"},
+      {"return gr:GetMsgLogicId(1)", "err:Error in GetMsgLogicId expected 1..1 args, got 2"},
+      {"return gr:SetMsgLogicId()", "err:Error in SetMsgLogicId expected 2..2 args, got 1"},
+      {"return gr:SetMsgLogicId(-1)", "err:number must not be negative"},
+      {"return gr:SelectServerChannel('x')", "err:Error in SelectServerChannel (arg 2), expected 'int' got 'string'"},
+      {"return gr:GetMsg32()", "err:Error in GetMsg32 expected 2..2 args, got 1"},
+      {"return gr:SetMsg32(1)", "err:Error in SetMsg32 expected 3..3 args, got 2"},
+      {"return gr:GetMsg64(true)", "err:Error in GetMsg64 (arg 2), expected 'unsigned int' got 'boolean'"},
+      {"return gr:SetMsg64(0, 5)", "err:Error in SetMsg64 (arg 3), expected 'AxIdType' got 'number'"},
+      {"return gr:SetMsgChar(0)", "err:Error in SetMsgChar expected 3..3 args, got 2"},
+      {"return gr:GetData(1)", "err:Error in GetData expected 1..1 args, got 2"},
+      {"local f = gr.GetMsg32 return f(cr, 0)",
+       "err:Error in AxSC_GENERIC_CHANNEL_DATA_GetMsg32 (arg 1), expected 'AxSC_GENERIC_CHANNEL_DATA *' got "
+       "'AxCONSOLE_SCRIPT_REQ *'"},
+      {"return gr:GetMsg32Length() .. ' ' .. gr:GetMsg64Length() .. ' ' .. gr:GetMsgCharLength()", "ok:64 64 64"},
+      {"return G.AxCONSOLE_SCRIPT_REQ(1)", "err:Error in AxCONSOLE_SCRIPT_REQ expected 0..0 args, got 1"},
+      {"return cr:SetTarget()", "err:Error in SetTarget expected 2..2 args, got 1"},
+      {"return cr:SetOpType('x')", "err:Error in SetOpType (arg 2), expected 'int' got 'string'"},
+      {"return cr:SetReqData()", "err:Error in SetReqData expected 2..2 args, got 1"},
+      {"return cr:GetData(1)", "err:Error in GetData expected 1..1 args, got 2"},
+      {"return G.AxGenericReq(nil)", "err:Error in AxGenericReq (arg 1), expected 'AxSC_GENERIC_CHANNEL_DATA' got 'nil'"},
+      {"return G.AxConsoleScriptReq(gr)",
+       "err:Error in AxConsoleScriptReq (arg 1), expected 'AxCONSOLE_SCRIPT_REQ *' got 'AxSC_GENERIC_CHANNEL_DATA *'"},
+      {"return G.AxRkasReportLoginQueueInfo(1, 1, 1)",
+       "err:Error in AxRkasReportLoginQueueInfo (arg 3), expected 'bool' got 'number'"},
+      {"return G.AXE_GSC_REQ_MSG_WORLD .. ' ' .. G.AXE_GSC_REQ_MSG_SCENE .. ' ' .. G.SC_GENERIC_DATA_STR_LEN",
+       "ok:1 2 32"},
+  });
+  world.Run("gr = nil cr = nil");
+}
+
+// The launcher's values: the account number under both names, the jump signature as the
+// hand-off wrote it, the selected zone's id or 4294967295 when the selection lies outside the list.
+TEST(GameScriptWeb, TheLauncherValuesAnswerFromTheLaunchRecord) {
+  WebWorld world;
+  SetCurrentAccountNumber(4000000000u);
+  SetJumpSig("00FFA1");
+  EXPECT_EQ(world.Eval("return G.AxGetPZNum() .. ' ' .. G.AxGetRoleAccount() .. ' ' .. G.AxGetPZJumpSig()"),
+            "ok:4000000000 4000000000 00FFA1");
+  EXPECT_EQ(world.Eval("return G.AxGetPZNum(1)"), "err:Error in AxGetPZNum expected 0..0 args, got 1");
+  SetCurrentAccountNumber(0);
+  SetJumpSig("");
+  EXPECT_EQ(world.Eval("return G.AxGetPZNum() .. ' [' .. G.AxGetPZJumpSig() .. ']'"), "ok:0 []");
+
+  const struct {
+    std::vector<uint32_t> zones;
+    uint32_t selected;
+    const char* id;
+  } cases[] = {
+      {{11, 4000000001u}, 1, "ok:4000000001"},
+      {{11, 12}, 0, "ok:11"},
+      {{11, 12}, 2, "ok:4294967295"},
+      {{}, 0, "ok:4294967295"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selected);
+    platform::selproxy::LaunchRecordWriter writer;
+    writer.SetUserId(7).SetSelectedZone(c.selected);
+    for (uint32_t id : c.zones) writer.AddZone(id, "zone");
+    std::vector<uint8_t> record(launch_layout::kSize, 0);
+    writer.FillRecord(record.data());
+    LaunchInfo::Store(record.data());
+    EXPECT_EQ(world.Eval("return G.AxGetServerZoneId()"), c.id);
+  }
+  std::vector<uint8_t> record(launch_layout::kSize, 0);
+  platform::selproxy::LaunchRecordWriter().SetUserId(7).FillRecord(record.data());
+  LaunchInfo::Store(record.data());
+}
+
+// The events of the requests started, pumped until count events have come or no transfer is
+// left.
+std::vector<Event> PumpEvents(WebWorld& world, GeHttpService& service, size_t count) {
+  GeHttpMgr& manager = GeHttpMgr::Instance();
+  std::vector<Event> events;
+  for (int frame = 0; frame < 10000 && events.size() < count; ++frame) {
+    service.Pump();
+    for (Event& e : Events(world.scripts)) events.push_back(std::move(e));
+    if (events.size() >= count || (manager.GetRunningCount() == 0 && !manager.HasDoneTasks())) break;
+    usleep(1000);
+  }
+  return events;
+}
+std::vector<std::string> Flat(const Event& e) {
+  std::vector<std::string> out{e.name};
+  out.insert(out.end(), e.args.begin(), e.args.end());
+  return out;
+}
+std::string CachedBytes(const std::string& name) {
+  GeFileSystem::Instance()->ClearCache();
+  std::unique_ptr<GeFile> file(GeFileSystem::OpenRead(name.c_str(), 0));
+  if (!file) return "(none)";
+  std::string bytes(file->GetSize(), '\0');
+  return file->Read(bytes.data(), uint32_t(bytes.size())) == bytes.size() ? bytes : "(short)";
+}
+
+// Answers over a loopback server: a redirect is followed by every kind but the login key's, which
+// hands over the redirect's own headers; a slow body holds its event back, and of two downloads to
+// one name the one that ends last is the file; the web copy of a key is new once, then identical
+// until the page changes; a token answer's last value without its "&" is empty. Neither the
+// tokens nor the jump signature reach the log.
+TEST(GameScriptWeb, WebAnswersOverLoopbackRaiseTheirEvents) {
+  WebWorld world;
+  LoopbackHttpServer server;
+  ASSERT_TRUE(server.IsRunning());
+  GeHttpService service;
+  RegisterWebServiceCallbacks(service);
+  const TransfersEnd ending{server, service, world.scripts};
+  // The log kept and the launcher's values set for the test alone, however it ends.
+  struct Secrets {
+    GeLogHook before = GetLogHook();
+    Secrets() {
+      SetLogHook(&KeepLog);
+      g_log.clear();
+      SetJumpSig("5EC2E7A1");
+      SetCurrentAccountNumber(42);
+    }
+    ~Secrets() {
+      SetLogHook(before);
+      SetJumpSig("");
+      SetCurrentAccountNumber(0);
+    }
+  } secrets;
+
+  LoopbackHttpServer::Route moved = LoopbackHttpServer::Route::Redirect(302, server.Url("/page"));
+  moved.body = "moved";
+  server.Serve("/moved", moved);
+  server.Serve("/page", LoopbackHttpServer::Route::Reply(200, "page"));
+  server.Serve("/late", LoopbackHttpServer::Route::Reply(200, "late body", true));
+  server.Serve("/quick", LoopbackHttpServer::Route::Reply(200, "quick body"));
+  server.Serve("/token", LoopbackHttpServer::Route::Reply(200, "openid=OPEN&access_token=T0KEN-SECRET&errorCode=0"));
+  server.Serve("/news", LoopbackHttpServer::Route::Reply(200, "news 1"));
+  const std::string moved302 = server.Url("/moved");
+  Events(world.scripts);  // the world's own
+
+  // Redirects: the cache download lands on the page, the login key keeps the 302 and its headers.
+  EXPECT_EQ(world.Eval("return G.AxHttpDownloadToCache('" + moved302 + "', 'moved', 'UNSAFE')"), "ok:true");
+  std::vector<Event> events = PumpEvents(world, service, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(Flat(events[0]), (std::vector<std::string>{"HTTPCacheReady", moved302, "false"}));
+  EXPECT_EQ(CachedBytes(AxHttpCacheFileName("moved")), "page");
+  const size_t pagesBefore = server.Requests().size();
+  EXPECT_EQ(world.Eval("return G.AxRequestVqloginSKey('" + moved302 + "', true)"), "ok:true");
+  events = PumpEvents(world, service, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "VqLoginSKeyReady");
+  ASSERT_EQ(events[0].args.size(), 2u);
+  EXPECT_NE(events[0].args[0].find("302"), std::string::npos) << events[0].args[0];
+  EXPECT_NE(events[0].args[0].find("Location: " + server.Url("/page")), std::string::npos) << events[0].args[0];
+  EXPECT_EQ(events[0].args[1], "true");
+  EXPECT_EQ(server.Requests().size(), pagesBefore + 1) << "the redirect is not followed";
+
+  // A slow body: the quick download to the same name ends first, the slow one last and stays.
+  EXPECT_EQ(world.Eval("return G.AxHttpDownloadToCache('" + server.Url("/late") + "', 'board', 'UNSAFE')"), "ok:true");
+  for (int frame = 0; frame < 10000 && server.HeldCount() == 0; ++frame) {
+    service.Pump();
+    usleep(1000);
+  }
+  ASSERT_EQ(server.HeldCount(), 1);
+  EXPECT_EQ(world.Eval("return G.AxHttpDownloadToCache('" + server.Url("/quick") + "', 'board', 'UNSAFE')"), "ok:true");
+  events = PumpEvents(world, service, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(Flat(events[0]), (std::vector<std::string>{"HTTPCacheReady", server.Url("/quick"), "false"}));
+  EXPECT_EQ(world.Eval("return G.AxGetTextFromCache('board')"), "ok:quick body");
+  server.ReleaseHeld();
+  events = PumpEvents(world, service, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(Flat(events[0]), (std::vector<std::string>{"HTTPCacheReady", server.Url("/late"), "false"}));
+  EXPECT_EQ(world.Eval("return G.AxGetTextFromCache('board')"), "ok:late body");
+
+  // The web copy per account and role: new, identical, new once the page changed, identical.
+  const std::string news = server.Url("/news");
+  const std::string copy = PathManager::Instance()->GetFolder("UserData") + std::string("42\\") + kSelfName + "\\" +
+                           Md5Hex("notice");
+  for (const auto& [body, identical] : std::vector<std::pair<std::string, const char*>>{
+           {"news 1", "false"}, {"news 1", "true"}, {"news 2", "false"}, {"news 2", "true"}}) {
+    SCOPED_TRACE(body);
+    server.Serve("/news", LoopbackHttpServer::Route::Reply(200, body));
+    EXPECT_EQ(world.Eval("return G.AxCheckWebIdentical('" + news + "', 'notice')"), "ok:true");
+    events = PumpEvents(world, service, 1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(Flat(events[0]), (std::vector<std::string>{"CheckWebIdenticalResult", "notice", identical}));
+    EXPECT_EQ(CachedBytes(copy), body);
+  }
+
+  // The token answer: its last value has no "&" after it, so it is empty.
+  EXPECT_EQ(world.Eval("return G.AxRequestMurmurAccessKey('" + server.Url("/token") + "', 'http://r/', false)"),
+            "ok:true");
+  events = PumpEvents(world, service, 1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(Flat(events[0]), (std::vector<std::string>{"MurmurAuthorized", "T0KEN-SECRET", "OPEN", ""}));
+  EXPECT_EQ(server.Requests().back().Header("referer"), "http://r/");
+  EXPECT_EQ(world.Eval("return G.AxGetPZJumpSig()"), "ok:5EC2E7A1");
+
+  for (const std::string& line : g_log) {
+    EXPECT_EQ(line.find("T0KEN-SECRET"), std::string::npos) << line;
+    EXPECT_EQ(line.find("5EC2E7A1"), std::string::npos) << line;
+  }
+}
+
+// 5123 hands the scripts the received record as their own object, a short body filling what it
+// holds.
+TEST(GameScriptWeb, TheServersAnswersReachTheScriptsAsRecords) {
+  WebWorld world;
+  ASSERT_EQ(world.Eval("function FireEvent(name, a)\n"
+                       "  if name == 'OnGenericGscRsp' then answers[#answers + 1] = a end\n"
+                       "end\n"
+                       "answers = {}"),
+            "ok:nil");
+  SC_GENERIC_CHANNEL answer{};
+  answer.msg_type = 2;
+  answer.logic_id = 7;
+  answer.msg_data.msg_type = 3;
+  answer.msg_data.int_count = 2;
+  answer.msg_data.int_data[1] = -5;
+  answer.msg_data.u64_data[0] = 0x100000002ull;
+  std::memcpy(answer.msg_data.str_data[63].str, "ferry", 6);
+  On_SC_MSGID_GENERIC_GSC_RSP(&answer, int(sizeof answer));
+  const int32_t shortBody[3] = {1, 9, 4};
+  On_SC_MSGID_GENERIC_GSC_RSP(shortBody, int(sizeof shortBody));
+  world.Check({
+      {"return #answers", "ok:2"},
+      {"local r = answers[1] return r:GetMsgLogicId() .. ' ' .. r:GetMsgType() .. ' ' .. r:GetMsg32(1) .. ' ' .. "
+       "r:GetMsg64(0):ToString() .. ' ' .. r:GetMsgChar(63)",
+       "ok:7 3 -5 4294967298 ferry"},
+      {"local r = answers[2] return r:GetMsgLogicId() .. ' ' .. r:GetMsgType() .. ' ' .. r:GetMsg32(0) .. ' [' .. "
+       "r:GetMsgChar(0) .. ']'",
+       "ok:9 4 0 []"},
+  });
+  ASSERT_EQ(world.Eval("first = answers[1]"), "ok:nil");
+  EXPECT_EQ(world.OwnOf("first"), 1) << "the script's own copy";
+  ASSERT_NE(world.Held<AxSC_GENERIC_CHANNEL_DATA>("first"), nullptr);
+  EXPECT_EQ(world.Held<AxSC_GENERIC_CHANNEL_DATA>("first")->data.msg_type, 2);
+
+  ASSERT_EQ(world.Eval("first = nil answers = nil"), "ok:nil");
+  world.scripts.Recorder().Define("FireEvent");
 }
 
 }  // namespace gamescript_web_test

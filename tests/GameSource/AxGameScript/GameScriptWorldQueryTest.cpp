@@ -1,11 +1,13 @@
 // The role, server and world queries as scripts call them on the script test world, whose player
 // is on server 7 ("home") beside a player of server 9 ("east"): the registered names and
-// prototypes, shields and names with servers, the daily missions and their request, the
-// pick-up question and the loot roll's bytes, regions of three shapes on a map logic, path-list
-// entries, the random delay over the platform's generator, and the voice functions on the
-// platform shell's stand-in.
+// prototypes, shields and names with servers, the server names as the answers to their queries
+// bring them, the daily missions and their request, the pick-up question and the loot roll's
+// bytes, the general states, regions of three shapes on a map logic, path-list entries, the
+// random delay over the platform's generator, and the voice functions on the platform shell's
+// stand-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,11 +16,15 @@
 
 #include "GameSource/AxGameScript/AxScriptsManager.h"
 #include "GameSource/AxGameScript/GameScriptModule.h"
+#include "GameSource/AxGameScript/export/AxExportWorldQuery.h"
 #include "GameSource/ZQGameLib/handlers/GenericDataHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SceneNoticeHandlers.h"
+#include "GameSource/ZQGameLib/handlers/SceneTextHandlers.h"
 #include "GameSource/ZQGameLib/handlers/VoiceChatHandlers.h"
 #include "GameSource/ZQGameLib/items/ItemTables.h"
 #include "GameSource/ZQGameLib/navigation/LogicChunks.h"
 #include "GameSource/ZQGameLib/session/AxGameServerManager.h"
+#include "GameSource/ZQGameLib/session/AxGeneralStateSystem.h"
 #include "GameSource/ZQGameLib/session/CBrisanSys.h"
 #include "GameSource/ZQGameLib/session/HWChatSystem.h"
 #include "GameSource/ZQGameLib/tables/GeBaseInfoData.h"
@@ -31,6 +37,7 @@
 #include "tests/GameSource/ZQGameLib/navigation/NavigationTestSupport.h"
 #include "tests/support/LuaEval.h"
 #include "tests/support/ScriptTestWorld.h"
+#include "tests/support/ShellStandIn.h"
 #include "tools/map/LogicFileWriter.h"
 
 namespace gamescriptworldquery {
@@ -85,8 +92,17 @@ const std::vector<std::vector<const char*>> kFunctions = {
     {"AxGetRandomDelayTime", "AxGetRandomDelayTime()"},
 };
 
+// The region record's methods check under their bare names.
+const std::vector<std::vector<const char*>> kMembers = {
+    {"AxMapRegionInfo.SetValid", "SetValid(AxMapRegionInfo *)"},
+    {"AxMapRegionInfo.IsValid", "IsValid(AxMapRegionInfo const *)"},
+    {"AxMapRegionInfo.TestInRect", "TestInRect(AxMapRegionInfo const *,int,int)"},
+    {"PathInfo.Pos", "Pos(PathInfo *,GePoint const &)"},
+};
+
 TEST(GameScriptWorldQueryList, TheRegisteredTableHoldsTheNamesAndPrototypes) {
   ExpectListed(kFunctions, Registered(true));
+  ExpectListed(kMembers, RegisteredMembers());
 }
 
 struct Case {
@@ -191,6 +207,116 @@ TEST_F(GameScriptWorldQuery, ShieldsAndNamesWithServers) {
   });
 }
 
+// A 2301 body as the network layer hands it over: the count, then the entries of an id and a
+// 16-byte name field (a longer name fills the field without a zero byte).
+Bytes ServerNamesBody(uint32_t count, const std::vector<std::pair<uint16_t, std::string>>& names) {
+  Bytes b(scene_notice::kServers + names.size() * scene_notice::kServerEntry, 0);
+  PutLeU32(b.data(), scene_notice::kServerCount, count);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const size_t at = scene_notice::kServers + i * scene_notice::kServerEntry;
+    PutLeU16(b.data(), at, names[i].first);
+    const std::string& name = names[i].second;
+    std::copy_n(name.begin(), std::min(name.size(), scene_notice::kServerNameSize), b.begin() + long(at + scene_notice::kServerName));
+  }
+  return b;
+}
+
+// The cache starts empty at the scene entry and is filled by the answers to 2300; 2205 and 2206
+// switch the local-server flag and set the leader.
+TEST_F(GameScriptWorldQuery, ServerNamesFollowTheAnswersAndNamesWithThem) {
+  Servers().OnEnterScene();
+  world.scripts.Recorder().Clear();
+  const std::string other = IdOf(kOther), self = IdOf(kSelf), mate = IdOf(kMate), unknown = IdOf(kUnknown);
+  // Role -> its name with its server, the short form and its server's name.
+  const auto names = [](const std::string& role, const char* given = "'x'") {
+    return std::string("return G.AxGetPlayerNameWithServer(") + role + ", " + given + ") .. '|' .. " +
+           "G.AxGetPlayerNameWithServerShort(" + role + ", " + given + ") .. '|' .. G.AxGetPlayerServerName(" + role + ")";
+  };
+  // Uncached: no server has a name yet, so everyone counts as of the player's server; by id the
+  // "macro" default. Every look-up asks for its one server.
+  world.net.Clear();
+  Run({
+      {names(other), "ok:" + kOtherName + "|" + kOtherName + "|"},
+      {"return '[' .. G.AxGetServerNameByServerId(0) .. '] ' .. G.AxGetServerNameByServerId(9)", "ok:[] default-server"},
+  });
+  const auto sent = world.net.Sent();
+  ASSERT_FALSE(sent.empty());
+  for (const RecordingNetSystem::Message& m : sent) {
+    EXPECT_EQ(m.id, 2300);
+    ASSERT_GE(m.body.size(), server_name_query::kSize);
+    EXPECT_EQ(GetLeU32(m.body.data(), 0), 1u);
+    EXPECT_EQ(GetLeU16(m.body.data(), 4), kEast);
+    EXPECT_EQ(GetLeU16(m.body.data(), 6), 0u);
+  }
+
+  // The answer, with a server more than asked for: every new name is kept.
+  world.net.Clear();
+  const Bytes answer = ServerNamesBody(3, {{kHome, "home"}, {kEast, "east"}, {12, "west"}});
+  On_SCENE_MSGID_SERVER_NAME_QUERY_RSP(answer.data(), int(answer.size()));
+  EXPECT_EQ(world.scripts.Events("WorldNameListUpdate").size(), 1u);
+  Run({
+      {names(other), "ok:" + kOtherName + "@east|@" + kOtherName + "|east"},
+      {names(self), "ok:" + kSelfName + "|" + kSelfName + "|home"},
+      {names(mate), "ok:" + kMateName + "|" + kMateName + "|home"},
+      // No record: the given name, nil as the empty text.
+      {names(unknown), "ok:x|x|"},
+      {names(unknown, "nil"), "ok:||"},
+      {names(other, "nil"), "ok:" + kOtherName + "@east|@" + kOtherName + "|east"},
+      {"return G.AxGetServerNameByServerId(9) .. ' ' .. G.AxGetServerNameByServerId(12) .. ' ' .. "
+       "G.AxGetServerNameByServerId(-1)",
+       "ok:east west default-server"},
+      {"return tostring(G.AxIsInSameServerWithRoleByServerId(0)) .. tostring(G.AxIsInSameServerWithRoleByServerId(7)) .. "
+       "tostring(G.AxIsInSameServerWithRoleByServerId(9)) .. tostring(G.AxIsInSameServerWithRoleByServerId(-1))",
+       "ok:truetruefalsefalse"},
+  });
+  // Only the server never named (65535, as -1 reads) was asked for.
+  ASSERT_EQ(world.net.Sent().size(), 1u);
+  EXPECT_EQ(GetLeU16(world.net.Sent()[0].body.data(), 4), 65535u);
+  // Server ids beyond 16 bits keep their low 16 bits, as every narrower number does: 70000 is
+  // 4464 (never named), 65543 the player's 7.
+  Run({{"return G.AxGetServerNameByServerId(70000) .. tostring(G.AxIsInSameServerWithRoleByServerId(65543))",
+        "ok:default-servertrue"}});
+
+  // A text the native side returns stays the caller's: a later call of the same function changes
+  // nothing in it.
+  const auto withServer = AxGetPlayerNameWithServer(AxIdType::FromValue(kOther), "x");
+  const auto own = AxGetPlayerNameWithServer(AxIdType::FromValue(kSelf), "x");
+  const auto shortForm = AxGetPlayerNameWithServerShort(AxIdType::FromValue(kOther), "x");
+  const auto ownShort = AxGetPlayerNameWithServerShort(AxIdType::FromValue(kSelf), std::string(40, 'y').c_str());
+  const auto server = AxGetPlayerServerName(AxIdType::FromValue(kOther));
+  const auto ownServer = AxGetPlayerServerName(AxIdType::FromValue(kSelf));
+  EXPECT_EQ(withServer, kOtherName + "@east");
+  EXPECT_EQ(own, kSelfName);
+  EXPECT_EQ(shortForm, "@" + kOtherName);
+  EXPECT_EQ(ownShort, kSelfName);
+  EXPECT_EQ(server, std::string("east"));
+  EXPECT_EQ(ownServer, std::string("home"));
+
+  // Names that fill their field have no zero byte: each is cut at its 16 bytes; a count beyond
+  // the entries the body holds reads those entries only. A name already held stays.
+  const Bytes full = ServerNamesBody(40, {{20, std::string(20, 'A')}, {kEast, "north"}});
+  On_SCENE_MSGID_SERVER_NAME_QUERY_RSP(full.data(), int(full.size()));  // a block of its own size
+  Run({{"return G.AxGetServerNameByServerId(20) .. ' ' .. G.AxGetServerNameByServerId(9)",
+        "ok:" + std::string(16, 'A') + " east"}});
+  EXPECT_EQ(world.scripts.Events("WorldNameListUpdate").size(), 2u);
+
+  // 2205 not 0: the game-transfer server; 2206 its leader; 2205 0: home again, names forgotten.
+  world.scripts.Recorder().Clear();
+  const Bytes transfer = Le(1, 4), home = Le(0, 4), leader = Le64(0x0000000200000003ull);
+  On_SCENE_MSGID_SVR_INFO_SYNC(transfer.data(), int(transfer.size()));
+  On_SCENE_MSGID_GTS_INSTANCE_INFO_SYNC(leader.data(), int(leader.size()));
+  Run({{"return tostring(G.AxIsInLocalServer()) .. ' ' .. G.AxGetSelfLeaderID():ToString()", "ok:false 8589934595"}});
+  On_SCENE_MSGID_SVR_INFO_SYNC(home.data(), int(home.size()));
+  Run({{"return tostring(G.AxIsInLocalServer()) .. ' ' .. G.AxGetSelfLeaderID():ToString() .. ' ' .. "
+        "G.AxGetServerNameByServerId(9)",
+        "ok:true 8589934595 default-server"}});
+  EXPECT_EQ(world.scripts.Events("EnterGTS").size(), 1u);
+  EXPECT_EQ(world.scripts.Events("LeaveGTS").size(), 1u);
+  // The scene entry sets the leader back.
+  Servers().OnEnterScene();
+  Run({{"return G.AxGetSelfLeaderID():ToString()", "ok:0"}});
+}
+
 TEST_F(GameScriptWorldQuery, DailyMissionsAndTheirRequest) {
   AxGenericData::Instance().Clear();
   GenericDataBlock& block = AxGenericData::Instance().Mission(5);
@@ -285,36 +411,39 @@ TEST_F(GameScriptWorldQuery, ThePickQuestionAndTheLootRoll) {
     std::snprintf(code, sizeof code, "return G.IsItemPickNeedQuery(%d, %.0f, %d)", p.kind, p.id, p.quality);
     EXPECT_EQ(LuaEvalOn(L(), code), p.need ? "ok:true" : "ok:false") << code;
   }
-  // The roll's answer: 9 bytes, no result for the script.
-  world.net.Clear();
-  EXPECT_EQ(LuaEvalOn(L(), "return G.RequestActorRoll(" + IdOf(kDrop) + ", 1)"), "ok:nil");
-  ExpectSent(world.net, 1002, Cat(Le64(kDrop), {1}));
+  // The roll's answer: the entity's 8 bytes and the give-up flag, no result for the script.
+  for (const auto& [code, bytes] : std::vector<std::pair<std::string, Bytes>>{
+           {"return G.RequestActorRoll(" + IdOf(kDrop) + ", 0)", Cat(Le64(kDrop), {0})},
+           {"return G.RequestActorRoll(" + IdOf(kDrop) + ", 1)", Cat(Le64(kDrop), {1})},
+           {"return G.RequestActorRoll(G.AxIdType(4294967295, 4294967295), 255)", Cat(Le64(~0ull), {255})},
+           {"return G.RequestActorRoll(G.AxIdType(0, 0), 0)", Bytes(9, 0)},
+       }) {
+    world.net.Clear();
+    EXPECT_EQ(LuaEvalOn(L(), code), "ok:nil") << code;
+    ExpectSent(world.net, 1002, bytes);
+  }
   world.net.Clear();
   EXPECT_EQ(LuaEvalOn(L(), "return G.RequestActorRoll(" + IdOf(kDrop) + ", -1)"), "err:number must not be negative");
   EXPECT_TRUE(world.net.Sent().empty());
 }
 
 // Regions of the current map: 1 a rectangle 10 wide and 5 high round (0, 0), 2 a circle of radius
-// 5 round (100, 100), 3 of shape 7, 4 a circle of radius 70 000 round (0, 0).
+// 5 round (100, 100), 3 of shape 7, 4 a circle of radius 70 000 round (0, 0), 5 and 6 rectangles 5
+// and 4 wide round (200, 0), 7 named with 40 bytes and no zero.
 class GameScriptRegions : public GameScriptWorldQuery {
 protected:
   void SetUp() override {
     GameScriptWorldQuery::SetUp();
-    struct Row {
-      int32_t id;
-      const char* name;
-      uint8_t shape;
-      uint32_t x, y, width, height;
-    } rows[] = {{1, "yard", 0, 0, 0, 10, 5}, {2, "well", 1, 100, 100, 5, 0}, {3, "odd", 7, 1, 1, 9, 9},
-                {4, "plain", 1, 0, 0, 70000, 0}};
-    LogicPayload regions;
-    regions.U32(4);
-    for (const Row& r : rows) {
-      std::vector<uint8_t> name(32, 0);
-      std::copy(r.name, r.name + std::strlen(r.name), name.begin());
-      regions.U32(uint32_t(r.id)).U32(0).U32(0).Append(name).Append({r.shape, 0, 0, 0});
-      regions.U32(r.x).U32(r.y).U32(r.width).U32(r.height).Fill(32, 0);
-    }
+    using R = ClientRegionWriter::Region;
+    const LogicPayload regions = ClientRegionWriter()
+                                     .Add(R{1, 0, 0, "yard", 0, 0, 0, 10, 5})
+                                     .Add(R{2, 0, 0, "well", 1, 100, 100, 5, 0})
+                                     .Add(R{3, 0, 0, "odd", 7, 1, 1, 9, 9})
+                                     .Add(R{4, 0, 0, "plain", 1, 0, 0, 70000, 0})
+                                     .Add(R{5, 0, 0, "five", 0, 200, 0, 5, 1})
+                                     .Add(R{6, 0, 0, "four", 0, 200, 0, 4, 1})
+                                     .Add(R{7, 0, 0, std::string(40, 'n'), 0, 0, 0, 1, 1})
+                                     .Build();
     m_logic = navitest::BuildLogic(m_grid);
     tabletest::PutFile("Data\\Map\\lf\\0.logic",
                        LogicFileWriter::Designer("art.lgc").Chunk(logicfile::kClientRegions, regions).End().Bytes());
@@ -359,6 +488,11 @@ TEST_F(GameScriptRegions, ShapesTestTheirPositions) {
        "ok:true5"},
       {"local r = G.AxMapRegionInfo() return tostring(r:IsValid()) .. r.m_iRegionId .. tostring(r:TestInRect(0, 0))",
        "ok:false0false"},
+      {"return G.AXE_REGION_SHAPE_RECTANGLE .. G.AXE_REGION_SHAPE_CIRCLE", "ok:01"},
+      // A name filling its 32 bytes ends there.
+      {"return #G.AxFindMapRegion(7).m_regionName", "ok:32"},
+      {"return G.AxMapRegionInfo():TestInRect(0)", "err:Error in TestInRect expected 3..3 args, got 2"},
+      {"return G.AxMapRegionInfo().SetValid()", "err:Error in SetValid expected 1..1 args, got 0"},
   });
   const struct {
     int x, y;
@@ -369,6 +503,11 @@ TEST_F(GameScriptRegions, ShapesTestTheirPositions) {
       {5, 0, 1, true}, {6, 0, 1, false}, {-5, -2, 1, true}, {-6, 0, 1, false}, {0, 2, 1, true}, {0, 3, 1, false},
       // Circle: the distance's whole part against the radius.
       {103, 104, 2, true}, {104, 104, 2, true}, {100, 105, 2, true}, {100, 106, 2, false}, {95, 100, 2, true},
+      // 5.83 away counts as 5; 6 is out.
+      {105, 103, 2, true}, {94, 100, 2, false},
+      // Full widths 5 and 4 both cover x 198 to 202.
+      {198, 0, 5, true}, {202, 0, 5, true}, {197, 0, 5, false}, {203, 0, 5, false},
+      {198, 0, 6, true}, {202, 0, 6, true}, {197, 0, 6, false}, {203, 0, 6, false},
       // Squares past 32 bits: 70 710 away is outside, 69 296 inside.
       {50000, 50000, 4, false}, {49000, 49000, 4, true}, {-2147483647 - 1, 2147483647, 4, false},
       {0, 0, 3, false}, {0, 0, 5, false},
@@ -448,8 +587,42 @@ TEST_F(GameScriptWorldQuery, KeptFunctionsAnswerFromLua) {
       {"return G.AxGetStoreSize(1) .. G.AxGetStoreItem(1, 0) .. G.AxGetRoleKillCount() .. "
        "G.AxGetRoleStatisticContinousValueById(12001) .. G.AxGetRoleStatisticDiscreteValueById(1)",
        "ok:00000"},
+      // The constants of the bag, state, roll, mount and soul-gem goods headers.
+      {"return table.concat({G.AXE_EQUIP_BEGIN, G.AXE_EQUIP_END, G.AXE_MOUNT_BAG_BEGIN, G.AXE_MOUNT_BAG_END, "
+       "G.AXE_STORE_TYPE_ACTOR, G.AXE_STORE_TYPE_ACCOUNT, G.GENERAL_STATE_MOVE, G.GENERAL_STATE_UISTORY, "
+       "G.GENERAL_STATE_ACCSTORY, G.GENERAL_STATE_CURSOR, G.TDT_ROLL, G.TDT_ONEBYONE, G.AXE_MOUNT_LOCATION_TYPE_BAG, "
+       "G.AXE_MOUNT_LOCATION_TYPE_STORE, G.AXE_STATISTIC_DATA_ID_KILL_COUNT, G.SKGM_GOODS_PART_WING, "
+       "G.SKGM_GOODS_PART_TAIL, G.SKGM_GOODS_PART_COUNT, G.SKGM_GOODS_POS_WING, G.SKGM_GOODS_POS_HORN, "
+       "G.SKGM_GOODS_POS_TAIL, G.E_LATENT_AWAKE_TYPE_STR, G.E_LATENT_AWAKE_TYPE_PRIMARY}, ' ')",
+       "ok:0 20 156 162 0 1 1 2 3 4 1 2 0 1 12001 0 2 3 166 167 168 1 6"},
   });
   EXPECT_EQ(world.scripts.Events("GameplayStatusChange").size(), 2u);
+}
+
+// The general states from Lua while the state system stands: a second entry keeps the first's
+// duration, a duration of 0 ends at the next frame, an id without a state is never entered.
+TEST_F(GameScriptWorldQuery, GeneralStatesEnterOnceAndEndByTheirTime) {
+  ASSERT_TRUE(world.scripts.Recorder().Define("SysAcceleratorNotifySwitch"));
+  ASSERT_TRUE(world.scripts.Recorder().Define("DisableAccOperation"));
+  AxGeneralStateSystem states;
+  states.OnEnterWorld();
+  const auto in = [&](int id) { return LuaEvalOn(L(), "return G.IsInGenerateState(" + std::to_string(id) + ")"); };
+  Run({{"G.GenerateStateEnter(3, 5) G.GenerateStateEnter(3, 60) G.GenerateStateEnter(9, 5) "
+        "return tostring(G.IsInGenerateState(3)) .. tostring(G.IsInGenerateState(9))",
+        "ok:truefalse"}});
+  states.Update(5.01f);
+  EXPECT_EQ(in(3), "ok:false");
+  const auto switches = world.scripts.Recorder().Calls("SysAcceleratorNotifySwitch");
+  ASSERT_EQ(switches.size(), 2u);
+  EXPECT_EQ(switches[0].args[0].text, "story");
+  EXPECT_EQ(switches[1].args[0].text, "default");
+  Run({{"G.GenerateStateEnter(1, 0) return tostring(G.IsInGenerateState(1))", "ok:true"}});
+  states.Update(0.016f);
+  EXPECT_EQ(in(1), "ok:false");
+  Run({{"G.GenerateStateEnter(1, 100) G.GenerateStateLeave(1) G.GenerateStateReload() "
+        "return tostring(G.IsInGenerateState(1))",
+        "ok:false"}});
+  states.OnLeaveWorld();
 }
 
 // ---- voice from Lua on the platform shell's stand-in
@@ -464,21 +637,10 @@ std::vector<uint8_t> Invitation(uint64_t key, const std::string& name, uint64_t 
 }
 
 TEST_F(GameScriptWorldQuery, VoiceCallsReachTheServerAndTheShell) {
-  namespace pt = platform::test;
-  brisan_fake::ResetShell();
-  pt::DllOverride dll;
-  dll.exports["CreateObject"] = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&brisan_fake::ShellCreateObject));
-  dll.exports["ReleaseObject"] = reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&brisan_fake::ShellReleaseObject));
-  pt::OverrideDll("Brisan\\BrisanShell.dll", dll);
+  const shelltest::ShellStandIn shell;
   GetHWChatSystem()->Reset();
-  GetPlatformShell()->OnLogout();
   struct Cleanup {
-    ~Cleanup() {
-      GetPlatformShell()->Unload();
-      GetPlatformShell()->OnLogout();
-      GetHWChatSystem()->Reset();
-      pt::ClearDllOverrides();
-    }
+    ~Cleanup() { GetHWChatSystem()->Reset(); }
   } cleanup;
   // Without an invitation an acceptance sends nothing; a refusal and a time-out still answer
   // (ids 0, result 1).

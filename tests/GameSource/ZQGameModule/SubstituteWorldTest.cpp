@@ -141,6 +141,10 @@ TEST_F(SubstituteWorld, AvailabilityReadsTheInstalledWorld) {
     scripts.Recorder().Clear();
     EXPECT_EQ(AxSubstituteSystem::Instance().GetSubstituteAvailable(c.work, true), c.code);
     const auto answers = scripts.Events("GetSubstituteAvailableRsp");
+    if (c.code == Avail::kNoMission) {  // no row: answered at once, without the event
+      EXPECT_TRUE(answers.empty());
+      continue;
+    }
     ASSERT_EQ(answers.size(), 1u);
     ASSERT_EQ(answers[0].args.size(), 4u);
     EXPECT_EQ(answers[0].args[1].number, c.work);

@@ -521,6 +521,44 @@ TEST_F(PlatformD3D9GlDraw, AlphaTexturesSampleBlackWithTheirAlpha) {
   });
 }
 
+// A fresh texture of a converted format (one value throughout, uploaded from that one texel)
+// samples as the same texture whose every texel was written with the same zero bytes through a lock
+// (uploaded texel by texel).
+TEST_F(PlatformD3D9GlDraw, AFreshConvertedTextureSamplesAsOneWrittenWithItsZeros) {
+  IDirect3DDevice9* device = GlDevice();
+  for (D3DFORMAT format : {D3DFMT_R32F, D3DFMT_A16B16G16R16F, D3DFMT_A32B32G32R32F, D3DFMT_V16U16, D3DFMT_G16R16}) {
+    SCOPED_TRACE("format " + std::to_string(unsigned(format)));
+    Com<IDirect3DTexture9> fresh, written;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, format, D3DPOOL_MANAGED, &fresh, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, format, D3DPOOL_MANAGED, &written, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(written->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    std::memset(locked.pBits, 0, size_t(locked.Pitch) * 4);
+    written->UnlockRect(0);
+    const D3DCOLOR clear = 0xFF4080C0;
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, clear, 1.0f, 0);
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    ScreenVertex left[4], right[4];
+    ScreenQuad(0, 0, 32, 64, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, left);
+    ScreenQuad(32, 0, 64, 64, 0.5f, 0xFFFFFFFF, 0xFFFFFFFF, right);
+    device->BeginScene();
+    device->SetTexture(0, fresh.get());
+    DrawScreenQuad(left);
+    device->SetTexture(0, written.get());
+    DrawScreenQuad(right);
+    device->EndScene();
+    std::vector<D3DCOLOR> pixels = BackBufferPixels();
+    Unbind();
+    EXPECT_NE(pixels[size_t(10) * 64 + 10], clear) << "the quads were drawn";
+    ExpectImage(pixels, 64, [](int x, int) { return x < 32; },
+                [&](int x, int y) { return ColorOf(pixels[size_t(y) * 64 + size_t(x) + 32]); });
+  }
+}
+
 TEST_F(PlatformD3D9GlDraw, RenderTargetTextureIsSampledAfterDrawing) {
   IDirect3DDevice9* device = GlDevice();
   Com<IDirect3DTexture9> target;

@@ -58,6 +58,34 @@ TEST(PngWriterFile, WrittenTexelsReadBackUnchanged) {
   std::filesystem::remove_all(folder);
 }
 
+// Four-byte rows whose fourth byte is left out (a front image's): an RGB file of the first three,
+// whatever the fourth held.
+TEST(PngWriterFile, BgrxRowsWriteTheirColoursWithoutTheFourthByte) {
+  const std::filesystem::path folder = PngWriterFolder();
+  for (const PngFileCase c : {PngFileCase{1, 1, false}, PngFileCase{7, 5, false}, PngFileCase{1024, 768, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<uint8_t> texels(size_t(c.width) * c.height * 4), bgr;
+    for (size_t i = 0; i < texels.size(); ++i) {
+      texels[i] = uint8_t(i * 131 + i / 7);
+      if (i % 4 != 3) bgr.push_back(texels[i]);
+    }
+    const std::string path = (folder / "frame.png").string();
+    ASSERT_TRUE(platform::png::WriteBgrxPngFile(path, texels.data(), c.width, c.height));
+    png_image header{};
+    header.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&header, path.c_str()));
+    EXPECT_EQ(header.format & PNG_FORMAT_FLAG_ALPHA, 0u) << "no alpha channel in the file";
+    png_image_free(&header);
+    uint32_t width = 0, height = 0;
+    EXPECT_EQ(ReadBackTexels(path, false, width, height), bgr);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(height, c.height);
+  }
+  EXPECT_FALSE(platform::png::WriteBgrxPngFile((folder / "x.png").string(), nullptr, 2, 2));
+  EXPECT_FALSE(std::filesystem::exists(folder / "x.png"));
+  std::filesystem::remove_all(folder);
+}
+
 TEST(PngWriterFile, RefusedWritesLeaveNoFile) {
   const std::filesystem::path folder = PngWriterFolder();
   const std::vector<uint8_t> texels(12, 0x80);

@@ -3,7 +3,7 @@
 // walks the client through the login road. The hello of any user is taken; the login request
 // (40) gets the time set-up (8031) and the login answer (51), both with the machine's time (the
 // client's seconds count on from it), the login answer with the sample account's five roles and
-// the account's stored hot keys (154: three records; each 155 saving them is logged with its bytes),
+// the account's stored hot keys (154: three records; each 155 saving them is logged with its bytes, its count and first items),
 // one a career (with --no-roles none); a create request (60) is answered (71) with the new role
 // appended (the first role of an empty account takes the sample role's id), a delete (80) with 91
 // and a rename (275) with 276; the enter-game request (100) names the role, and the enter-scene
@@ -200,6 +200,7 @@
 #include "tests/support/sampleserver/SampleToDo.h"
 #include "tests/support/sampleserver/SampleRanks.h"
 #include "tests/support/sampleserver/SampleFamilyInvite.h"
+#include "tests/support/sampleserver/SampleServerNames.h"
 #include "tools/rbin/SampleTables.h"
 #include "net/proto/UisetActorLayout.h"
 #include "zqproto.h"
@@ -1089,6 +1090,7 @@ viewsync::PlayerFields SampleMate() {
   mate.pkColour = kMatePkColour;
   mate.teamMembers = 2;
   mate.hp = sampleworld::kMateHp;
+  mate.serverId = sampleservers::kMateServer;
   return mate;
 }
 
@@ -1253,6 +1255,8 @@ serverpkt::Bytes FullStateBody(uint64_t id, const char* name, int32_t x, int32_t
   i.speed = 450;
   i.team_id = kTeamId;
   i.team_member_num = 2;
+  // The role's zone and the mate's other zone (SampleServerNames.h).
+  i.server_id = id == kRoleId ? sampleservers::kRoleServer : id == kMateId ? sampleservers::kMateServer : 0;
   if (id == kMateId) i.pk_name_color = kMatePkColour;  // as his full record has it
   if (id == kMateId) i.hp = sampleworld::kMateHp;
   if (id == kRoleId && g_solo) i.pk_mode = 1;              // PVP_MODE_PEACE
@@ -1466,6 +1470,24 @@ serverpkt::Bytes HotKeysBody() {
   }
   d.seted = 1;
   return serverpkt::BodyOf(keys);
+}
+
+// A hot-key set the client saved (155) as the log shows it: the record's length read (the body
+// holds the packet's whole area), its count and first three items (function/modifiers/first
+// key/second key, in hex), and whether it is set.
+void LogSavedHotKeys(const serverpkt::Bytes& body) {
+  UISET_ACCOUNT keys{};
+  const size_t length = std::min(body.size(), sizeof keys);
+  std::memcpy(&keys, body.data(), length);
+  const ACCOUNT_UISET_DATA& d = keys.data;
+  std::printf("sample_server: hot keys saved (155) %zu bytes, count %d:", length, int(d.count));
+  const int shown = std::clamp(int(d.count), 0, 3);
+  for (int i = 0; i < shown; ++i) {
+    const UISET_ITEM& e = d.data[i];
+    std::printf(" %02x/%02x/%02x/%02x", unsigned(e.funcId), unsigned(e.modifers), unsigned(e.key1), unsigned(e.key2));
+  }
+  std::printf(", set %d\n", int(d.seted));
+  std::fflush(stdout);
 }
 
 // Whether an object sync request of that code names the id.
@@ -1745,6 +1767,7 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < n; ++i) std::printf("%02x", unsigned(uint8_t(p.body[i])));
       std::printf("\n");
     }
+    if (p.msgid == LOGIN_MSGID_UISET_ACCOUNT_UP) LogSavedHotKeys(p.body);
     // A mount request (14621, 24 bytes) logged; a refine (type 141) answered as a success.
     if (p.msgid == MOUNT_MSGID_REQ) {
       MOUNT_PKG_REQ req{};
@@ -2067,6 +2090,7 @@ int main(int argc, char** argv) {
     if (auto answers = sampleranks::Answers(p); !answers.empty()) return answers;
     if (auto answers = samplefamilyinvite::Answers(p); !answers.empty()) return answers;
     if (auto answers = sampledoubleexp::Answers(p); !answers.empty()) return answers;
+    if (auto answers = sampleservers::Answers(p); !answers.empty()) return answers;
     // The resource configuration (800) answered with its text (801); a generic request (5122)
     // logged with its logic, type, first number and first text (the record's last field).
     if (p.msgid == DYNRES_MSGID_CFG_PULL_REQ) {
@@ -2077,6 +2101,11 @@ int main(int argc, char** argv) {
       std::printf("sample_server: the resource configuration (801) answers %d\n", p.msgid);
       std::fflush(stdout);
       return {serverpkt::Merged({{DYNRES_MSGID_CFG_PULL_RSP, serverpkt::BodyOf(answer)}})};
+    }
+    // A generic request's length as it came packed (its counts bound its lists).
+    if (p.msgid == SC_MSGID_GENERIC_GSC_REQ) {
+      std::printf("sample_server: generic request (5122) of %d packed bytes\n", int(p.tlen));
+      std::fflush(stdout);
     }
     if (p.msgid == SC_MSGID_GENERIC_GSC_REQ) {
       SC_GENERIC_CHANNEL req{};

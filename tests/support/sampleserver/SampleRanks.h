@@ -4,7 +4,11 @@
 // echoed bytes. The arena's eighth-level board (13) is answered with one page of 14 rows; a
 // request for the first online reward (2241) is logged with its bytes. With --team the role is signed up for the arena (15306) kDelay seconds into the
 // world and a fight round follows a second later (5112: the start event, then a won result).
+// The arena's level request (15303) is answered with the role's arena record (15316: level 3,
+// 1250 points) and a sign-up page request (15304) with its page of the 20 signed-up fighters
+// (15318), both logged with their bytes.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -85,7 +89,59 @@ inline serverpkt::Bytes ArenaPage(uint32_t start) {
   return serverpkt::BodyOf(answer);
 }
 
+// The role's arena record.
+inline constexpr int32_t kArenaLevel = 3, kArenaScore = 1250;
+inline constexpr uint32_t kSignedTotal = 20, kSignedPage = 16;
+inline serverpkt::Bytes ArenaRecord() {
+  ARES_ACTOR_INFO_SYNC record{};
+  record.level = kArenaLevel;
+  record.left_time_today = 5;
+  record.socre = kArenaScore;
+  record.win_time = 9;
+  record.lose_time = 4;
+  record.total_reward_times_today = 4;
+  record.used_reward_times_today = 1;
+  return serverpkt::BodyOf(record);
+}
+
+// A page of the arena's sign-up queue from the offset: fighter N is the Nth signed up.
+inline serverpkt::Bytes SignedPage(int32_t offset) {
+  ARES_LEVEL_SIGN_RSP page{};
+  const uint32_t start = offset > 0 ? uint32_t(offset) : 0u;
+  page.total_count = int32_t(kSignedTotal);
+  page.offset = int32_t(start);
+  page.count = int32_t(start < kSignedTotal ? std::min(kSignedPage, kSignedTotal - start) : 0u);
+  for (int32_t i = 0; i < page.count; ++i) {
+    ARES_SIGN_UNIT unit{};
+    std::snprintf(unit.name, sizeof unit.name, "\xCE\xE4\xD5\xDF%u", start + uint32_t(i) + 1);  // "fighter" and N
+    unit.win_times = 10u + uint32_t(i);
+    unit.lose_times = uint32_t(i);
+    unit.score = 1500u - 10u * uint32_t(i);
+    page.signed_units[i] = unit;
+  }
+  return serverpkt::BodyOf(page);
+}
+
+inline std::vector<serverpkt::Bytes> ArenaAnswers(const serverpkt::ClientPacket& p) {
+  if (p.msgid == ARES_MSGID_LEVEL_INFO_REQ) {
+    std::printf("sample_server: arena level request (15303) bytes %s\n", Hex(p.body, 4).c_str());
+    std::printf("sample_server: the arena record (15316: level %d, %d points) answers it\n", kArenaLevel, kArenaScore);
+    std::fflush(stdout);
+    return {serverpkt::Merged({{ARES_MSGID_ACTOR_INFO_SYNC, ArenaRecord()}})};
+  }
+  if (p.msgid == ARES_MSGID_LEVEL_SIGN_REQ) {
+    ARES_LEVEL_SIGN_REQ req{};
+    std::memcpy(&req, p.body.data(), std::min(p.body.size(), sizeof req));
+    std::printf("sample_server: arena sign-up page request (15304) bytes %s\n", Hex(p.body, 8).c_str());
+    std::printf("sample_server: the sign-up page (15318 from %d of %u) answers it\n", req.offset, kSignedTotal);
+    std::fflush(stdout);
+    return {serverpkt::Merged({{ARES_MSGID_LEVEL_SIGN_RSP, SignedPage(req.offset)}})};
+  }
+  return {};
+}
+
 inline std::vector<serverpkt::Bytes> Answers(const serverpkt::ClientPacket& p) {
+  if (auto arena = ArenaAnswers(p); !arena.empty()) return arena;
   if (p.msgid == SCENE_MSGID_ONLINE_ACTIVITY_GET_REWARD_REQ) {
     std::printf("sample_server: online reward request (2241) bytes %s\n", Hex(p.body, 4).c_str());
     std::fflush(stdout);

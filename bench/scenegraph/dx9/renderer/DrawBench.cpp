@@ -9,14 +9,17 @@
 // against the stream, index and draw calls alone, ratio_to_direct is a figure (the device's calls
 // became four times cheaper once it knew its objects without a cast walk, and the renderer's own
 // per-draw work — material, state block, the pass's inputs, the geometry check — is what those
-// three calls leave out). Culling 10,000 leaves under 1,000 nodes against testing every sphere
-// against the six planes flat (aim <= 1).
+// three calls leave out); ratio_to_checked_work, a figure, against the direct work with each
+// shape's state inputs (its texture sets, alpha, fog, apply mode and map slots) first checked
+// against the last shape's, which the direct work takes as equal. Culling 10,000 leaves under
+// 1,000 nodes against testing every sphere against the six planes flat (aim <= 1).
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <windows.h>
 
 #include <d3d9.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/d3d9/test/D3D9Test.h"
@@ -25,8 +28,10 @@
 #include "scenegraph/core/geometry/NiTriShapeData.h"
 #include "scenegraph/core/render/NiFrustumCuller.h"
 #include "scenegraph/core/render/NiRenderRegisterClasses.h"
+#include "scenegraph/core/render/NiRenderStateProperties.h"
 #include "scenegraph/core/render/NiShaderFactory.h"
 #include "scenegraph/core/render/NiTexturingProperty.h"
+#include "scenegraph/core/render/NiSimpleProperties.h"
 #include "scenegraph/core/scene/NiNode.h"
 #include "scenegraph/core/system/NiSystem.h"
 #include "scenegraph/dx9/renderer/NiD3DShader.h"
@@ -165,25 +170,54 @@ void BM_CullAndDrawStaticShapes(benchmark::State& state) {
   planes.SetFromCamera(*camera);
   pt::SetD3D9NullMode(true);
 
-  const int frames = 20;
-  double throughRenderer = 0.0, issued = 0.0, issuedWork = 0.0;
-  for (auto _ : state) {
-    double start = DrawBenchSeconds();
-    for (int f = 0; f < frames; ++f) frame();
-    throughRenderer += DrawBenchSeconds() - start;
-    start = DrawBenchSeconds();
-    for (int f = 0; f < frames; ++f) {
-      device->BeginScene();
-      for (const Direct& d : direct) {
-        device->SetStreamSource(0, d.vb, 0, d.stride);
-        device->SetIndices(d.ib);
-        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
-      }
-      device->EndScene();
-      device->Present(nullptr, nullptr, nullptr, nullptr);
+  // The inputs a shape's states come from beside its texture (its texture sets, alpha flags, fog,
+  // apply mode and each map slot's map, texture, flags and transform), checked against the last
+  // shape's as any renderer of these properties must: a shape whose inputs differ would set its own.
+  static constexpr uint32_t kSlots = 16;
+  struct Inputs {
+    uint32_t sets = 0, alphaFlags = 0, applyMode = 0, slots = 0;
+    bool fog = false;
+    const void* maps[kSlots] = {};
+    const void* textures[kSlots] = {};
+    const void* transforms[kSlots] = {};
+    uint32_t flags[kSlots] = {};
+  };
+  auto check = [](const NiTriShape* shape, Inputs& last) {
+    const NiPropertyState* p = shape->GetPropertyState();
+    const auto* alpha = static_cast<const NiAlphaProperty*>(p->GetProperty(NiProperty::ALPHA));
+    const auto* fog = static_cast<const NiFogProperty*>(p->GetProperty(NiProperty::FOG));
+    const auto* texturing = static_cast<const NiTexturingProperty*>(p->GetProperty(NiProperty::TEXTURING));
+    const uint32_t sets = shape->GetModelData()->GetTextureSets();
+    const uint32_t alphaFlags = alpha ? alpha->GetFlags() : 0xFFFFFFFFu;
+    const bool fogOn = fog && fog->GetFog();
+    const uint32_t applyMode = texturing ? texturing->GetApplyMode() : 0;
+    const uint32_t slots = texturing ? std::min(texturing->GetMapArraySize(), kSlots) : 0;
+    bool same = sets == last.sets && alphaFlags == last.alphaFlags && fogOn == last.fog && applyMode == last.applyMode &&
+                slots == last.slots;
+    for (uint32_t i = 0; same && i < slots; ++i) {
+      const NiTexturingProperty::Map* map = texturing->GetMap(i);
+      same = map == last.maps[i] && (!map || (map->GetTexture() == last.textures[i] && map->GetFlags() == last.flags[i] &&
+                                              map->GetTextureTransform() == last.transforms[i]));
     }
-    issued += DrawBenchSeconds() - start;
-    start = DrawBenchSeconds();
+    if (same) return false;
+    last = Inputs{sets, alphaFlags, applyMode, slots, fogOn};
+    for (uint32_t i = 0; i < slots; ++i) {
+      const NiTexturingProperty::Map* map = texturing->GetMap(i);
+      last.maps[i] = map;
+      if (!map) continue;
+      last.textures[i] = map->GetTexture();
+      last.transforms[i] = map->GetTextureTransform();
+      last.flags[i] = map->GetFlags();
+    }
+    return true;
+  };
+
+  const int frames = 20;
+  // Each shape culled, its world matrix built and set, its texture, declaration, stream and indices
+  // bound and drawn; with `checked`, its state inputs checked first.
+  auto directWork = [&](bool checked) {
+    Inputs last;
+    uint32_t changes = 0;
     for (int f = 0; f < frames; ++f) {
       device->BeginScene();
       uint32_t drawn = 0;
@@ -192,6 +226,7 @@ void BM_CullAndDrawStaticShapes(benchmark::State& state) {
         for (uint32_t p = 0; p < NiCullPlanes::MAX_PLANES && in; ++p)
           in = NiSphereSide(shapes[i]->GetWorldBound(), planes.GetPlane(p)) != SIDE_OUTSIDE;
         if (!in) continue;
+        if (checked && check(shapes[i], last)) ++changes;
         const GeTransform& t = shapes[i]->GetWorldTransform();
         D3DMATRIX m{};
         for (int r = 0; r < 3; ++r)
@@ -216,13 +251,40 @@ void BM_CullAndDrawStaticShapes(benchmark::State& state) {
       device->EndScene();
       device->Present(nullptr, nullptr, nullptr, nullptr);
     }
+    benchmark::DoNotOptimize(changes);
+  };
+
+  double throughRenderer = 0.0, issued = 0.0, issuedWork = 0.0, checkedWork = 0.0;
+  for (auto _ : state) {
+    double start = DrawBenchSeconds();
+    for (int f = 0; f < frames; ++f) frame();
+    throughRenderer += DrawBenchSeconds() - start;
+    start = DrawBenchSeconds();
+    for (int f = 0; f < frames; ++f) {
+      device->BeginScene();
+      for (const Direct& d : direct) {
+        device->SetStreamSource(0, d.vb, 0, d.stride);
+        device->SetIndices(d.ib);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2);
+      }
+      device->EndScene();
+      device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    issued += DrawBenchSeconds() - start;
+    start = DrawBenchSeconds();
+    directWork(false);
     issuedWork += DrawBenchSeconds() - start;
+    start = DrawBenchSeconds();
+    directWork(true);
+    checkedWork += DrawBenchSeconds() - start;
   }
   state.counters["renderer_us_per_frame"] = throughRenderer * 1e6 / double(frames * state.iterations());
   state.counters["direct_us_per_frame"] = issued * 1e6 / double(frames * state.iterations());
   state.counters["direct_work_us_per_frame"] = issuedWork * 1e6 / double(frames * state.iterations());
   state.counters["ratio_to_direct"] = throughRenderer / issued;  // a figure
   state.counters["ratio_to_direct_work"] = throughRenderer / issuedWork;  // aim <= 3
+  state.counters["checked_work_us_per_frame"] = checkedWork * 1e6 / double(frames * state.iterations());
+  state.counters["ratio_to_checked_work"] = throughRenderer / checkedWork;  // a figure
 
   pt::SetD3D9NullMode(false);
   device->SetTexture(0, nullptr);

@@ -295,7 +295,7 @@ TEST_F(ServerActivity, WeekendIdsMasksRequestsAndAnswers) {
   const struct {
     int32_t index;
     bool completed;
-  } bits[] = {{1, true}, {33, true}, {0, false}, {32, false}, {-1, false}, {-31, false}};
+  } bits[] = {{1, true}, {33, false}, {0, false}, {32, false}, {-1, false}, {-31, false}};  // no wrap past bit 31
   for (const auto& b : bits) EXPECT_EQ(mask.IsCompleted(b.index), b.completed) << b.index;
 
   SetSecondsCounter(1700000000u);

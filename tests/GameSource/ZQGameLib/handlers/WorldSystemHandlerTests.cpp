@@ -575,7 +575,7 @@ TEST_F(WorldSystems, SubstituteMissionsFollowTheServer) {
   ASSERT_EQ(subs.Size(), 2u);
   const AxSubstituteData none = subs.GetSubstituteData(2);
   EXPECT_FALSE(none.bValid);
-  EXPECT_EQ(none.bNewFinish, 1);
+  EXPECT_TRUE(none.bNewFinish);
   EXPECT_EQ(subs.GetSubstituteData(3).iNeedTime, 3600);
   EXPECT_EQ(subs.TodoIdToSubstuteId(43), 3);
   EXPECT_EQ(subs.TodoIdToSubstuteId(44), 0);

@@ -252,6 +252,9 @@ TEST_F(WebServicesTest, LoginKeyAndMicroblogAnswers) {
       {"access_token=T0K&openid=ID9", {"T0K", "", ""}},  // the open ID last: no '&' after it
       {"openid=&errorCode=5&", {"", "", "5"}},
       {"nothing", {"", "", ""}},
+      // A value is cut at 4095 bytes.
+      {"errorCode=1&access_token=" + std::string(5000, 't') + "&openid=" + std::string(4095, 'o') + "&",
+       {std::string(4095, 't'), std::string(4095, 'o'), "1"}},
   };
   for (const Auth& a : auths) {
     std::string b = a.body;

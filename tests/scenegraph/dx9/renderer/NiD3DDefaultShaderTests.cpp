@@ -769,6 +769,28 @@ TEST_F(DefaultShaderTest, PassesAreKeptOnlyWhileTheirInputsStayTheSame) {
   Passes(*shader, scene, 1);  // fewer texture sets
   EXPECT_FALSE(shader->PassesWereKept());
 
+  // A bump map's matrix and luminance and the apply mode are inputs too.
+  Scene bumped;
+  bumped.AddMap(kBase, "B");
+  auto* bump = static_cast<NiTexturingProperty::BumpMap*>(bumped.AddMap(kBump, "U"));
+  const struct {
+    const char* name;
+    std::function<void()> apply;
+  } more[] = {
+      {"luminance", [&] { bump->m_fLumaScale = 0.5f; }},
+      {"bump matrix", [&] { bump->m_fBumpMat01 = 0.25f; }},
+      {"apply mode", [&] { bumped.texturing->SetApplyMode(1); }},
+  };
+  for (const auto& change : more) {
+    SCOPED_TRACE(change.name);
+    Passes(*shader, bumped);
+    Passes(*shader, bumped);
+    EXPECT_TRUE(shader->PassesWereKept());
+    change.apply();
+    Passes(*shader, bumped);
+    EXPECT_FALSE(shader->PassesWereKept());
+  }
+
   // Texture effects: built for every object.
   scene.AddEffect(NiTextureEffect::PROJECTED_LIGHT, "L1");
   scene.effects = scene.effects->Copy();
