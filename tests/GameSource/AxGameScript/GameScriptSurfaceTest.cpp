@@ -116,6 +116,10 @@ Surface ReadSurface(std::istream& in) {
       fail("'" + r.name + "' has no owner");
       continue;
     }
+    if (r.kind == "class" && !r.extra.empty() && r.extra != "none") {
+      fail("a class's extra is empty or none, not '" + r.extra + "'");
+      continue;
+    }
     if (r.kind == "constant" && !IsInteger(r.extra)) {
       fail("bad value '" + r.extra + "'");
       continue;
@@ -156,6 +160,8 @@ TEST(GameScriptSurface, TheReaderNamesTheLineOfABadRow) {
        "line 3: 'x' listed twice (first at line 2)"},
       {good + good, "line 2: 'AxA' listed twice (first at line 1)"},
       {good + "class\tAxA\t\tAxA::AxA\t\t\t\t\n", ""},
+      {good + "class\tAxB\t\tAxB::AxB\t\t\t\tnone\n", ""},
+      {good + "class\tAxB\t\tAxB::AxB\t\t\t\tnothing\n", "line 2: a class's extra is empty or none, not 'nothing'"},
       {good + "function\tAx B\t\t\t\t\t\t\n", "line 2: bad name 'Ax B'"},
       {good + "function\tAxB\t\t\t-1\t\t\t\n", "line 2: bad count '-1'"},
       {good + "constant\tK\t\t\t\t\t\t0x10\n", "line 2: bad value '0x10'"},
@@ -557,8 +563,14 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
   // Members per class: the method and attribute names of each listed class, and each method's
   // count check under its bare name, called from the class's method table.
   std::map<std::string, std::set<std::string>> listedMembers[2], registeredMembers[2];
+  std::set<std::string> memberless;  // class rows whose extra column says "none"
   for (const SurfaceRow& r : surface.rows) {
     if (IsMember(r.kind)) listedMembers[r.kind == "attribute"][r.owner].insert(r.name);
+    if (r.kind == "class" && r.extra == "none") memberless.insert(r.name);
+  }
+  for (const std::string& cls : memberless) {
+    listedMembers[0][cls];
+    listedMembers[1][cls];
   }
   for (const auto& c : decl.Classes()) {
     for (const auto& m : c.methods) registeredMembers[0][c.luaName].insert(m.first);
