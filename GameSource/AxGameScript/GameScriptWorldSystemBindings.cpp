@@ -50,7 +50,7 @@ void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxPortalPos::m_uiMapId>("m_uiMapId", "unsigned int")
       .Attr<&AxPortalPos::x>("x", "int")
       .Attr<&AxPortalPos::y>("y", "int")
-      .Method<&AxPortalPos::GetName>("GetName", "AxPortalPos::GetName(AxPortalPos const *)");
+      .Method<&AxPortalPos::GetName>("GetName", "GetName(AxPortalPos const *)");
   m.Class<AxPortalInfo>("AxPortalInfo", "_p_AxPortalInfo", "AxPortalInfo *")
       .Constructor<>("AxPortalInfo::AxPortalInfo()")
       .Attr<&AxPortalInfo::m_dwAvailable_time>("m_dwAvailable_time", "unsigned int")
