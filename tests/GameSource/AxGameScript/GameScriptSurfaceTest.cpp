@@ -638,6 +638,31 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
     lua_settop(L, top);
   }
 
+  // Attribute accessors: the getter takes the object, the setter the object and the value, and
+  // both check under the attribute's bare name.
+  for (const SurfaceRow* r : surface.Of("attribute")) {
+    const auto cls = classes.find(r->owner);
+    if (cls == classes.end()) continue;
+    const auto& attrs = cls->second->attributes;
+    const auto a = std::find_if(attrs.begin(), attrs.end(), [&](const auto& d) { return d.name == r->name; });
+    if (a == attrs.end()) continue;
+    for (const auto& [table, n] : {std::pair<const char*, int>{".get", 1}, {".set", 2}}) {
+      if (n == 2 && !a->setter) continue;
+      const int top = lua_gettop(L);
+      lua_getfield(L, LUA_REGISTRYINDEX, "SWIG");
+      lua_getfield(L, -1, r->owner.c_str());
+      if (lua_istable(L, -1)) lua_getfield(L, -1, table);
+      if (lua_istable(L, -1)) lua_getfield(L, -1, r->name.c_str());
+      if (!lua_isfunction(L, -1)) {
+        fault(*r, std::string("not in the class's ") + table + " table");
+      } else {
+        const Called c = CallTop(L, n + 1, pushNil);
+        if (c.error != CountError(r->name, n, n + 1)) fault(*r, std::string(table) + " count: " + c.error);
+      }
+      lua_settop(L, top);
+    }
+  }
+
   for (const std::string& f : faults) ADD_FAILURE() << f;
   std::printf("GameScript surface: %d/%zu functions, %d/%zu classes (%d constructors), %d/%zu variables, %d/%zu "
               "constants\n",
