@@ -630,6 +630,11 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
       lua_settop(L, top);
       continue;
     }
+    // the declared texts after the object's
+    const std::vector<std::string> texts = Split(r->texts, ';');
+    if (!texts.empty() && (e.paramTexts.size() != texts.size() + 1 ||
+                           !std::equal(texts.begin(), texts.end(), e.paramTexts.begin() + 1)))
+      fault(*r, "declared as " + e.proto);
     // the object counts as the first argument
     const int given = r->count.empty() ? nils : std::stoi(r->count) + 2;
     const Called c = CallTop(L, given, pushNil);
@@ -646,6 +651,12 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
     const auto& attrs = cls->second->attributes;
     const auto a = std::find_if(attrs.begin(), attrs.end(), [&](const auto& d) { return d.name == r->name; });
     if (a == attrs.end()) continue;
+    // the field's type: the setter's value text, a record or text taken by const reference
+    if (!r->texts.empty() && a->setter) {
+      std::string type = a->setter->paramTexts.size() == 2 ? a->setter->paramTexts[1] : "";
+      if (type.size() > 8 && type.compare(type.size() - 8, 8, " const &") == 0) type.resize(type.size() - 8);
+      if (type != r->texts) fault(*r, "declared as " + a->setter->proto);
+    }
     for (const auto& [table, n] : {std::pair<const char*, int>{".get", 1}, {".set", 2}}) {
       if (n == 2 && !a->setter) continue;
       const int top = lua_gettop(L);
