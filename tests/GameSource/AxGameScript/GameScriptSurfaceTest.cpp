@@ -568,7 +568,12 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
     if (IsMember(r.kind)) listedMembers[r.kind == "attribute"][r.owner].insert(r.name);
     if (r.kind == "class" && r.extra == "none") memberless.insert(r.name);
   }
-  for (const std::string& cls : memberless) {
+  // A class with rows of one kind lists all its members: it has none of the other kind.
+  std::set<std::string> listedClasses = memberless;
+  for (const auto& kind : listedMembers) {
+    for (const auto& entry : kind) listedClasses.insert(entry.first);
+  }
+  for (const std::string& cls : listedClasses) {
     listedMembers[0][cls];
     listedMembers[1][cls];
   }
