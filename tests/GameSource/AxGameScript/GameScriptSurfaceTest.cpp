@@ -568,7 +568,12 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
     if (IsMember(r.kind)) listedMembers[r.kind == "attribute"][r.owner].insert(r.name);
     if (r.kind == "class" && r.extra == "none") memberless.insert(r.name);
   }
-  for (const std::string& cls : memberless) {
+  // A class with rows of one kind lists all its members: it has none of the other kind.
+  std::set<std::string> listedClasses = memberless;
+  for (const auto& kind : listedMembers) {
+    for (const auto& entry : kind) listedClasses.insert(entry.first);
+  }
+  for (const std::string& cls : listedClasses) {
     listedMembers[0][cls];
     listedMembers[1][cls];
   }
@@ -630,12 +635,48 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
       lua_settop(L, top);
       continue;
     }
+    // the declared texts after the object's
+    const std::vector<std::string> texts = Split(r->texts, ';');
+    if (!texts.empty() && (e.paramTexts.size() != texts.size() + 1 ||
+                           !std::equal(texts.begin(), texts.end(), e.paramTexts.begin() + 1)))
+      fault(*r, "declared as " + e.proto);
     // the object counts as the first argument
     const int given = r->count.empty() ? nils : std::stoi(r->count) + 2;
     const Called c = CallTop(L, given, pushNil);
     if (r->count.empty() ? CountOf(c.error, r->check, given) < 0 : c.error != CountError(r->check, given - 1, given))
       fault(*r, "count: " + c.error);
     lua_settop(L, top);
+  }
+
+  // Attribute accessors: the getter takes the object, the setter the object and the value, and
+  // both check under the attribute's bare name.
+  for (const SurfaceRow* r : surface.Of("attribute")) {
+    const auto cls = classes.find(r->owner);
+    if (cls == classes.end()) continue;
+    const auto& attrs = cls->second->attributes;
+    const auto a = std::find_if(attrs.begin(), attrs.end(), [&](const auto& d) { return d.name == r->name; });
+    if (a == attrs.end()) continue;
+    // the field's type: the setter's value text, a record or text taken by const reference
+    if (!r->texts.empty() && a->setter) {
+      std::string type = a->setter->paramTexts.size() == 2 ? a->setter->paramTexts[1] : "";
+      if (type.size() > 8 && type.compare(type.size() - 8, 8, " const &") == 0) type.resize(type.size() - 8);
+      if (type != r->texts) fault(*r, "declared as " + a->setter->proto);
+    }
+    for (const auto& [table, n] : {std::pair<const char*, int>{".get", 1}, {".set", 2}}) {
+      if (n == 2 && !a->setter) continue;
+      const int top = lua_gettop(L);
+      lua_getfield(L, LUA_REGISTRYINDEX, "SWIG");
+      lua_getfield(L, -1, r->owner.c_str());
+      if (lua_istable(L, -1)) lua_getfield(L, -1, table);
+      if (lua_istable(L, -1)) lua_getfield(L, -1, r->name.c_str());
+      if (!lua_isfunction(L, -1)) {
+        fault(*r, std::string("not in the class's ") + table + " table");
+      } else {
+        const Called c = CallTop(L, n + 1, pushNil);
+        if (c.error != CountError(r->name, n, n + 1)) fault(*r, std::string(table) + " count: " + c.error);
+      }
+      lua_settop(L, top);
+    }
   }
 
   for (const std::string& f : faults) ADD_FAILURE() << f;
