@@ -160,7 +160,7 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&ab::ClearTable>("Clear", "Clear(SignupDataTable *)");
   using BS = DynaDataMarriageBeSpoke;
   m.Class<BS>("DynaDataMarriageBeSpoke", "_p_DynaDataMarriageBeSpoke", "DynaDataMarriageBeSpoke *")
-      .ConstructorFn<&ab::NewReader<BS>>("DynaDataMarriageBeSpoke::DynaDataMarriageBeSpoke(SIGNUP_DYNA const &)")
+      .ConstructorFn<&ab::NewReader<BS>>("DynaDataMarriageBeSpoke(SIGNUP_DYNA const &)")
       .Method<&ab::EntryValid<BS>>("IsValid", "IsValid(DynaDataMarriageBeSpoke const *)")
       .Method<&ab::FemaleName<BS>>("GetFemaleName", "GetFemaleName(DynaDataMarriageBeSpoke const *)")
       .Method<&ab::FemaleFamilyName<BS>>("GetFemaleFamilyName", "GetFemaleFamilyName(DynaDataMarriageBeSpoke const *)")
@@ -169,7 +169,7 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&ab::UpdateAvator<BS>>("UpdateAvator", "UpdateAvator(DynaDataMarriageBeSpoke const *,char const *)");
   using SU = DynaDataMarriageSignUp;
   m.Class<SU>("DynaDataMarriageSignUp", "_p_DynaDataMarriageSignUp", "DynaDataMarriageSignUp *")
-      .ConstructorFn<&ab::NewReader<SU>>("DynaDataMarriageSignUp::DynaDataMarriageSignUp(SIGNUP_DYNA const &)")
+      .ConstructorFn<&ab::NewReader<SU>>("DynaDataMarriageSignUp(SIGNUP_DYNA const &)")
       .Method<&ab::EntryValid<SU>>("IsValid", "IsValid(DynaDataMarriageSignUp const *)")
       .Method<&ab::FemaleName<SU>>("GetFemaleName", "GetFemaleName(DynaDataMarriageSignUp const *)")
       .Method<&ab::FemaleFamilyName<SU>>("GetFemaleFamilyName", "GetFemaleFamilyName(DynaDataMarriageSignUp const *)")
