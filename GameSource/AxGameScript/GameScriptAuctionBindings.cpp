@@ -59,8 +59,7 @@ void DeclareGameScriptAuctionBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxBidInstance::IsPaybacking>("IsPaybacking", "bool")
       .Method<&AxBidInstance::GetMinBid>("GetMinBid", "GetMinBid(AxBidInstance const *)")
       .Method<&AxBidInstance::IsPlayerOwner>("IsPlayerOwner", "IsPlayerOwner(AxBidInstance const *)")
-      .Method<&AxBidInstance::IsPlayerCurrentBidder>("IsPlayerCurrentBidder",
-                                                     "IsPlayerCurrentBidder(AxBidInstance const *)")
+      .Method<&AxBidInstance::IsPlayerCurrentBidder>("IsPlayerCurrentBidder", "IsPlayerCurrentBidder(AxBidInstance const *)")
       .Method<&AxBidInstance::GetLastingTime>("GetLastingTime", "GetLastingTime(AxBidInstance const *)");
   m.Class<AxAuctionConfig>("AxAuctionConfig", "_p_AxAuctionConfig", "AxAuctionConfig *")
       .Constructor<>("AxAuctionConfig()")
