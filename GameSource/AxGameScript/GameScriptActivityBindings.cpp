@@ -176,7 +176,7 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&ab::FemaleRid<SU>>("GetFemaleRid", "GetFemaleRid(DynaDataMarriageSignUp const *)")
       .Method<&ab::UpdateAvator<SU>>("UpdateAvator", "UpdateAvator(DynaDataMarriageSignUp const *,char const *)");
   m.Class<SignupInstData>("SignupInstData", "_p_SignupInstData", "SignupInstData *")
-      .Constructor<>("SignupInstData::SignupInstData()")
+      .Constructor<>("SignupInstData()")
       .Method<&ab::SetInstData>("SetData", "SetData(SignupInstData *,SIGNUP_INST_RSP const &)")
       .Method<&SignupInstData::GetSignUpState>("GetSignUpState", "GetSignUpState(SignupInstData const *)")
       .Method<&SignupInstData::GetMarriageSignUpBeSpoke>("GetMarriageSignUpBeSpoke",
@@ -185,7 +185,7 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&SignupInstData::Clear>("Clear", "Clear(SignupInstData *)");
   m.Function<&ab::DefaultInst>("SignupInstData_Default", "SignupInstData::Default()");
   m.Class<SignupDynaData>("SignupDynaData", "_p_SignupDynaData", "SignupDynaData *")
-      .Constructor<>("SignupDynaData::SignupDynaData()")
+      .Constructor<>("SignupDynaData()")
       .Attr<&SignupDynaData::m_Data>("m_Data", "SIGNUP_REQ_DYNA_DATA const &")
       .Method<&SignupDynaData::Clear>("Clear", "Clear(SignupDynaData *)")
       .Method<&SignupDynaData::SetMarriageSignupDynData>("SetMarriageSignupDynData",

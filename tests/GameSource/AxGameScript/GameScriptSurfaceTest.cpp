@@ -486,10 +486,12 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
     }
     const bool overloaded = c.constructor && c.constructor->kind == ScriptBindEntryKind::Dispatcher;
     if (r->count == "*" && !overloaded) fault(*r, "a plain constructor, not a dispatcher");
-    if (r->check.empty() || overloaded) continue;
+    if (overloaded) continue;
+    // a plain constructor named no other way checks under the class name
+    const std::string check = r->check.empty() ? r->name : r->check;
     PushField(L, r->name);
     const Called k = CallTop(L, nils, pushNil);
-    if (CountOf(k.error, r->check, nils) < 0) fault(*r, "constructor count: " + k.error);
+    if (CountOf(k.error, check, nils) < 0) fault(*r, "constructor count: " + k.error);
   }
 
   // Dispatchers by their Lua-level name: the whole failure text, declared and raised.
