@@ -160,7 +160,7 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&ab::ClearTable>("Clear", "Clear(SignupDataTable *)");
   using BS = DynaDataMarriageBeSpoke;
   m.Class<BS>("DynaDataMarriageBeSpoke", "_p_DynaDataMarriageBeSpoke", "DynaDataMarriageBeSpoke *")
-      .ConstructorFn<&ab::NewReader<BS>>("DynaDataMarriageBeSpoke::DynaDataMarriageBeSpoke(SIGNUP_DYNA const &)")
+      .ConstructorFn<&ab::NewReader<BS>>("DynaDataMarriageBeSpoke(SIGNUP_DYNA const &)")
       .Method<&ab::EntryValid<BS>>("IsValid", "IsValid(DynaDataMarriageBeSpoke const *)")
       .Method<&ab::FemaleName<BS>>("GetFemaleName", "GetFemaleName(DynaDataMarriageBeSpoke const *)")
       .Method<&ab::FemaleFamilyName<BS>>("GetFemaleFamilyName", "GetFemaleFamilyName(DynaDataMarriageBeSpoke const *)")
@@ -169,14 +169,14 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&ab::UpdateAvator<BS>>("UpdateAvator", "UpdateAvator(DynaDataMarriageBeSpoke const *,char const *)");
   using SU = DynaDataMarriageSignUp;
   m.Class<SU>("DynaDataMarriageSignUp", "_p_DynaDataMarriageSignUp", "DynaDataMarriageSignUp *")
-      .ConstructorFn<&ab::NewReader<SU>>("DynaDataMarriageSignUp::DynaDataMarriageSignUp(SIGNUP_DYNA const &)")
+      .ConstructorFn<&ab::NewReader<SU>>("DynaDataMarriageSignUp(SIGNUP_DYNA const &)")
       .Method<&ab::EntryValid<SU>>("IsValid", "IsValid(DynaDataMarriageSignUp const *)")
       .Method<&ab::FemaleName<SU>>("GetFemaleName", "GetFemaleName(DynaDataMarriageSignUp const *)")
       .Method<&ab::FemaleFamilyName<SU>>("GetFemaleFamilyName", "GetFemaleFamilyName(DynaDataMarriageSignUp const *)")
       .Method<&ab::FemaleRid<SU>>("GetFemaleRid", "GetFemaleRid(DynaDataMarriageSignUp const *)")
       .Method<&ab::UpdateAvator<SU>>("UpdateAvator", "UpdateAvator(DynaDataMarriageSignUp const *,char const *)");
   m.Class<SignupInstData>("SignupInstData", "_p_SignupInstData", "SignupInstData *")
-      .Constructor<>("SignupInstData::SignupInstData()")
+      .Constructor<>("SignupInstData()")
       .Method<&ab::SetInstData>("SetData", "SetData(SignupInstData *,SIGNUP_INST_RSP const &)")
       .Method<&SignupInstData::GetSignUpState>("GetSignUpState", "GetSignUpState(SignupInstData const *)")
       .Method<&SignupInstData::GetMarriageSignUpBeSpoke>("GetMarriageSignUpBeSpoke",
@@ -185,7 +185,7 @@ void DeclareGameScriptActivityBindings(ScriptBindModuleDecl& m) {
       .Method<&SignupInstData::Clear>("Clear", "Clear(SignupInstData *)");
   m.Function<&ab::DefaultInst>("SignupInstData_Default", "SignupInstData::Default()");
   m.Class<SignupDynaData>("SignupDynaData", "_p_SignupDynaData", "SignupDynaData *")
-      .Constructor<>("SignupDynaData::SignupDynaData()")
+      .Constructor<>("SignupDynaData()")
       .Attr<&SignupDynaData::m_Data>("m_Data", "SIGNUP_REQ_DYNA_DATA const &")
       .Method<&SignupDynaData::Clear>("Clear", "Clear(SignupDynaData *)")
       .Method<&SignupDynaData::SetMarriageSignupDynData>("SetMarriageSignupDynData",

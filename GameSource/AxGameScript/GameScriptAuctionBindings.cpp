@@ -57,19 +57,18 @@ void DeclareGameScriptAuctionBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxBidInstance::FixedPrice>("FixedPrice", "double")
       .Attr<&AxBidInstance::ItemId>("ItemId", "client_id_type")
       .Attr<&AxBidInstance::IsPaybacking>("IsPaybacking", "bool")
-      .Method<&AxBidInstance::GetMinBid>("GetMinBid", "AxBidInstance::GetMinBid(AxBidInstance const *)")
-      .Method<&AxBidInstance::IsPlayerOwner>("IsPlayerOwner", "AxBidInstance::IsPlayerOwner(AxBidInstance const *)")
-      .Method<&AxBidInstance::IsPlayerCurrentBidder>("IsPlayerCurrentBidder",
-                                                     "AxBidInstance::IsPlayerCurrentBidder(AxBidInstance const *)")
-      .Method<&AxBidInstance::GetLastingTime>("GetLastingTime", "AxBidInstance::GetLastingTime(AxBidInstance const *)");
+      .Method<&AxBidInstance::GetMinBid>("GetMinBid", "GetMinBid(AxBidInstance const *)")
+      .Method<&AxBidInstance::IsPlayerOwner>("IsPlayerOwner", "IsPlayerOwner(AxBidInstance const *)")
+      .Method<&AxBidInstance::IsPlayerCurrentBidder>("IsPlayerCurrentBidder", "IsPlayerCurrentBidder(AxBidInstance const *)")
+      .Method<&AxBidInstance::GetLastingTime>("GetLastingTime", "GetLastingTime(AxBidInstance const *)");
   m.Class<AxAuctionConfig>("AxAuctionConfig", "_p_AxAuctionConfig", "AxAuctionConfig *")
       .Constructor<>("AxAuctionConfig()")
-      .Method<&AxAuctionConfig::GetDurationTypes>("GetDurationTypes", "AxAuctionConfig::GetDurationTypes(AxAuctionConfig const *)")
-      .Method<&AxAuctionConfig::GetDuration>("GetDuration", "AxAuctionConfig::GetDuration(AxAuctionConfig const *,int)")
-      .Method<&AxAuctionConfig::GetBail>("GetBail", "AxAuctionConfig::GetBail(AxAuctionConfig const *,double)")
-      .Method<&AxAuctionConfig::GetDealFee>("GetDealFee", "AxAuctionConfig::GetDealFee(AxAuctionConfig const *,double)")
-      .Method<&AxAuctionConfig::GetCancelFee>("GetCancelFee", "AxAuctionConfig::GetCancelFee(AxAuctionConfig const *,double)")
-      .Method<&AxAuctionConfig::GetMinBid>("GetMinBid", "AxAuctionConfig::GetMinBid(AxAuctionConfig const *,double)");
+      .Method<&AxAuctionConfig::GetDurationTypes>("GetDurationTypes", "GetDurationTypes(AxAuctionConfig const *)")
+      .Method<&AxAuctionConfig::GetDuration>("GetDuration", "GetDuration(AxAuctionConfig const *,int)")
+      .Method<&AxAuctionConfig::GetBail>("GetBail", "GetBail(AxAuctionConfig const *,double)")
+      .Method<&AxAuctionConfig::GetDealFee>("GetDealFee", "GetDealFee(AxAuctionConfig const *,double)")
+      .Method<&AxAuctionConfig::GetCancelFee>("GetCancelFee", "GetCancelFee(AxAuctionConfig const *,double)")
+      .Method<&AxAuctionConfig::GetMinBid>("GetMinBid", "GetMinBid(AxAuctionConfig const *,double)");
   // max_size of the 32-bit build: 4294967295 divided by the record's 104 bytes there.
   ScriptBindDeclareVector<AxBidInstance, 41297762u>(
       m, {"BidInstanceVector", "_p_std__vectorT_AxBidInstance_t", "std::vector< AxBidInstance > *",

@@ -53,7 +53,7 @@ void DeclareGameScriptExchangeBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxGoldExchangeOrder::orderType>("orderType", "AxGoldExchangeOrderType")
       .Attr<&AxGoldExchangeOrder::payment>("payment", "AxIdType const &")
       .Attr<&AxGoldExchangeOrder::income>("income", "AxIdType const &")
-      .Method<&AxGoldExchangeOrder::Commit>("Commit", "AxGoldExchangeOrder::Commit(AxGoldExchangeOrder *)");
+      .Method<&AxGoldExchangeOrder::Commit>("Commit", "Commit(AxGoldExchangeOrder *)");
   m.Function<&AxGoldExchangeRefreshOnStockList>("AxGoldExchangeRefreshOnStockList(bool)");
   m.Function<&AxGoldExchangeRefreshPendingOrderList>("AxGoldExchangeRefreshPendingOrderList(bool)");
   m.Function<&AxGoldExchangeRefreshHistroyOrderList>("AxGoldExchangeRefreshHistroyOrderList(bool)");

@@ -17,7 +17,7 @@ void DeclareGameScriptMailBindings(ScriptBindModuleDecl& m) {
                                 "GeUInt32 *|UINT *|unsigned int *|UINT_PTR *|ULONG32 *");
   using M = MailInfoStruct;
   m.Class<M>("MailInfoStruct", "_p_MailInfoStruct", "MailInfoStruct *")
-      .Constructor<>("MailInfoStruct::MailInfoStruct()")
+      .Constructor<>("MailInfoStruct()")
       .Attr<&M::bReadyed>("bReadyed", "bool")
       .Attr<&M::ullMail_id>("ullMail_id", "AxIdType const &")
       .Attr<&M::iMail_type>("iMail_type", "int")

@@ -31,7 +31,7 @@ ArenaRewardInfo ResultAwardInfo(int level, ArenaResultType kind) { return GetRes
 void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& m) {
   m.PointerType<RANKING_BOARD_DATA>("_p_RANKING_BOARD_DATA", "RANKING_BOARD_DATA *");
   m.Class<AxTTTRankData>("AxTTTRankData", "_p_AxTTTRankData", "AxTTTRankData *")
-      .Constructor<>("AxTTTRankData::AxTTTRankData()")
+      .Constructor<>("AxTTTRankData()")
       .Attr<&AxTTTRankData::ullPlayerId>("ullPlayerId", "AxIdType const &")
       .Attr<&AxTTTRankData::iNo>("iNo", "int")
       .Attr<&AxTTTRankData::sName>("sName", "std::string const &")
@@ -42,7 +42,7 @@ void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxTTTRankData::iChange>("iChange", "int")
       .Method<&AxTTTRankData::SetValue>("SetValue", "SetValue(AxTTTRankData *,RANKING_BOARD_DATA &,int)");
   m.Class<AxMarsRankData>("AxMarsRankData", "_p_AxMarsRankData", "AxMarsRankData *")
-      .Constructor<>("AxMarsRankData::AxMarsRankData()")
+      .Constructor<>("AxMarsRankData()")
       .Attr<&AxMarsRankData::ullPlayerId>("ullPlayerId", "AxIdType const &")
       .Attr<&AxMarsRankData::iNo>("iNo", "int")
       .Attr<&AxMarsRankData::sName>("sName", "std::string const &")
@@ -55,7 +55,7 @@ void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxMarsRankData::iChange>("iChange", "int")
       .Method<&AxMarsRankData::SetValue>("SetValue", "SetValue(AxMarsRankData *,RANKING_BOARD_DATA &,int)");
   m.Class<AxGuildRankData>("AxGuildRankData", "_p_AxGuildRankData", "AxGuildRankData *")
-      .Constructor<>("AxGuildRankData::AxGuildRankData()")
+      .Constructor<>("AxGuildRankData()")
       .Attr<&AxGuildRankData::ullGuildId>("ullGuildId", "AxIdType const &")
       .Attr<&AxGuildRankData::iNo>("iNo", "int")
       .Attr<&AxGuildRankData::sGuildName>("sGuildName", "std::string const &")
@@ -66,7 +66,7 @@ void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxGuildRankData::iChange>("iChange", "int")
       .Method<&AxGuildRankData::SetValue>("SetValue", "SetValue(AxGuildRankData *,RANKING_BOARD_DATA &,int)");
   m.Class<AxMarsGuildRankData>("AxMarsGuildRankData", "_p_AxMarsGuildRankData", "AxMarsGuildRankData *")
-      .Constructor<>("AxMarsGuildRankData::AxMarsGuildRankData()")
+      .Constructor<>("AxMarsGuildRankData()")
       .Attr<&AxMarsGuildRankData::ullGuildId>("ullGuildId", "AxIdType const &")
       .Attr<&AxMarsGuildRankData::iNo>("iNo", "int")
       .Attr<&AxMarsGuildRankData::sGuildName>("sGuildName", "std::string const &")
@@ -78,7 +78,7 @@ void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxMarsGuildRankData::iChange>("iChange", "int")
       .Method<&AxMarsGuildRankData::SetValue>("SetValue", "SetValue(AxMarsGuildRankData *,RANKING_BOARD_DATA &,int)");
   m.Class<AxStrongHoldMatchRankData>("AxStrongHoldMatchRankData", "_p_AxStrongHoldMatchRankData", "AxStrongHoldMatchRankData *")
-      .Constructor<>("AxStrongHoldMatchRankData::AxStrongHoldMatchRankData()")
+      .Constructor<>("AxStrongHoldMatchRankData()")
       .Attr<&AxStrongHoldMatchRankData::ullGuildId>("ullGuildId", "AxIdType const &")
       .Attr<&AxStrongHoldMatchRankData::iNo>("iNo", "int")
       .Attr<&AxStrongHoldMatchRankData::sGuildName>("sGuildName", "std::string const &")
@@ -90,7 +90,7 @@ void DeclareGameScriptRankArenaBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxStrongHoldMatchRankData::iChange>("iChange", "int")
       .Method<&AxStrongHoldMatchRankData::SetValue>("SetValue", "SetValue(AxStrongHoldMatchRankData *,RANKING_BOARD_DATA &,int)");
   m.Class<AxKOFRankData>("AxKOFRankData", "_p_AxKOFRankData", "AxKOFRankData *")
-      .Constructor<>("AxKOFRankData::AxKOFRankData()")
+      .Constructor<>("AxKOFRankData()")
       .Attr<&AxKOFRankData::ullGuildId>("ullGuildId", "AxIdType const &")
       .Attr<&AxKOFRankData::iNo>("iNo", "int")
       .Attr<&AxKOFRankData::sGuildName>("sGuildName", "std::string const &")

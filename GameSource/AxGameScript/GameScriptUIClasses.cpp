@@ -175,7 +175,7 @@ void DeclareGameScriptUIClasses(ScriptBindModuleDecl& m) {
   using Layer = CArtFontLayer;
   using Group = CArtFontLayerGroup;
   m.Class<Layer>("CArtFontLayer", "_p_CArtFontLayer", "CArtFontLayer *")
-      .Constructor<>("CArtFontLayer::CArtFontLayer()")
+      .Constructor<>("CArtFontLayer()")
       .Method<&Layer::SetLayerName>("SetLayerName", "SetLayerName(CArtFontLayer *,char const *)")
       .Method<&Layer::GetLayerName>("GetLayerName", "GetLayerName(CArtFontLayer const *)")
       .Method<&Layer::SetLayerIndex>("SetLayerIndex", "SetLayerIndex(CArtFontLayer *,int)")
@@ -184,7 +184,7 @@ void DeclareGameScriptUIClasses(ScriptBindModuleDecl& m) {
       .Method<&Layer::GetIndexCount>("GetIndexCount", "GetIndexCount(CArtFontLayer const *)")
       .Method<&LayerIndexData>("GetIndexData", "GetIndexData(CArtFontLayer const *)");
   m.Class<Group>("CArtFontLayerGroup", "_p_CArtFontLayerGroup", "CArtFontLayerGroup *")
-      .Constructor<>("CArtFontLayerGroup::CArtFontLayerGroup()")
+      .Constructor<>("CArtFontLayerGroup()")
       .Method<&Group::SetRootName>("SetRootName", "SetRootName(CArtFontLayerGroup *,char const *)")
       .Method<&Group::GetRootName>("GetRootName", "GetRootName(CArtFontLayerGroup const *)")
       .Method<&Group::AddLayer>("AddLayer", "AddLayer(CArtFontLayerGroup *,CArtFontLayer const &)")

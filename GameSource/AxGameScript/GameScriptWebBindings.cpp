@@ -43,10 +43,10 @@ void DeclareGameScriptWebBindings(ScriptBindModuleDecl& m) {
   m.Function<&ConsoleScriptReq>("AxConsoleScriptReq", "AxConsoleScriptReq(AxCONSOLE_SCRIPT_REQ)");
 
   using G = AxSC_GENERIC_CHANNEL_DATA;
-  // The record GetData copies out has no members: its copy lives in its userdata, whose collector
-  // frees it.
+  // The records GetData copies out have no members and no class: each copy lives in its userdata,
+  // whose collector frees it.
   m.PointerType<tagSC_GENERIC_CHANNEL>("_p_tagSC_GENERIC_CHANNEL", "tagSC_GENERIC_CHANNEL *");
-  m.Class<tagCONSOLE_SCRIPT_REQ>("tagCONSOLE_SCRIPT_REQ", "_p_tagCONSOLE_SCRIPT_REQ", "tagCONSOLE_SCRIPT_REQ *");
+  m.PointerType<tagCONSOLE_SCRIPT_REQ>("_p_tagCONSOLE_SCRIPT_REQ", "tagCONSOLE_SCRIPT_REQ *");
   m.Class<G>("AxSC_GENERIC_CHANNEL_DATA", "_p_AxSC_GENERIC_CHANNEL_DATA", "AxSC_GENERIC_CHANNEL_DATA *")
       .Constructors({ScriptBindNew<G>("AxSC_GENERIC_CHANNEL_DATA()"),
                      ScriptBindNew<G, const tagSC_GENERIC_CHANNEL&>("AxSC_GENERIC_CHANNEL_DATA(tagSC_GENERIC_CHANNEL const &)")})

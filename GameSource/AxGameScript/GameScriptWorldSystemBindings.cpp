@@ -50,14 +50,15 @@ void DeclareGameScriptWorldSystemBindings(ScriptBindModuleDecl& m) {
       .Attr<&AxPortalPos::m_uiMapId>("m_uiMapId", "unsigned int")
       .Attr<&AxPortalPos::x>("x", "int")
       .Attr<&AxPortalPos::y>("y", "int")
-      .Method<&AxPortalPos::GetName>("GetName", "AxPortalPos::GetName(AxPortalPos const *)");
+      .Attr<&AxPortalPos::m_kName>("m_kName", "std::string const &")
+      .Method<&AxPortalPos::GetName>("GetName", "GetName(AxPortalPos const *)");
   m.Class<AxPortalInfo>("AxPortalInfo", "_p_AxPortalInfo", "AxPortalInfo *")
       .Constructor<>("AxPortalInfo::AxPortalInfo()")
       .Attr<&AxPortalInfo::m_dwAvailable_time>("m_dwAvailable_time", "unsigned int")
       .Attr<&AxPortalInfo::m_dwMax_available_time>("m_dwMax_available_time", "unsigned int")
       .Attr<&AxPortalInfo::m_dwDone_repair_times>("m_dwDone_repair_times", "unsigned int")
       .Attr<&AxPortalInfo::m_iRepair_timestamp>("m_iRepair_timestamp", "int")
-      .Attr<&AxPortalInfo::m_dwPos_num>("m_dwPos_num", "unsigned int")
+      .Attr<&AxPortalInfo::m_dwPos_num>("m_dwPos_num", "int")
       .Attr<&AxPortalInfo::m_iRepair_cost>("m_iRepair_cost", "int")
       .Attr<&AxPortalInfo::m_iCost_type>("m_iCost_type", "int");
   m.Functions({

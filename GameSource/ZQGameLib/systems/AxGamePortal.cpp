@@ -52,7 +52,7 @@ void AxGamePortal::OnInfoSync(const void* data, size_t length) {
   m_info.m_dwMax_available_time = b.U32(w::kMaxAvailable);
   m_info.m_dwDone_repair_times = b.U32(w::kDoneRepairs);
   m_info.m_iRepair_timestamp = b.I32(w::kRepairTime);
-  m_info.m_dwPos_num = b.U32(w::kPosNum);
+  m_info.m_dwPos_num = b.I32(w::kPosNum);
   int64_t ordinal = int64_t(m_info.m_dwDone_repair_times) + 1;
   std::pair<int32_t, int32_t> price = costs->Lookup(int32_t(ordinal > INT32_MAX ? INT32_MAX : ordinal));
   while (price.first < 0 && ordinal > 1) price = costs->Lookup(int32_t(--ordinal > INT32_MAX ? INT32_MAX : ordinal));

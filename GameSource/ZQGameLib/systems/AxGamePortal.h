@@ -24,7 +24,7 @@ struct AxPortalInfo {
   uint32_t m_dwMax_available_time = 0;
   uint32_t m_dwDone_repair_times = 0;
   int32_t m_iRepair_timestamp = 0;
-  uint32_t m_dwPos_num = 0;
+  int32_t m_dwPos_num = 0;
   int32_t m_iRepair_cost = 0;
   int32_t m_iCost_type = 0;
 };

@@ -194,6 +194,14 @@ TEST_F(GameScriptEnvironment, RecordsByValueAreCopiesOfWhatTheyRead) {
       {"local p = G.AxPortalPos(); return p.m_uiMapId .. ',' .. p.x .. ',' .. p.y .. ',[' .. p:GetName() .. ']'",
        "ok:0,0,0,[]"},
       {"return G.AxPortalPos(1)", "err:Error in AxPortalPos::AxPortalPos expected 0..0 args, got 1"},
+      {"local p = G.AxPortalPos(); p.m_kName = 'ferry'; local n = p.m_kName; n = n .. 'x'\n"
+       "return p.m_kName .. ',' .. p:GetName()",
+       "ok:ferry,ferry"},
+      {"local p = G.AxPortalPos(); p.m_kName = nil",
+       "err:Error in m_kName (arg 2), expected 'std::string const &' got 'nil'"},
+      {"local i = G.AxPortalInfo(); i.m_dwPos_num = -1; i.m_iCost_type = -2; return i.m_dwPos_num .. ',' .. i.m_iCost_type",
+       "ok:-1,-2"},
+      {"G.AxPortalInfo().m_dwDone_repair_times = -1", "err:number must not be negative"},
   };
   for (const auto& c : cases) EXPECT_EQ(s.Eval(c.code), c.want) << c.code;
 

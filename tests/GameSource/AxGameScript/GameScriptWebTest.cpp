@@ -564,6 +564,10 @@ TEST(GameScriptWeb, TheChannelRecordsCheckUnderTheirOwnNames) {
       {"return cr:SetOpType('x')", "err:Error in SetOpType (arg 2), expected 'int' got 'string'"},
       {"return cr:SetReqData()", "err:Error in SetReqData expected 2..2 args, got 1"},
       {"return cr:GetData(1)", "err:Error in GetData expected 1..1 args, got 2"},
+      // The console copy is a handle without a class or members.
+      {"local d = cr:GetData() return tostring(G.tagCONSOLE_SCRIPT_REQ) .. ' ' .. type(d) .. ' ' .. "
+       "tostring(pcall(function() return d.target end))",
+       "ok:nil userdata false"},
       {"return G.AxGenericReq(nil)", "err:Error in AxGenericReq (arg 1), expected 'AxSC_GENERIC_CHANNEL_DATA' got 'nil'"},
       {"return G.AxConsoleScriptReq(gr)",
        "err:Error in AxConsoleScriptReq (arg 1), expected 'AxCONSOLE_SCRIPT_REQ *' got 'AxSC_GENERIC_CHANNEL_DATA *'"},

@@ -146,7 +146,7 @@ TEST_F(WorldSystems, GateSyncPricesTheNextRepairAndRefreshesTheScripts) {
   EXPECT_EQ(info.m_dwAvailable_time, 3u);
   EXPECT_EQ(info.m_dwMax_available_time, 9u);
   EXPECT_EQ(info.m_iRepair_timestamp, 12345);
-  EXPECT_EQ(info.m_dwPos_num, 2u);
+  EXPECT_EQ(info.m_dwPos_num, 2);
   EXPECT_EQ(portal.GetCurrentEndure(), 3);
   // All ten places, valid or not; a full name field is read to its 32 bytes; index 10 is none.
   ASSERT_NE(AxGetPortalPos(9), nullptr);
@@ -159,7 +159,7 @@ TEST_F(WorldSystems, GateSyncPricesTheNextRepairAndRefreshesTheScripts) {
   EXPECT_EQ(AxGetPortalPos(-1), nullptr);
   // A short sync reads as zero-filled.
   On_SCENE_MSGID_ST_INFO_SYNC(GateSync(0).data(), 40);
-  EXPECT_EQ(AxGetPortalInfo()->m_dwPos_num, 2u);
+  EXPECT_EQ(AxGetPortalInfo()->m_dwPos_num, 2);
   EXPECT_EQ(AxGetPortalInfo()->m_dwAvailable_time, 0u);
 
   const Bytes answer = {4, 0, 0, 0, 0xFB, 0xFF, 0xFF, 0xFF};
