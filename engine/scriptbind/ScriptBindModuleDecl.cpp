@@ -90,7 +90,7 @@ const ScriptBindEntry* ScriptBindModuleDecl::AddEntry(const ScriptBindCandidate&
   ScriptBindEntry& e = m_entries.emplace_back();
   e.thunk = c.thunk;
   e.impl = c.impl;
-  e.check = c.check;
+  e.match = c.match;
   e.params = c.params;
   e.arity = c.arity;
   e.result = c.result;

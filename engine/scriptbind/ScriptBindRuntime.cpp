@@ -133,8 +133,8 @@ ScriptBindModule* ScriptBindGetModuleList(lua_State* L) {
 
 // ---- objects
 
-ScriptBindUserdata* ScriptBindGetUserdata(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;  // light userdata carry no block
+// The binding userdata of a full userdata at the index, null for any other block.
+static ScriptBindUserdata* BindingBlock(lua_State* L, int index) {
   const size_t size = lua_objlen(L, index);
   if (size < sizeof(ScriptBindPacked)) return nullptr;
   auto* ud = static_cast<ScriptBindUserdata*>(lua_touserdata(L, index));
@@ -147,6 +147,11 @@ ScriptBindUserdata* ScriptBindGetUserdata(lua_State* L, int index) {
       ud->ptr == reinterpret_cast<char*>(ud) + sizeof(ScriptBindInline))
     return ud;
   return nullptr;
+}
+
+ScriptBindUserdata* ScriptBindGetUserdata(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;  // light userdata carry no block
+  return BindingBlock(L, index);
 }
 
 // A class's metatable is also kept in the registry under its class record's address, so that
@@ -240,11 +245,13 @@ void ScriptBindPushView(lua_State* L, void* ptr, ScriptBindType* type, uint32_t 
 }
 
 int ScriptBindConvertPointer(lua_State* L, int index, void** out, ScriptBindType* type, int flags) {
-  if (lua_isnil(L, index)) {
+  const int t = lua_type(L, index);
+  if (t == LUA_TNIL) {
     *out = nullptr;
     return 0;
   }
-  ScriptBindUserdata* ud = ScriptBindGetUserdata(L, index);
+  if (t != LUA_TUSERDATA) return -1;
+  ScriptBindUserdata* ud = BindingBlock(L, index);
   if (!ud || ud->tag == kScriptBindTagPacked) return -1;
   if (flags == kScriptBindDisown) {
     if (ud->tag == kScriptBindTagInline) return -1;  // its memory cannot pass to native code
