@@ -6,10 +6,11 @@
 // metatable has the collector every bound class has, for the heap objects Lua owns. Its fair
 // baseline is BM_SoulGemRecord_BareCollected (aim: BM_SoulGemRecord_Lua at most 1.5 times it):
 // the same loop over a hand-written function copying the same record into a userdata whose
-// metatable has a collector too, its field read through __index by the name's getter.
+// metatable has a collector too, its field read through __index by the name's getter; read the
+// ratio from BM_SoulGemRecord_VsBareCollected, which times the two in alternate passes.
 // BM_SoulGemRecord_Bare, the same without the collector, is a figure: it shows what the
-// finalisers cost (each record waits one collection more). The rows run apart, each in a state of
-// its own, not in alternate passes, so that each collector meets only its own records.
+// finalisers cost (each record waits one collection more); it runs apart, in a state of its own,
+// since in turns its records would start the collections that finalise the bound ones.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -98,6 +99,17 @@ void BM_SoulGemRecord_Bare(benchmark::State& state) { BareLoop(state, false); }
 // Its class with a collector, as a class whose objects may be heap objects Lua owns needs: each
 // record then waits one collection more and has its finaliser called.
 void BM_SoulGemRecord_BareCollected(benchmark::State& state) { BareLoop(state, true); }
+// The bound record against the collected hand-written one in alternate passes of one state
+// ("vs_bare"): both are records of the same size in Lua's heap with a finaliser, so each pass's
+// collections finalise both kinds alike.
+void BM_SoulGemRecord_VsBareCollected(benchmark::State& state) {
+  const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  OpenBare(L, true);
+  TimeLuaChunkAgainst(state, L, Loop("GameScript", "sum = sum + G.AxSKGMGetInfo().iLevel"),
+                      Loop("Bare", "sum = sum + G.AxSKGMGetInfo().iLevel"), kCalls, "vs_bare");
+  AxSKGMInfoPovider::Instance().Reset();
+}
 
 }  // namespace soul_gem_record_bench
 
@@ -105,3 +117,4 @@ BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_Lua);
 BENCHMARK(soul_gem_record_bench::BM_SoulGemHas_Lua);
 BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_Bare);
 BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_BareCollected);
+BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_VsBareCollected);
