@@ -2,11 +2,15 @@
 // five texts of 255 bytes each, collected by the garbage collector) against AxHasSKGM, a call of
 // the same module that pushes a boolean, in the same run (a figure: its first aim of 5 times asked
 // a record of 1.4 KB copied, a userdata and its collection to cost little more than a boolean);
-// 100 calls a pass. Its fair baseline is BM_SoulGemRecord_Bare (aim: BM_SoulGemRecord_Lua at most
-// 1.5 times it): the same loop over a hand-written function copying the same record into a
-// userdata, its field read through the metatable's __index by the name's getter. The two run
-// apart, not in alternate passes: the bound record's copy lies outside Lua's heap, so in turns the
-// bare records' allocations would start the collections that finalise the bound ones.
+// 100 calls a pass. The bound record is copied into its userdata's own block; its class's
+// metatable has the collector every bound class has, for the heap objects Lua owns. Its fair
+// baseline is BM_SoulGemRecord_BareCollected (aim: BM_SoulGemRecord_Lua at most 1.5 times it):
+// the same loop over a hand-written function copying the same record into a userdata whose
+// metatable has a collector too, its field read through __index by the name's getter; read the
+// ratio from BM_SoulGemRecord_VsBareCollected, which times the two in alternate passes.
+// BM_SoulGemRecord_Bare, the same without the collector, is a figure: it shows what the
+// finalisers cost (each record waits one collection more); it runs apart, in a state of its own,
+// since in turns its records would start the collections that finalise the bound ones.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -61,11 +65,11 @@ int BareGetInfo(lua_State* L) {
   PushBare(L, kBareInfo, AxSKGMInfoPovider::Instance().GetInfo());
   return 1;
 }
-void OpenBare(lua_State* L) {
+void OpenBare(lua_State* L, bool collected) {
   RegisterBareClass(L, kBareInfo,
                     {{"iLevel", BareField<AxSKGMInfo, &AxSKGMInfo::iLevel>},
                      {"soul", BareField<AxSKGMInfo, &AxSKGMInfo::soul>}},
-                    nullptr, "Bare", "AxSKGMGetInfo", BareGetInfo);
+                    collected ? BareCollect<AxSKGMInfo> : nullptr, "Bare", "AxSKGMGetInfo", BareGetInfo);
 }
 
 std::string Loop(const char* module, const std::string& body) {
@@ -84,11 +88,26 @@ void BM_SoulGemRecord_Lua(benchmark::State& state) { LuaLoop(state, "sum = sum +
 void BM_SoulGemHas_Lua(benchmark::State& state) { LuaLoop(state, "if G.AxHasSKGM() then sum = sum + 5 end"); }
 // The same loop over the hand-written record, in a world and state of its own, so that each
 // row's collector meets only its own records.
-void BM_SoulGemRecord_Bare(benchmark::State& state) {
+void BareLoop(benchmark::State& state, bool collected) {
   const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
   lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
-  OpenBare(L);
+  OpenBare(L, collected);
   TimeLuaChunk(state, L, Loop("Bare", "sum = sum + G.AxSKGMGetInfo().iLevel"), kCalls);
+  AxSKGMInfoPovider::Instance().Reset();
+}
+void BM_SoulGemRecord_Bare(benchmark::State& state) { BareLoop(state, false); }
+// Its class with a collector, as a class whose objects may be heap objects Lua owns needs: each
+// record then waits one collection more and has its finaliser called.
+void BM_SoulGemRecord_BareCollected(benchmark::State& state) { BareLoop(state, true); }
+// The bound record against the collected hand-written one in alternate passes of one state
+// ("vs_bare"): both are records of the same size in Lua's heap with a finaliser, so each pass's
+// collections finalise both kinds alike.
+void BM_SoulGemRecord_VsBareCollected(benchmark::State& state) {
+  const std::unique_ptr<scriptworld::ScriptTestWorld> world = MakeWorld();
+  lua_State* L = GeScriptModuleLuaImpl::Peek()->GetLuaState();
+  OpenBare(L, true);
+  TimeLuaChunkAgainst(state, L, Loop("GameScript", "sum = sum + G.AxSKGMGetInfo().iLevel"),
+                      Loop("Bare", "sum = sum + G.AxSKGMGetInfo().iLevel"), kCalls, "vs_bare");
   AxSKGMInfoPovider::Instance().Reset();
 }
 
@@ -97,3 +116,5 @@ void BM_SoulGemRecord_Bare(benchmark::State& state) {
 BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_Lua);
 BENCHMARK(soul_gem_record_bench::BM_SoulGemHas_Lua);
 BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_Bare);
+BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_BareCollected);
+BENCHMARK(soul_gem_record_bench::BM_SoulGemRecord_VsBareCollected);

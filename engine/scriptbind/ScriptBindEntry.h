@@ -40,7 +40,6 @@ enum class ScriptBindEntryKind : uint8_t {
 };
 
 using ScriptBindImpl = int (*)(lua_State*, const ScriptBindEntry*);
-using ScriptBindCheck = bool (*)(lua_State*);
 
 // Entry flags.
 constexpr unsigned kScriptBindSelf = 1;         // parameter 1 is the object: nil is refused
@@ -55,7 +54,9 @@ struct ScriptBindNative {
 struct ScriptBindEntry {
   int (*thunk)(lua_State*) = nullptr;  // the Lua-side function (a closure over this entry)
   ScriptBindImpl impl = nullptr;       // the wrapper, callable with its entry by a dispatcher
-  ScriptBindCheck check = nullptr;     // the overload test of its arguments
+  // The wrapper as a dispatcher calls it, the count already matched: -1 when the arguments do not
+  // fit, else as impl, each argument tested only once.
+  ScriptBindImpl match = nullptr;
   const ScriptBindParam* params = nullptr;
   int arity = 0;
   ScriptBindType** result = nullptr;  // binding type of an object result, null otherwise

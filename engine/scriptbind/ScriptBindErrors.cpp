@@ -71,7 +71,9 @@ int ScriptBindDispatch(lua_State* L) {
   const auto* self = static_cast<const ScriptBindEntry*>(lua_touserdata(L, lua_upvalueindex(1)));
   const int argc = lua_gettop(L);
   for (const ScriptBindEntry* c : self->candidates) {
-    if (c->arity == argc && c->check(L)) return c->impl(L, c);
+    if (c->arity != argc) continue;
+    const int pushed = c->match(L, c);
+    if (pushed >= 0) return pushed;
   }
   lua_pushlstring(L, self->overloadMessage.data(), self->overloadMessage.size());
   return lua_error(L);

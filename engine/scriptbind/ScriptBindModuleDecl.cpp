@@ -90,7 +90,7 @@ const ScriptBindEntry* ScriptBindModuleDecl::AddEntry(const ScriptBindCandidate&
   ScriptBindEntry& e = m_entries.emplace_back();
   e.thunk = c.thunk;
   e.impl = c.impl;
-  e.check = c.check;
+  e.match = c.match;
   e.params = c.params;
   e.arity = c.arity;
   e.result = c.result;
@@ -261,6 +261,8 @@ void ScriptBindModuleDecl::Build() {
     r.name = t.mangled.c_str();
     r.str = t.readable.empty() ? nullptr : t.readable.c_str();
     m_initialTypes.push_back(&r);
+    const bool repeated = k > 0 && t.mangled == m_types[order[k - 1]].mangled;
+    m_sortedSlots.push_back(repeated ? m_sortedSlots.back() : t.slot);
   }
   m_runtimeTypes.assign(n + 1, nullptr);
 
@@ -337,13 +339,7 @@ int ScriptBindOpenModule(lua_State* L, ScriptBindModuleDecl& decl) {
   ScriptBindInitModule(L, module);
   // Wrappers reach their types through the native types' slots.
   for (size_t k = 0; k < module->size; ++k) {
-    ScriptBindType** slot = nullptr;
-    for (const auto& t : decl.m_types) {
-      if (t.mangled == module->type_initial[k]->name) {
-        slot = t.slot;
-        break;
-      }
-    }
+    ScriptBindType** slot = decl.m_sortedSlots[k];
     if (!slot) continue;
     if (*slot && *slot != module->types[k]) {
       decl.m_problems.push_back(std::string("native type bound under two names: ") + module->type_initial[k]->name);
@@ -358,9 +354,12 @@ int ScriptBindOpenModule(lua_State* L, ScriptBindModuleDecl& decl) {
   lua_pushstring(L, "swig_equals");
   lua_pushcfunction(L, ScriptBindSwigEquals);
   lua_rawset(L, -3);
-  ScriptBindCreateModuleTable(L, decl.Name().c_str());
+  // The module table holds the functions, the constructors and the constants.
+  ScriptBindCreateModuleTable(L, decl.Name().c_str(),
+                              static_cast<int>(decl.Functions().size() + decl.Classes().size() + decl.Constants().size()),
+                              static_cast<int>(decl.Variables().size()));
   for (const auto& f : decl.Functions()) {
-    lua_pushstring(L, f.first.c_str());
+    lua_pushlstring(L, f.first.data(), f.first.size());
     ScriptBindPushEntry(L, f.second);
     lua_rawset(L, -3);
   }

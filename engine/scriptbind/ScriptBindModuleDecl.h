@@ -157,6 +157,7 @@ private:
   ScriptBindModule m_module;
   std::deque<ScriptBindType> m_typeRecords;
   std::vector<ScriptBindType*> m_initialTypes;
+  std::vector<ScriptBindType**> m_sortedSlots;  // per sorted type: the native slot of its first declaration
   std::vector<ScriptBindType*> m_runtimeTypes;
   std::vector<std::vector<ScriptBindCast>> m_castRuns;
   std::vector<ScriptBindCast*> m_initialCasts;

@@ -133,8 +133,8 @@ ScriptBindModule* ScriptBindGetModuleList(lua_State* L) {
 
 // ---- objects
 
-ScriptBindUserdata* ScriptBindGetUserdata(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;  // light userdata carry no block
+// The binding userdata of a full userdata at the index, null for any other block.
+static ScriptBindUserdata* BindingBlock(lua_State* L, int index) {
   const size_t size = lua_objlen(L, index);
   if (size < sizeof(ScriptBindPacked)) return nullptr;
   auto* ud = static_cast<ScriptBindUserdata*>(lua_touserdata(L, index));
@@ -147,6 +147,11 @@ ScriptBindUserdata* ScriptBindGetUserdata(lua_State* L, int index) {
       ud->ptr == reinterpret_cast<char*>(ud) + sizeof(ScriptBindInline))
     return ud;
   return nullptr;
+}
+
+ScriptBindUserdata* ScriptBindGetUserdata(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;  // light userdata carry no block
+  return BindingBlock(L, index);
 }
 
 // A class's metatable is also kept in the registry under its class record's address, so that
@@ -240,11 +245,13 @@ void ScriptBindPushView(lua_State* L, void* ptr, ScriptBindType* type, uint32_t 
 }
 
 int ScriptBindConvertPointer(lua_State* L, int index, void** out, ScriptBindType* type, int flags) {
-  if (lua_isnil(L, index)) {
+  const int t = lua_type(L, index);
+  if (t == LUA_TNIL) {
     *out = nullptr;
     return 0;
   }
-  ScriptBindUserdata* ud = ScriptBindGetUserdata(L, index);
+  if (t != LUA_TUSERDATA) return -1;
+  ScriptBindUserdata* ud = BindingBlock(L, index);
   if (!ud || ud->tag == kScriptBindTagPacked) return -1;
   if (flags == kScriptBindDisown) {
     if (ud->tag == kScriptBindTagInline) return -1;  // its memory cannot pass to native code
@@ -415,10 +422,10 @@ void ScriptBindPushEntry(lua_State* L, const ScriptBindEntry* entry) {
   lua_pushcclosure(L, entry->thunk, 1);
 }
 
-void ScriptBindCreateModuleTable(lua_State* L, const char* name) {
+void ScriptBindCreateModuleTable(lua_State* L, const char* name, int fields, int variables) {
   lua_pushstring(L, name);
-  lua_newtable(L);
-  lua_newtable(L);
+  lua_createtable(L, 0, fields > 0 ? fields : 0);
+  lua_createtable(L, 0, 4);
   lua_pushliteral(L, "__index");
   lua_pushcfunction(L, ScriptBindModuleGet);
   lua_rawset(L, -3);
@@ -426,10 +433,10 @@ void ScriptBindCreateModuleTable(lua_State* L, const char* name) {
   lua_pushcfunction(L, ScriptBindModuleSet);
   lua_rawset(L, -3);
   lua_pushliteral(L, ".get");
-  lua_newtable(L);
+  lua_createtable(L, 0, variables > 0 ? variables : 0);
   lua_rawset(L, -3);
   lua_pushliteral(L, ".set");
-  lua_newtable(L);
+  lua_createtable(L, 0, variables > 0 ? variables : 0);
   lua_rawset(L, -3);
   lua_setmetatable(L, -2);
   lua_rawset(L, -3);
@@ -506,8 +513,36 @@ void ScriptBindAddClassMembers(lua_State* L, const ScriptBindClass* cls) {
   lua_pop(L, 1);
 }
 
+namespace {
+
+struct MemberCounts {
+  int get = 0;
+  int set = 0;
+  int fn = 0;
+  int meta = 0;  // methods named "__..."
+};
+
+// What a class's tables receive, its bases' members included (a name both define counts twice).
+void CountMembers(const ScriptBindClass* cls, MemberCounts& n) {
+  if (cls->bases) {
+    for (size_t i = 0; cls->bases[i]; ++i) CountMembers(cls->bases[i], n);
+  }
+  for (const ScriptBindAttribute* a = cls->attributes; a && a->name; ++a) {
+    ++n.get;
+    if (a->setter) ++n.set;
+  }
+  for (const ScriptBindMethod* m = cls->methods; m && m->name; ++m) {
+    ++n.fn;
+    if (m->name[0] == '_' && m->name[1] == '_') ++n.meta;
+  }
+}
+
+}  // namespace
+
 void ScriptBindRegisterClass(lua_State* L, ScriptBindClass* cls) {
   // the module table on top
+  MemberCounts counts;
+  CountMembers(cls, counts);
   if (cls->constructor) {
     lua_pushstring(L, cls->name);
     ScriptBindPushEntry(L, cls->constructor);
@@ -515,19 +550,19 @@ void ScriptBindRegisterClass(lua_State* L, ScriptBindClass* cls) {
   }
   ScriptBindGetRegistryTable(L);
   lua_pushstring(L, cls->name);
-  lua_newtable(L);  // the metatable
+  lua_createtable(L, 0, 7 + counts.meta);  // the metatable
   const int mt = lua_gettop(L);
   lua_pushliteral(L, ".type");
   lua_pushstring(L, cls->name);
   lua_rawset(L, mt);
   lua_pushliteral(L, ".get");
-  lua_newtable(L);
+  lua_createtable(L, 0, counts.get);
   lua_rawset(L, mt);
   lua_pushliteral(L, ".set");
-  lua_newtable(L);
+  lua_createtable(L, 0, counts.set);
   lua_rawset(L, mt);
   lua_pushliteral(L, ".fn");
-  lua_newtable(L);
+  lua_createtable(L, 0, counts.fn);
   lua_rawset(L, mt);
   lua_pushliteral(L, "__index");
   lua_pushliteral(L, ".get");

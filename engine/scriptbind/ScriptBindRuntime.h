@@ -164,7 +164,9 @@ int ScriptBindModuleGet(lua_State* L);
 int ScriptBindModuleSet(lua_State* L);
 int ScriptBindImmutableError(lua_State* L);
 void ScriptBindGetRegistryTable(lua_State* L);
-void ScriptBindCreateModuleTable(lua_State* L, const char* name);
+// The module table under name in the table on top, with room for fields entries and for
+// variables getters and setters.
+void ScriptBindCreateModuleTable(lua_State* L, const char* name, int fields = 0, int variables = 0);
 void ScriptBindAddVariable(lua_State* L, const char* name, const ScriptBindEntry* getter,
                            const ScriptBindEntry* setter);
 void ScriptBindResolveBases(lua_State* L, ScriptBindClass* cls);

@@ -95,7 +95,7 @@ struct List {};
 template <class E>
 concept FixedEnum = std::is_enum_v<E> && requires { E{std::underlying_type_t<E>{}}; };
 
-// ---- arguments: Test (step 2), Check (overload test), Get (step 3), Pass (to the call)
+// ---- arguments: Test (step 2), Check or Match (overload test), Get or Fill (step 3), Pass (to the call)
 template <class N>
 struct NumberArg {
   static_assert(!std::is_same_v<std::remove_cv_t<N>, char>, "plain char parameters are not bound");
@@ -196,10 +196,6 @@ struct PointerArg {
   static constexpr ScriptBindKind kKind = ScriptBindKind::Pointer;
   static constexpr ScriptBindType** kSlot = ScriptBindSlot<T>();
   static bool Test(lua_State* L, int i) { return lua_isuserdata(L, i) || lua_isnil(L, i); }
-  static bool Check(lua_State* L, int i) {
-    void* p = nullptr;
-    return *kSlot && ScriptBindConvertPointer(L, i, &p, *kSlot, 0) == 0;
-  }
   template <bool Self>
   static T* Get(lua_State* L, int i, const ScriptBindEntry* self) {
     void* p = nullptr;
@@ -208,6 +204,19 @@ struct PointerArg {
       if (!p) ScriptBindConvertError(L, self, i, *kSlot);
     }
     return static_cast<T*>(p);
+  }
+  // The overload test keeps what it converted; Fill checks what Get checks beyond it.
+  static bool Match(lua_State* L, int i, Holder& h) {
+    void* p = nullptr;
+    if (!*kSlot || ScriptBindConvertPointer(L, i, &p, *kSlot, 0) != 0) return false;
+    h = static_cast<T*>(p);
+    return true;
+  }
+  template <bool Self>
+  static void Fill(lua_State* L, int i, const ScriptBindEntry* self, Holder& h) {
+    if constexpr (Self) {
+      if (!h) ScriptBindConvertError(L, self, i, *kSlot);
+    }
   }
   static T* Pass(T* h) { return h; }
 };
@@ -219,16 +228,20 @@ struct ObjectArg {
   static constexpr ScriptBindKind kKind = ScriptBindKind::Object;
   static constexpr ScriptBindType** kSlot = ScriptBindSlot<T>();
   static bool Test(lua_State* L, int i) { return lua_isuserdata(L, i) != 0; }
-  static bool Check(lua_State* L, int i) {
-    void* p = nullptr;
-    return lua_isuserdata(L, i) && *kSlot && ScriptBindConvertPointer(L, i, &p, *kSlot, 0) == 0 && p;
-  }
   template <bool Self>
   static T* Get(lua_State* L, int i, const ScriptBindEntry* self) {
     void* p = nullptr;
     if (!*kSlot || ScriptBindConvertPointer(L, i, &p, *kSlot, 0) != 0 || !p) ScriptBindConvertError(L, self, i, *kSlot);
     return static_cast<T*>(p);
   }
+  static bool Match(lua_State* L, int i, Holder& h) {
+    void* p = nullptr;
+    if (!*kSlot || ScriptBindConvertPointer(L, i, &p, *kSlot, 0) != 0 || !p) return false;
+    h = static_cast<T*>(p);
+    return true;
+  }
+  template <bool Self>
+  static void Fill(lua_State*, int, const ScriptBindEntry*, Holder&) {}
   static T& Pass(T* h) { return *h; }
 };
 
@@ -328,6 +341,19 @@ auto SelectArg() {
 }
 template <class A>
 using Arg = typename decltype(SelectArg<A>())::type;
+
+// A dispatcher's step for one argument: the overload test, keeping what it converted when it
+// converts, then the rest of the conversion (every parameter's Get, unless it has its own Fill).
+template <class X>
+bool MatchArg(lua_State* L, int i, typename X::Holder& h) {
+  if constexpr (requires { X::Match(L, i, h); }) return X::Match(L, i, h);
+  else return X::Check(L, i);
+}
+template <class X, bool Self>
+void FillArg(lua_State* L, int i, const ScriptBindEntry* self, typename X::Holder& h) {
+  if constexpr (requires { X::template Fill<Self>(L, i, self, h); }) X::template Fill<Self>(L, i, self, h);
+  else h = X::template Get<Self>(L, i, self);
+}
 
 // ---- results
 template <class T>
@@ -484,29 +510,44 @@ decltype(auto) CallMember(P f, std::tuple<typename Arg<A0>::Holder, typename Arg
   return (std::get<0>(h)->*f)(Arg<A>::Pass(std::get<I + 1>(h))...);
 }
 
+template <class R, class F, class... A, size_t... I>
+int CallHolders(lua_State* L, F f, std::tuple<typename Arg<A>::Holder...>& h, List<A...>, std::index_sequence<I...>) {
+  if constexpr (std::is_member_function_pointer_v<F>) {
+    return CallAndPush<R>(
+        L, [&]() -> decltype(auto) { return CallMember<F, A...>(f, h, std::make_index_sequence<sizeof...(A) - 1>{}); });
+  } else {
+    (void)h;
+    return CallAndPush<R>(L, [&]() -> decltype(auto) { return f(Arg<A>::Pass(std::get<I>(h))...); });
+  }
+}
+
+// Matched: a dispatcher calls it, and -1 tells it that the arguments do not fit (its count is
+// already the arity). Otherwise the count and each argument are tested first, for the messages.
 template <class Target, unsigned Flags, class R, class... A, size_t... I>
-int Wrap(lua_State* L, const ScriptBindEntry* self, Target target, List<A...>, std::index_sequence<I...>) {
+int Wrap(lua_State* L, const ScriptBindEntry* self, Target target, bool matched, List<A...> args,
+         std::index_sequence<I...> seq) {
   constexpr int n = static_cast<int>(sizeof...(A));
-  const int top = lua_gettop(L);
-  if (top != n) ScriptBindCountError(L, self, n, top);
-  if constexpr (n > 0) {
-    int bad = 0;
-    (void)((Arg<A>::Test(L, static_cast<int>(I) + 1) || ((bad = static_cast<int>(I) + 1), false)) && ...);
-    if (bad) ScriptBindTestError(L, self, bad);
+  std::tuple<typename Arg<A>::Holder...> h{};
+  if (matched) {
+    if (!(MatchArg<Arg<A>>(L, static_cast<int>(I) + 1, std::get<I>(h)) && ...)) return -1;
+  } else {
+    const int top = lua_gettop(L);
+    if (top != n) ScriptBindCountError(L, self, n, top);
+    if constexpr (n > 0) {
+      int bad = 0;
+      (void)((Arg<A>::Test(L, static_cast<int>(I) + 1) || ((bad = static_cast<int>(I) + 1), false)) && ...);
+      if (bad) ScriptBindTestError(L, self, bad);
+    }
   }
   try {
-    // Braced initialisation converts the arguments in order.
-    std::tuple<typename Arg<A>::Holder...> h{
-        Arg<A>::template Get<(Flags & kScriptBindSelf) != 0 && I == 0>(L, static_cast<int>(I) + 1, self)...};
-    const auto f = TargetOf(target);
-    if constexpr (std::is_member_function_pointer_v<std::remove_cv_t<decltype(f)>>) {
-      return CallAndPush<R>(L, [&]() -> decltype(auto) {
-        return CallMember<std::remove_cv_t<decltype(f)>, A...>(f, h, std::make_index_sequence<sizeof...(A) - 1>{});
-      });
+    // Converted in argument order.
+    if (matched) {
+      (FillArg<Arg<A>, (Flags & kScriptBindSelf) != 0 && I == 0>(L, static_cast<int>(I) + 1, self, std::get<I>(h)), ...);
     } else {
-      (void)h;
-      return CallAndPush<R>(L, [&]() -> decltype(auto) { return f(Arg<A>::Pass(std::get<I>(h))...); });
+      ((std::get<I>(h) = Arg<A>::template Get<(Flags & kScriptBindSelf) != 0 && I == 0>(L, static_cast<int>(I) + 1, self)),
+       ...);
     }
+    return CallHolders<R>(L, TargetOf(target), h, args, seq);
   } catch (const std::out_of_range& e) {
     ScriptBindOutOfRange(L, self, e.what());
   } catch (const std::exception& e) {
@@ -517,7 +558,13 @@ int Wrap(lua_State* L, const ScriptBindEntry* self, Target target, List<A...>, s
 template <auto F, unsigned Flags>
 int Impl(lua_State* L, const ScriptBindEntry* self) {
   using S = Fn<decltype(F)>;
-  return Wrap<FixedTarget<F>, Flags, typename S::Result>(L, self, FixedTarget<F>{}, typename S::Args{},
+  return Wrap<FixedTarget<F>, Flags, typename S::Result>(L, self, FixedTarget<F>{}, false, typename S::Args{},
+                                                         std::make_index_sequence<S::kArity>{});
+}
+template <auto F, unsigned Flags>
+int Matched(lua_State* L, const ScriptBindEntry* self) {
+  using S = Fn<decltype(F)>;
+  return Wrap<FixedTarget<F>, Flags, typename S::Result>(L, self, FixedTarget<F>{}, true, typename S::Args{},
                                                          std::make_index_sequence<S::kArity>{});
 }
 
@@ -532,25 +579,19 @@ template <class P, unsigned Flags>
 int ImplAt(lua_State* L, const ScriptBindEntry* self) {
   using S = Fn<P>;
   const ScriptBindEntry* e = ScriptBindCurrentEntry(L, self);
-  return Wrap<P, Flags, typename S::Result>(L, e, NativeOf<P>(e), typename S::Args{},
+  return Wrap<P, Flags, typename S::Result>(L, e, NativeOf<P>(e), false, typename S::Args{},
+                                            std::make_index_sequence<S::kArity>{});
+}
+template <class P, unsigned Flags>
+int MatchedAt(lua_State* L, const ScriptBindEntry* self) {
+  using S = Fn<P>;
+  return Wrap<P, Flags, typename S::Result>(L, self, NativeOf<P>(self), true, typename S::Args{},
                                             std::make_index_sequence<S::kArity>{});
 }
 
 template <ScriptBindImpl I>
 int Thunk(lua_State* L) {
   return I(L, nullptr);
-}
-
-template <class... A, size_t... I>
-bool CheckArgs(lua_State* L, List<A...>, std::index_sequence<I...>) {
-  (void)L;
-  return (Arg<A>::Check(L, static_cast<int>(I) + 1) && ...);
-}
-// The overload test depends on the signature only.
-template <class P>
-bool Check(lua_State* L) {
-  using S = Fn<P>;
-  return CheckArgs(L, typename S::Args{}, std::make_index_sequence<S::kArity>{});
 }
 
 template <class... A>
@@ -672,7 +713,7 @@ void SetVariable(SetterParamT<std::remove_pointer_t<decltype(V)>> value) {
 struct ScriptBindCandidate {
   ScriptBindImpl impl;
   int (*thunk)(lua_State*);
-  ScriptBindCheck check;
+  ScriptBindImpl match;  // the wrapper as a dispatcher calls it
   const ScriptBindParam* params;
   int arity;
   ScriptBindType** result;
@@ -684,12 +725,13 @@ struct ScriptBindCandidate {
 
 // The candidate of a wrapper of signature P.
 template <class P, unsigned Flags>
-ScriptBindCandidate ScriptBindCandidateOf(ScriptBindImpl impl, int (*thunk)(lua_State*), std::string proto) {
+ScriptBindCandidate ScriptBindCandidateOf(ScriptBindImpl impl, int (*thunk)(lua_State*), ScriptBindImpl match,
+                                          std::string proto) {
   namespace d = scriptbind_detail;
   using S = d::Fn<P>;
   return ScriptBindCandidate{impl,
                              thunk,
-                             &d::Check<P>,
+                             match,
                              d::ParamList(typename S::Args{}),
                              S::kArity,
                              d::ResultSlot<typename S::Result>(),
@@ -702,7 +744,7 @@ template <auto F, unsigned Flags = 0>
 ScriptBindCandidate ScriptBindMake(std::string proto) {
   namespace d = scriptbind_detail;
   return ScriptBindCandidateOf<decltype(F), Flags>(&d::Impl<F, Flags>, &d::Thunk<&d::Impl<F, Flags>>,
-                                                   std::move(proto));
+                                                   &d::Matched<F, Flags>, std::move(proto));
 }
 
 // The entry form carrying the native's address: every native of one C++ signature shares one
@@ -712,7 +754,8 @@ ScriptBindCandidate ScriptBindMakeAt(P native, std::string proto) {
   namespace d = scriptbind_detail;
   static_assert(sizeof(P) <= sizeof(ScriptBindNative::bytes), "the native's pointer does not fit its entry");
   ScriptBindCandidate c =
-      ScriptBindCandidateOf<P, Flags>(&d::ImplAt<P, Flags>, &d::Thunk<&d::ImplAt<P, Flags>>, std::move(proto));
+      ScriptBindCandidateOf<P, Flags>(&d::ImplAt<P, Flags>, &d::Thunk<&d::ImplAt<P, Flags>>, &d::MatchedAt<P, Flags>,
+                                      std::move(proto));
   std::memcpy(c.native.bytes, static_cast<const void*>(&native), sizeof(P));
   return c;
 }

@@ -176,6 +176,9 @@ inline const char* PickIntInt(int, int) { return "int,int"; }
 inline const char* PickIntText(int, const char*) { return "int,text"; }
 inline const char* PickIntPoint(int, const Point&) { return "int,point"; }
 inline const char* PickBool(bool) { return "bool"; }
+inline int TakeCount(uint32_t n) { return static_cast<int>(n); }
+inline int TakeModeAnd(Mode m, int d) { return static_cast<int>(m) * 10 + d; }
+inline int TakeDerivedAnd(Derived& d, int k) { return d.extra * 10 + k; }
 inline double Defaults2(int a, int b) { return a * 1000.0 + b; }
 inline double Defaults1(int a) { return Defaults2(a, 7); }
 
@@ -287,6 +290,9 @@ inline ScriptBindModuleDecl& ModuleDecl() {
                                ScriptBindFn<&PickIntInt>("ProbePick(int,int)"),
                                ScriptBindFn<&PickIntPoint>("ProbePick(int,probe::Point const &)"),
                                ScriptBindFn<&PickBool>("ProbePick(bool)")});
+    m->Overloads("ProbeTakeAny", {ScriptBindFn<&TakeCount>("ProbeTakeAny(DWORD)"),
+                                  ScriptBindFnAt(&TakeModeAnd, "ProbeTakeAny(probe::Mode,int)"),
+                                  ScriptBindFnAt(&TakeDerivedAnd, "ProbeTakeAny(probe::Derived &,int)")});
     m->Overloads("ProbeDefaults",
                  {ScriptBindFn<&Defaults2>("ProbeDefaults(int,int)"), ScriptBindFn<&Defaults1>("ProbeDefaults(int)")});
     m->Variable<&g_limit>("ProbeLimit", "probe::Limit", "int");

@@ -249,6 +249,33 @@ TEST_F(ScriptBindProbeTest, OperatorsAndOverloads) {
   });
 }
 
+// A dispatcher tests each argument once; what the chosen candidate checks beyond its overload
+// test (sign, enumeration range, the object of a method) still raises that candidate's own error,
+// and an object the test converted reaches the native.
+TEST_F(ScriptBindProbeTest, DispatchedCandidatesConvertAsWhenCalledAlone) {
+  const char* kNoMatch =
+      "err:Wrong arguments for overloaded function 'ProbeTakeAny'\n  Possible C/C++ prototypes are:\n"
+      "    ProbeTakeAny(DWORD)\n    ProbeTakeAny(probe::Mode,int)\n    ProbeTakeAny(probe::Derived &,int)\n";
+  RunCases({
+      {"return P.ProbeTakeAny(5)", "ok:5"},
+      {"return P.ProbeTakeAny(-1)", "err:number must not be negative"},
+      {"return P.ProbeTakeAny(2, 3)", "ok:23"},
+      {"return P.ProbeTakeAny(1e12, 3)", "err:Error in ProbeTakeAny (arg 1), expected 'probe::Mode' got 'number'"},
+      {"return P.ProbeTakeAny(P.ProbeDerived(1, 4), 3)", "ok:43"},
+      {"local l = P.ProbeLeaf() l.extra = 6 return P.ProbeTakeAny(l, 1)", "ok:61"},
+      {"return P.ProbeTakeAny(P.ProbeBase(1), 3)", kNoMatch},
+      {"return P.ProbeTakeAny(nil, 3)", kNoMatch},
+      {"return P.ProbeTakeAny(P.ProbeDerived(1, 4), 'x')", kNoMatch},
+      {"return P.ProbeTakeAny(P.ProbeDerived(1, 4))", kNoMatch},
+      {"return tostring(P.ProbePoint(1, 2).__mul(P.ProbePoint(3, 4), 2))", "ok:(6,8)"},
+      {"return P.ProbePoint(1, 2).__mul(nil, 2)",
+       "err:Error in ProbePoint___mul (arg 1), expected 'probe::Point *' got 'nil'"},
+      {"return P.ProbePoint(1, 2).__mul(P.ProbeStranger(), 2)",
+       "err:Wrong arguments for overloaded function 'ProbePoint___mul'\n  Possible C/C++ prototypes are:\n"
+       "    operator *(probe::Point const *,float)\n    operator *(probe::Point const *,probe::Point const &)\n"},
+  });
+}
+
 // Rows carrying their native's address share their signature's wrapper and still call their own
 // native and report their own names, as functions, methods and overload candidates.
 TEST_F(ScriptBindProbeTest, RowsOfOneSignatureShareOneWrapper) {
