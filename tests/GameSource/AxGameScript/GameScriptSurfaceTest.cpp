@@ -397,6 +397,17 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
   auto fault = [&](const SurfaceRow& r, const std::string& what) {
     faults.push_back(r.kind + " " + r.name + " (line " + std::to_string(r.line) + "): " + what);
   };
+  // A count of "*" lists a dispatcher, which has no count of its own: true when the row is settled.
+  auto dispatchForm = [&](const SurfaceRow& r, const ScriptBindEntry& e, const char* plain) {
+    const bool dispatcher = e.kind == ScriptBindEntryKind::Dispatcher;
+    if (r.count == "*") {
+      if (!dispatcher)
+        fault(r, std::string("registered as a plain ") + plain + " of " + std::to_string(e.arity) + " arguments");
+      return true;
+    }
+    if (dispatcher && !r.count.empty()) fault(r, "registered as a dispatcher");
+    return dispatcher;
+  };
   const int nils = 40;  // more than any wrapper takes
   auto pushNil = [&](int) { lua_pushnil(L); };
 
@@ -412,15 +423,7 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
       continue;
     }
     lua_pop(L, 1);
-    const bool dispatcher = e.kind == ScriptBindEntryKind::Dispatcher;
-    if (r->count == "*") {
-      if (!dispatcher) fault(*r, "registered as a plain wrapper of " + std::to_string(e.arity) + " arguments");
-      continue;
-    }
-    if (dispatcher) {
-      if (!r->count.empty()) fault(*r, "registered as a dispatcher");
-      continue;
-    }
+    if (dispatchForm(*r, e, "wrapper")) continue;
     const std::string check = r->check.empty() ? r->name : r->check;
     const int given = r->count.empty() ? nils : std::stoi(r->count) + 1;
     PushField(L, r->name);
@@ -618,15 +621,7 @@ TEST(GameScriptSurface, TheModuleHoldsEveryEntryOfTheManifest) {
     const auto cls = methodEntries.find(r->owner);
     if (cls == methodEntries.end() || !cls->second.count(r->name)) continue;
     const ScriptBindEntry& e = *cls->second.at(r->name);
-    const bool dispatcher = e.kind == ScriptBindEntryKind::Dispatcher;
-    if (r->count == "*") {
-      if (!dispatcher) fault(*r, "registered as a plain method of " + std::to_string(e.arity) + " arguments");
-      continue;
-    }
-    if (dispatcher) {
-      if (!r->count.empty()) fault(*r, "registered as a dispatcher");
-      continue;
-    }
+    if (dispatchForm(*r, e, "method")) continue;
     const int top = lua_gettop(L);
     lua_getfield(L, LUA_REGISTRYINDEX, "SWIG");
     lua_getfield(L, -1, r->owner.c_str());
