@@ -18,8 +18,10 @@ namespace sampleworldsystems {
 constexpr double kDelay = 4.0;
 
 inline void PutU32(serverpkt::Bytes& b, size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); }
+// A text into its zeroed field, cut to leave the field's last byte zero.
+inline void PutText(char* field, size_t size, const char* text) { std::memcpy(field, text, strnlen(text, size - 1)); }
 inline void PutText(serverpkt::Bytes& b, size_t at, const char* text, size_t field) {
-  std::strncpy(reinterpret_cast<char*>(&b[at]), text, field - 1);
+  PutText(reinterpret_cast<char*>(&b[at]), field, text);
 }
 
 // ACTOR_SYNC_ST_INFO: two stones, 3 of 5 uses left, no repair today.
@@ -81,7 +83,7 @@ inline serverpkt::Bytes GMSeeStoreBody(uint64_t actorId, const char* name) {
   rsp->type = 2;
   ZQ_GMCMD_RSP_WAREHOUSE& w = rsp->data.warehouse;
   w.actor_rid = actorId;
-  std::strncpy(w.actor_name, name, sizeof w.actor_name - 1);
+  PutText(w.actor_name, sizeof w.actor_name, name);
   const auto stack = [](ITEM_PRO& item, int32_t goods, uint64_t guid, uint8_t count) {
     item.item_type = 2;
     item.item_type_id = uint32_t(goods);
