@@ -1,6 +1,6 @@
 // Flip books: 1000 flip controllers updated each frame (the value asked of the interpolator,
 // the texture written into the map), against the 1000 float interpolator evaluations they make.
-// Aim: ratio_to_interpolators <= 3. Each flip update also scales the time by the controller's
+// Aim: ratio_to_interpolators <= 2. Each flip update also scales the time by the controller's
 // cycle (frequency, phase, loop or clamp) and finds its target map before the same evaluation,
 // which the bare interpolator baseline does not; the map is written only when the texture changes.
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // The start-up of the binary shader library over the sample's S folder (the NSF sources compiled
 // to .NSB files, the folder listed through the game's file system, each file loaded and added)
-// against loading the same .NSB files directly (aim: ratio <= 8; bench/README.md says why).
+// against loading the same .NSB files directly (aim: ratio <= 3; bench/README.md says why it is missed).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -77,7 +77,7 @@ void BM_ShaderFolderStartUpAgainstLoadingTheNsbFiles(benchmark::State& state) {
     loadCpu += Cpu() - cpu;
   }
   state.counters["shaders"] = shaders;
-  state.counters["ratio_to_loading"] = startTime / loadTime;  // aim <= 8
+  state.counters["ratio_to_loading"] = startTime / loadTime;  // aim <= 3
   state.counters["cpu_ratio_to_loading"] = startCpu / loadCpu;
   if (chdir(back.c_str()) != 0) {}
   const std::string command = "rm -rf '" + folder + "'";
