@@ -327,7 +327,8 @@ uint32_t NiD3DDefaultShader::RestoreObjectState(NiGeometry* geometry, const NiSk
 // ---- effects ------------------------------------------------------------------------------
 
 void NiD3DDefaultShader::SortEffects(const NiDynamicEffectState* effects) {
-  if (effects == m_spLastEffectState && effects) return;
+  // Without effects now and before, the lists are empty already.
+  if (effects == m_spLastEffectState && (effects || !AnyTextureEffect())) return;
   for (auto& list : m_akEffects) list.clear();
   m_spLastEffectState = const_cast<NiDynamicEffectState*>(effects);
   if (!effects) return;

@@ -253,17 +253,19 @@ NiGeometryBufferData* NiD3DShader::PackGeometry(NiGeometry* geometry, const NiSk
     const bool volatileData = (data->GetDirtyFlags() & NiGeometryData::CONSISTENCY_MASK) == NiGeometryData::VOLATILE;
     if (m_uiCurrentPass == 0 || (volatileData && partition)) {
       if (!geometry->GetShaderDeclaration()) NiShaderDeclaration::CreateForGeometry(geometry);
-      auto* declaration = NiDynamicCast<NiD3DShaderDeclaration>(geometry->GetShaderDeclaration());
+      auto declaration = [geometry] { return NiDynamicCast<NiD3DShaderDeclaration>(geometry->GetShaderDeclaration()); };
       NiSkinInstance* skinInstance = geometry->GetSkinInstance();
       if (partition) {
         auto* partitionData = static_cast<NiGeometryBufferData*>(partition->m_pkBuffData);
         if (partitionData &&
-            renderer->PackSkinnedGeometryBuffer(partitionData, data, skinInstance, partition, declaration, false)) {
+            renderer->PackSkinnedGeometryBuffer(partitionData, data, skinInstance, partition, declaration(), false)) {
           buffer = partitionData;
         }
       } else {
+        // Static data packed before needs no declaration.
         auto* geometryData = static_cast<NiGeometryBufferData*>(data->GetRendererData());
-        if (geometryData && renderer->PackGeometryBuffer(geometryData, data, skinInstance, declaration, false)) {
+        if (geometryData && (renderer->IsPackedAsIs(geometryData, data) ||
+                             renderer->PackGeometryBuffer(geometryData, data, skinInstance, declaration(), false))) {
           buffer = geometryData;
         }
       }

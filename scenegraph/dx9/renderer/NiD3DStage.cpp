@@ -82,6 +82,7 @@ void NiD3DStageStateBlock::ReturnBlock(NiD3DStageStateBlock* block) {
 
 void NiD3DStageStateBlock::SetStageState(uint32_t state, uint32_t value, bool save) {
   if (state >= STAGE_STATES) return;
+  m_ulAppliedStamp = 0;
   MoveState(state, value, save, m_auiStage, m_abStage, m_uiStageCount, m_auiSavedStage, m_abSavedStage,
             m_uiSavedStageCount);
 }
@@ -101,6 +102,7 @@ bool NiD3DStageStateBlock::GetStageState(uint32_t state, uint32_t& value, bool& 
 
 void NiD3DStageStateBlock::SetSamplerState(uint32_t code, uint32_t value, bool save, bool useMapValue) {
   if (code >= SAMPLER_STATES) return;
+  m_ulAppliedStamp = 0;
   MoveState(code, value, save, m_auiSampler, m_abSampler, m_uiSamplerCount, m_auiSavedSampler, m_abSavedSampler,
             m_uiSavedSamplerCount);
   if (m_abUseMapValue[code] != useMapValue) {
@@ -129,12 +131,14 @@ bool NiD3DStageStateBlock::GetSamplerState(uint32_t code, uint32_t& value, bool&
 }
 
 void NiD3DStageStateBlock::ClearStageStates() {
+  m_ulAppliedStamp = 0;
   std::memset(m_abStage, 0, sizeof m_abStage);
   std::memset(m_abSavedStage, 0, sizeof m_abSavedStage);
   m_uiStageCount = m_uiSavedStageCount = 0;
 }
 
 void NiD3DStageStateBlock::ClearSamplerStates() {
+  m_ulAppliedStamp = 0;
   std::memset(m_abSampler, 0, sizeof m_abSampler);
   std::memset(m_abSavedSampler, 0, sizeof m_abSavedSampler);
   std::memset(m_abUseMapValue, 0, sizeof m_abUseMapValue);
@@ -322,8 +326,14 @@ bool NiD3DStage::ApplyStage() {
   if (!cache) return true;
   const uint32_t stage = m_uiStage;
   const uint32_t blendStages = NiDX9RenderStateCache::GetNumTextureStages();
-  m_pkBlock->Apply(stage);
-  if (stage < blendStages) cache->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, GetTexCoordIndex());
+  // The block and coordinate index are skipped while the cache's states of the stage are as
+  // they were left after them.
+  const uint64_t applied = m_pkBlock->GetAppliedStamp();
+  if (applied == 0 || applied <= NiDX9RenderStateCache::GetCountsStamp() || applied != cache->GetStageStamp(stage)) {
+    m_pkBlock->Apply(stage);
+    if (stage < blendStages) cache->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, GetTexCoordIndex());
+    m_pkBlock->SetAppliedStamp(cache->GetStageStamp(stage));
+  }
 
   NiDX9Renderer* renderer = NiDX9RenderStateCache::GetCurrentRenderer();
   NiDX9TextureManager* textures = renderer ? renderer->GetTextureManager() : nullptr;

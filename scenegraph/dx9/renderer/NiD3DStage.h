@@ -36,6 +36,11 @@ public:
   uint32_t GetSamplerStateCount() const { return m_uiSamplerCount + m_uiSavedSamplerCount; }
   uint32_t GetUseMapValueCount() const { return m_uiUseMapCount; }
 
+  // The cache's stage stamp (NiDX9RenderStateCache::GetStageStamp) taken once the block was
+  // applied there; any change to the block forgets it.
+  uint64_t GetAppliedStamp() const { return m_ulAppliedStamp; }
+  void SetAppliedStamp(uint64_t stamp) { m_ulAppliedStamp = stamp; }
+
   static NiD3DStageStateBlock* TakeBlock();
   static void ReturnBlock(NiD3DStageStateBlock* block);
   static void InitializeBlockPool();
@@ -59,6 +64,7 @@ private:
   bool m_abUseMapValue[SAMPLER_STATES] = {};
   uint32_t m_uiUseMapCount = 0;
 
+  uint64_t m_ulAppliedStamp = 0;
   bool m_bBusy = false;  // handed out by the pool
 };
 

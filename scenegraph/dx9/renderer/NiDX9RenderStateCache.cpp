@@ -218,6 +218,11 @@ NiDX9RenderStateCache::NiDX9RenderStateCache(NiDX9Renderer* renderer, IDirect3DD
   if (caps.TextureAddressCaps & D3DPTADDRESSCAPS_BORDER) m_uiFlags |= BORDER_ADDRESSING;
   const uint32_t behavior = renderer->GetBehaviorFlags();
   m_bSoftwareVP = (behavior & (D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING)) == 0;
+  StampAllStages();
+}
+
+void NiDX9RenderStateCache::StampAllStages() {
+  for (uint32_t stage = 0; stage < MAX_STAGES; ++stage) StampStage(stage);
 }
 
 NiDX9RenderStateCache::~NiDX9RenderStateCache() {
@@ -238,6 +243,7 @@ HRESULT NiDX9RenderStateCache::SetTextureStageState(uint32_t stage, uint32_t sta
   uint32_t& current = m_auiStageState[stage][state][0];
   if (current == value) return D3D_OK;
   current = value;
+  StampStage(stage);
   if (stage >= m_uiStagesOffFrom) {
     const bool on = (state == D3DTSS_COLOROP || state == D3DTSS_ALPHAOP) ? value != D3DTOP_DISABLE
                     : state == D3DTSS_TEXTURETRANSFORMFLAGS                ? value != 0
@@ -261,6 +267,7 @@ HRESULT NiDX9RenderStateCache::SetSamplerState(uint32_t sampler, uint32_t code, 
   uint32_t& current = m_auiSamplerState[sampler][state][0];
   if (current == value) return D3D_OK;
   current = value;
+  StampStage(sampler);
   return m_pkDevice->SetSamplerState(sampler, D3DSAMPLERSTATETYPE(state), value);
 }
 
@@ -495,6 +502,7 @@ void NiDX9RenderStateCache::RestoreDefaults() {
     }
   }
   for (auto& texture : m_apkTextures) texture = nullptr;
+  StampAllStages();
   m_kMaterials.ResetToDefault();
 
   SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
@@ -524,6 +532,9 @@ void NiDX9RenderStateCache::RestoreDefaults() {
 void NiDX9RenderStateCache::SetStageCounts(uint32_t stages, uint32_t samplers) {
   ms_uiNumStages = stages < MAX_STAGES ? stages : MAX_STAGES;
   ms_uiNumSamplers = samplers < MAX_STAGES ? samplers : MAX_STAGES;
+  // What a stage's block applies depends on the counts.
+  ms_ulCountsStamp.store(ms_ulLastStamp.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  if (ms_pkCache) ms_pkCache->StampAllStages();
 }
 
 void NiDX9RenderStateCache::SetCurrent(NiDX9Renderer* renderer, IDirect3DDevice9* device,

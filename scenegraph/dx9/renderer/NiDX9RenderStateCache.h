@@ -4,6 +4,7 @@
 // of defaults after a device reset, and owns the device material cache and the shader
 // constant store.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -90,6 +91,12 @@ public:
   uint32_t GetSamplerState(uint32_t sampler, uint32_t code) const;
   // The Direct3D number of an engine sampler-state code; 0 for codes past 13.
   static uint32_t GetD3DSamplerState(uint32_t code);
+  // A number that changes whenever a texture-stage or sampler state of the stage changes in
+  // this cache; never the same in two caches or two stages, never 0, and growing. Equal numbers
+  // mean the stage's states are as they were; a number from before the last change of the
+  // stage counts (GetCountsStamp) holds for nothing.
+  uint64_t GetStageStamp(uint32_t stage) const { return stage < MAX_STAGES ? m_aulStageStamp[stage] : 0; }
+  static uint64_t GetCountsStamp() { return ms_ulCountsStamp.load(std::memory_order_relaxed); }
 
   // The saved half of a render state (what RestoreDefaults forced, or what was saved since).
   uint32_t GetSavedRenderState(uint32_t state) const { return state < RENDER_STATES ? m_auiRenderState[state][1] : UNSET; }
@@ -220,6 +227,13 @@ private:
   IDirect3DDevice9* m_pkDevice = nullptr;
   NiDX9Renderer* m_pkRenderer = nullptr;
 
+  void StampStage(uint32_t stage) { m_aulStageStamp[stage] = ms_ulLastStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+  void StampAllStages();
+
+  uint64_t m_aulStageStamp[MAX_STAGES] = {};
+
+  static inline std::atomic<uint64_t> ms_ulLastStamp{0};
+  static inline std::atomic<uint64_t> ms_ulCountsStamp{0};
   static inline uint32_t ms_uiNumStages = 0;
   static inline uint32_t ms_uiNumSamplers = 0;
   static inline NiDX9Renderer* ms_pkRenderer = nullptr;

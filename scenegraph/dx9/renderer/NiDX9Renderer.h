@@ -412,6 +412,8 @@ public:
   // revision bits are cleared. Static data already packed returns at once unless forced.
   bool PackGeometryBuffer(NiGeometryBufferData* buffer, NiGeometryData* data, NiSkinInstance* skin,
                           NiD3DShaderDeclaration* declaration, bool force);
+  // Whether PackGeometryBuffer, not forced, would return at once with true.
+  bool IsPackedAsIs(const NiGeometryBufferData* buffer, const NiGeometryData* data) const;
   // The same for one hardware skin partition; the data's revision bits stay.
   bool PackSkinnedGeometryBuffer(NiGeometryBufferData* buffer, NiGeometryData* data, NiSkinInstance* skin,
                                  NiSkinPartitionRecord* partition, NiD3DShaderDeclaration* declaration, bool force);

@@ -155,11 +155,15 @@ bool NiDX9Renderer::PackIndices(NiGeometryBufferData* buffer, uint32_t count, ui
 
 // ---- packing --------------------------------------------------------------------------------
 
+bool NiDX9Renderer::IsPackedAsIs(const NiGeometryBufferData* buffer, const NiGeometryData* data) const {
+  return buffer && data && m_pkVBManager && buffer->m_bPacked && data->GetConsistency() == NiGeometryData::STATIC;
+}
+
 bool NiDX9Renderer::PackGeometryBuffer(NiGeometryBufferData* buffer, NiGeometryData* data, NiSkinInstance* skin,
                                        NiD3DShaderDeclaration* declaration, bool force) {
   if (!buffer || !data || !m_pkVBManager) return false;
+  if (!force && IsPackedAsIs(buffer, data)) return true;
   const uint16_t consistency = data->GetConsistency();
-  if (buffer->m_bPacked && !force && consistency == NiGeometryData::STATIC) return true;
   buffer->m_uiFlags = NiGeometryBufferData::ComputeFlags(data, GetMaxTextureBlendStages());
   if (!StoreConnectivity(buffer, data)) return false;
 

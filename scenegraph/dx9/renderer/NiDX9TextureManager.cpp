@@ -1,8 +1,35 @@
 #include "scenegraph/dx9/renderer/NiDX9TextureManager.h"
 
+#include <atomic>
+#include <typeinfo>
+
 #include "scenegraph/core/render/NiTexture.h"
 #include "scenegraph/dx9/renderer/NiDX9Renderer.h"
 #include "scenegraph/dx9/renderer/NiDX9TextureData.h"
+
+namespace {
+
+// The renderer data as DX9 texture data. A kind already cast once is known by its type alone,
+// without the cast's walk of the class tree (every kind has one renderer-data base).
+NiDX9TextureData* TextureDataOf(NiTexture::RendererData* raw) {
+  if (!raw) return nullptr;
+  static std::atomic<const std::type_info*> known[8] = {};
+  const std::type_info* type = &typeid(*raw);
+  for (const auto& kind : known) {
+    const std::type_info* seen = kind.load(std::memory_order_relaxed);
+    if (seen == type) return static_cast<NiDX9TextureData*>(raw);
+    if (!seen) break;
+  }
+  auto* data = dynamic_cast<NiDX9TextureData*>(raw);
+  if (!data) return nullptr;
+  for (auto& kind : known) {
+    const std::type_info* empty = nullptr;
+    if (kind.compare_exchange_strong(empty, type, std::memory_order_relaxed) || empty == type) break;
+  }
+  return data;
+}
+
+}  // namespace
 
 NiDX9TextureManager::NiDX9TextureManager(NiDX9Renderer* renderer) : m_pkRenderer(renderer) {
   m_pkDevice = renderer ? renderer->GetD3DDevice() : nullptr;
@@ -25,12 +52,12 @@ IDirect3DBaseTexture9* NiDX9TextureManager::PrepareTextureForRendering(NiTexture
   uint32_t height;
   {
     NiRecursiveLockGuard hold(m_pkRenderer->GetTextureLock());
-    data = dynamic_cast<NiDX9TextureData*>(texture->GetRendererData());
+    data = TextureDataOf(texture->GetRendererData());
     if (!data) {
       NiSourceTexture* source = NiDynamicCast<NiSourceTexture>(texture);
       if (!source) return nullptr;
       m_pkRenderer->CreateSourceTextureData(source);
-      data = dynamic_cast<NiDX9TextureData*>(texture->GetRendererData());
+      data = TextureDataOf(texture->GetRendererData());
       if (!data) return nullptr;
       changed = true;
     }

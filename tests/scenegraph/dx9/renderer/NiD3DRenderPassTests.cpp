@@ -542,6 +542,56 @@ TEST_F(PassTest, NonPowerOfTwoTexturesClampOnlyOnTheConditionalDevice) {
   }
 }
 
+// A stage applied again skips its block while the cache's states of its index are as it left
+// them; any change there, to the block or to the index sends the block again.
+TEST_F(PassTest, AStageSendsItsBlockAgainOnlyAfterItsStatesChanged) {
+  NiDX9RenderStateCache& cache = Attach("sm3", 4, 8);
+  NiTexturePtr texture = SourceTexture(64, 64);
+  NiD3DStage* stage = StageWith(texture);
+  stage->SetStageState(D3DTSS_COLOROP, D3DTOP_ADD);
+  stage->SetSamplerState(NiDX9RenderStateCache::NISAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  NiD3DStage* other = StageWith(texture);
+  other->SetStageState(D3DTSS_COLOROP, D3DTOP_MODULATE);
+  auto sent = [&] { return Calls("SetTextureStageState") + Calls("SetSamplerState"); };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    uint32_t colorOp;
+    bool resent;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, D3DTOP_ADD, false},
+      {"a stage state of another index", [&] { cache.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE); },
+       D3DTOP_ADD, false},
+      {"a stage state of the index", [&] { cache.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE); },
+       D3DTOP_ADD, true},
+      {"a sampler state of the index",
+       [&] { cache.SetSamplerState(0, NiDX9RenderStateCache::NISAMP_ADDRESSU, D3DTADDRESS_WRAP); }, D3DTOP_ADD, true},
+      {"the coordinate index", [&] { cache.SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 3); }, D3DTOP_ADD, true},
+      {"the block", [&] { stage->SetStageState(D3DTSS_COLOROP, D3DTOP_SUBTRACT); }, D3DTOP_SUBTRACT, true},
+      {"another stage at the index", [&] { other->ApplyStage(); }, D3DTOP_SUBTRACT, true},
+      {"the defaults forced", [&] { cache.RestoreDefaults(); }, D3DTOP_SUBTRACT, true},
+  };
+  stage->ApplyStage();
+  for (const Case& c : cases) {
+    c.change();
+    const uint64_t before = sent();
+    stage->ApplyStage();
+    EXPECT_EQ(sent() != before, c.resent) << c.what;
+    const pt::D3D9StateSnapshot s = State();
+    EXPECT_EQ(s.stageStates[0][D3DTSS_COLOROP], c.colorOp) << c.what;
+    EXPECT_EQ(s.stageStates[0][D3DTSS_TEXCOORDINDEX], 0u) << c.what;
+    EXPECT_EQ(s.samplerStates[0][D3DSAMP_ADDRESSU], uint32_t(D3DTADDRESS_CLAMP)) << c.what;
+  }
+  // Moved to another index, the block goes there.
+  stage->SetStage(1);
+  stage->ApplyStage();
+  EXPECT_EQ(State().stageStates[1][D3DTSS_COLOROP], uint32_t(D3DTOP_SUBTRACT));
+  EXPECT_EQ(State().stageStates[1][D3DTSS_TEXCOORDINDEX], 1u);
+  other->ReleaseStage();
+  stage->ReleaseStage();
+}
+
 // Row-major 4 x 4 from 16 values.
 D3DMATRIX Matrix(std::initializer_list<float> values) {
   D3DMATRIX m{};

@@ -523,6 +523,10 @@ TEST_F(TextureKindTest, TheManagerMakesSourceDataAndTellsTheStagesWhatTheyNeed) 
   NiTexturePtr other = new KindSizedTexture(64, 64);
   EXPECT_EQ(manager->PrepareTextureForRendering(other, changed, mipmapped, nonPow2), nullptr);
   EXPECT_FALSE(changed || nonPow2);
+  // Nor is data of another renderer taken for this one's once this one's kinds were handed out.
+  other->SetRendererData(new NiTexture::RendererData(64, 64));
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(manager->PrepareTextureForRendering(other, changed, mipmapped, nonPow2), nullptr);
+  other->SetRendererData(nullptr);
   EXPECT_EQ(r->GetTextureLock().GetCount(), 0u);
   source = nullptr;
   live = nullptr;
