@@ -216,18 +216,6 @@ GeEffectChainwaveImpl::RibbonArrays GeEffectChainwaveImpl::Arrays() const {
   return RibbonArrays{data->GetVertices(), data->GetTextureSet(0), m_textureSets > 1 ? data->GetTextureSet(1) : nullptr};
 }
 
-void GeEffectChainwaveImpl::WritePair(const RibbonArrays& arrays, uint16_t pair, GePoint3 centre, GePoint3 edge,
-                                      float u, float v) {
-  arrays.vertices[2 * pair] = centre + edge;
-  arrays.vertices[2 * pair + 1] = centre - edge;
-  arrays.set0[2 * pair] = NiTexCoord{u, 0.0f};
-  arrays.set0[2 * pair + 1] = NiTexCoord{u, 1.0f};
-  if (arrays.set1) {
-    arrays.set1[2 * pair] = NiTexCoord{v, 0.0f};
-    arrays.set1[2 * pair + 1] = NiTexCoord{v, 1.0f};
-  }
-}
-
 void GeEffectChainwaveImpl::RebuildGeometry(float) {
   if (!m_ribbon) BuildGeometry();
   const RibbonArrays arrays = Arrays();

@@ -92,7 +92,17 @@ protected:
   };
   RibbonArrays Arrays() const;
   // The points by value: they come in registers, not read back from the caller's fresh stores.
-  void WritePair(const RibbonArrays& arrays, uint16_t pair, GePoint3 centre, GePoint3 edge, float u, float v);
+  // Inline: a call a pair was a tenth of the rebuild.
+  void WritePair(const RibbonArrays& arrays, uint16_t pair, GePoint3 centre, GePoint3 edge, float u, float v) {
+    arrays.vertices[2 * pair] = centre + edge;
+    arrays.vertices[2 * pair + 1] = centre - edge;
+    arrays.set0[2 * pair] = NiTexCoord{u, 0.0f};
+    arrays.set0[2 * pair + 1] = NiTexCoord{u, 1.0f};
+    if (arrays.set1) {
+      arrays.set1[2 * pair] = NiTexCoord{v, 0.0f};
+      arrays.set1[2 * pair + 1] = NiTexCoord{v, 1.0f};
+    }
+  }
 
   NiPointer<NiTriShape> m_ribbon;
   NiPointer<NiTexture> m_textures[2];

@@ -121,39 +121,46 @@ void GeEffectParticleImpl::RebuildStreaks() {
   NiGeometryData* mesh = m_streakMesh->GetModelData();
   GePoint3* vertices = mesh->GetVertices();
   NiColorA* colours = mesh->GetColors();
-  for (uint32_t i = 0; i < m_systemCount && m_quadsUsed < m_maxQuads; ++i) {
+  // Counts, scale and each system's transform in locals: the float stores below could otherwise
+  // overwrite them, so each particle would read them again.
+  const uint32_t maxQuads = m_maxQuads;
+  const float streakScale = m_streakScale;
+  uint32_t used = 0;
+  for (uint32_t i = 0; i < m_systemCount && used < maxQuads; ++i) {
     NiParticles* system = m_systems.GetAt(i);
     auto* data = system ? NiDynamicCast<NiParticlesData>(system->GetModelData()) : nullptr;
     if (!data || !data->GetVertices()) continue;
     const NiPSysParticleInfo* info = nullptr;
     if (auto* psys = NiDynamicCast<NiPSysData>(data)) info = psys->GetParticleInfo();
-    const GeMatrix3& R = system->GetWorldRotate();
-    const GePoint3& T = system->GetWorldTranslate();
+    const GeMatrix3 R = system->GetWorldRotate();
+    const GePoint3 T = system->GetWorldTranslate();
     const float s = system->GetWorldScale();
+    const float vs = s * streakScale;
     const GePoint3* positions = data->GetVertices();
     const float* radii = data->GetRadii();
     const float* sizes = data->GetSizes();
-    const NiColorA* particleColours = data->GetColors();
-    const uint32_t count = std::min<uint32_t>(data->GetActiveVertexCount(), m_maxQuads);
-    for (uint32_t p = 0; p < count && m_quadsUsed < m_maxQuads; ++p) {
+    const NiColorA* particleColours = colours ? data->GetColors() : nullptr;
+    const uint32_t count = std::min<uint32_t>(data->GetActiveVertexCount(), maxQuads - used);
+    for (uint32_t p = 0; p < count; ++p) {
       const GePoint3 pos = R * (positions[p] * s) + T;
       const GePoint3 velocity = info ? info[p].m_kVelocity : GePoint3{};
-      const GePoint3 vel = R * (velocity * (s * m_streakScale));
+      const GePoint3 vel = R * (velocity * vs);
       const float size = s * ((radii ? radii[p] : 1.0f) * (sizes ? sizes[p] : 1.0f));
       const GePoint3 half = vel.SqrLength() < 0.1f ? GePoint3{} : InlineUnitCross(view, vel) * size;
-      const uint32_t e = 4 * m_quadsUsed;
+      const uint32_t e = 4 * used;
       vertices[e] = pos + half;
       vertices[e + 1] = pos - half;
       vertices[e + 2] = pos - vel + half;
       vertices[e + 3] = pos - vel - half;
-      if (particleColours && colours) {
+      if (particleColours) {
         const float a = particleColours[p].a;
         colours[e].a = colours[e + 1].a = a;
         colours[e + 2].a = colours[e + 3].a = a * 0.25f;
       }
-      ++m_quadsUsed;
+      ++used;
     }
   }
+  m_quadsUsed = used;
   m_streakMesh->Update(0.0f);
   mesh->MarkAsChanged(kStreaksChanged);
   auto* dynamic = static_cast<NiTriShapeDynamicData*>(mesh);

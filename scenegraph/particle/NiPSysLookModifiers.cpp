@@ -183,15 +183,16 @@ bool NiPSysGrowFadeModifier::Update(float, NiPSysData* data) {
   NiPSysParticleInfo* info = data ? data->GetParticleInfo() : nullptr;
   if (!sizes || !info) return false;
   const uint32_t live = data->GetActiveVertexCount();
+  // In locals: each size stored could otherwise overwrite them, so each particle read them again.
+  const uint16_t growGeneration = m_usGrowGeneration, fadeGeneration = m_usFadeGeneration;
+  const float growTime = m_fGrowTime, fadeTime = m_fFadeTime;
   for (uint32_t i = 0; i < live; ++i) {
     const NiPSysParticleInfo& p = info[i];
     float grow = 1.0f;
-    if (p.m_usGeneration == m_usGrowGeneration && p.m_fAge < m_fGrowTime && m_fGrowTime != 0.0f)
-      grow = p.m_fAge / m_fGrowTime;
+    if (p.m_usGeneration == growGeneration && p.m_fAge < growTime && growTime != 0.0f) grow = p.m_fAge / growTime;
     const float remaining = p.m_fLifeSpan - p.m_fAge;
     float fade = 1.0f;
-    if (p.m_usGeneration == m_usFadeGeneration && remaining < m_fFadeTime && m_fFadeTime != 0.0f)
-      fade = remaining / m_fFadeTime;
+    if (p.m_usGeneration == fadeGeneration && remaining < fadeTime && fadeTime != 0.0f) fade = remaining / fadeTime;
     float size = fade < grow ? fade : grow;
     // Also a size that is no number.
     if (!(size >= kLookMinSize)) size = kLookMinSize;
@@ -278,12 +279,14 @@ bool NiPSysColorModifier::Update(float, NiPSysData* data) {
   // Straight keys are the common ramp: evaluated here without the kind table.
   const bool linear = type == AnimKey::LINKEY && keys && count != 0 && size >= sizeof(ColorKey);
   const uint32_t live = data->GetActiveVertexCount();
+  // In locals: each colour stored could otherwise overwrite them.
+  const float loKeyTime = m_fLoKeyTime, hiKeyTime = m_fHiKeyTime;
   for (uint32_t i = 0; i < live; ++i) {
     const float age = info[i].m_fAge, life = info[i].m_fLifeSpan;
     // A life span of 0: the last key once the particle has any age, else the first.
-    float x = life > 0.0f ? age / life : (age > 0.0f ? m_fHiKeyTime : m_fLoKeyTime);
-    if (!(x > m_fLoKeyTime)) x = m_fLoKeyTime;
-    if (x > m_fHiKeyTime) x = m_fHiKeyTime;
+    float x = life > 0.0f ? age / life : (age > 0.0f ? hiKeyTime : loKeyTime);
+    if (!(x > loKeyTime)) x = loKeyTime;
+    if (x > hiKeyTime) x = hiKeyTime;
     uint32_t last = 0;
     const GeColor c = linear ? LookLinearColor(x, keys, count, size) : EvaluateKeys(x, keys, type, count, last, size);
     colors[i] = NiColorA{c.r, c.g, c.b, c.a};
