@@ -1,10 +1,11 @@
 #include "GameSource/ZQGameLib/handlers/ItemHandlers.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -91,11 +92,18 @@ std::string ItemMainPlayerName() {
   return me ? me->GetName() : std::string();
 }
 
-// The item record at the offset, as the body holds it (zeros past its end).
+// The item record at the offset, as the body holds it (zeros past its end). On a little-endian
+// machine the packed record has the wire's layout and is copied whole.
 bool ReadItemRecordAt(const NetMsgBody& body, size_t at, ITEM_PRO& record) {
-  uint8_t bytes[item_pro::kSize];
-  body.Copy(at, bytes, sizeof bytes);
-  return ReadItemPro(bytes, sizeof bytes, record);
+  static_assert(offsetof(ITEM_PRO, item_type) == item_pro::kType && offsetof(ITEM_PRO, item_data) == item_pro::kData);
+  if constexpr (std::endian::native == std::endian::little) {
+    body.Copy(at, &record, sizeof record);
+    return true;
+  } else {
+    uint8_t bytes[item_pro::kSize];
+    body.Copy(at, bytes, sizeof bytes);
+    return ReadItemPro(bytes, sizeof bytes, record);
+  }
 }
 
 void FireItemEvent(const char* name) { GeLuaCall("FireEvent").CallString(name); }
@@ -128,11 +136,26 @@ int32_t ContainerObservableOfType(int32_t type) {
   }
 }
 
-// The goods counts a container update moves, for the quest re-count.
-using ContainerGoodsCounts = std::map<int32_t, int32_t>;
-void CountContainerGoods(ContainerGoodsCounts& counts, const ZQItem* item) {
-  if (item && item->GetTableId() != 0) counts[item->GetTableId()] += item->IsGoods() ? item->GetCount() : 1;
-}
+// The goods ids a container update moves, for the quest re-count: ascending, each once. An update
+// holds at most kUpdateMaxSlots slots and each slot adds one id at most.
+class ContainerGoodsIds {
+public:
+  void Add(int32_t goods) {
+    if (goods == 0 || m_count == m_ids.size()) return;
+    int32_t* const end = m_ids.data() + m_count;
+    int32_t* const at = std::lower_bound(m_ids.data(), end, goods);
+    if (at != end && *at == goods) return;
+    std::copy_backward(at, end, end + 1);
+    *at = goods;
+    ++m_count;
+  }
+  const int32_t* begin() const { return m_ids.data(); }
+  const int32_t* end() const { return m_ids.data() + m_count; }
+
+private:
+  std::array<int32_t, im::kUpdateMaxSlots> m_ids;
+  size_t m_count = 0;
+};
 
 // A warehouse page entry (types 1, 2, 10) into the store's warehouse data: its slot, or -1.
 int32_t ContainerWarehouseSlot(int32_t type, int32_t pos) {
@@ -264,14 +287,14 @@ void On_SCENE_MSGID_CONT_UPDATE(const NetMsgBody& body) {
   AxStoreInfoData* mounts = GetHorseDepotStoreData();
   const int32_t declared = body.I32(offsetof(CONTAINER_UPDATE, len));
   const size_t count = body.Count(declared < 0 ? 0 : uint64_t(declared), im::kUpdateMaxSlots, im::kUpdateSlots, im::kUpdateSlotSize);
-  ContainerGoodsCounts leaving, coming;
+  ContainerGoodsIds leaving, coming;
   bool warehouseTouched = false, mountsTouched = false, bagTouched = false;
   bool observed[5] = {};
   for (size_t i = 0; i < count; ++i) {
     const size_t at = im::kUpdateSlots + i * im::kUpdateSlotSize;
     const int32_t pos = body.U16(at);
     const int32_t type = body.U8(at + 2);
-    ITEM_PRO record{};
+    ITEM_PRO record;  // the reader fills it whole
     if (!ReadItemRecordAt(body, at + 3, record)) continue;
     if (type == 1 || type == 2 || type == 10) {
       const int32_t slot = ContainerWarehouseSlot(type, pos);
@@ -291,22 +314,22 @@ void On_SCENE_MSGID_CONT_UPDATE(const NetMsgBody& body) {
     int32_t backKind = 0;
     uint16_t backIndex = 0;
     if (!GeBagInfoData::FromSlot(slot, backKind, backIndex) || backKind != kind || backIndex != pos) continue;
-    // What the slot held, read before the manager replaces an item of the same id (a handle the
-    // manager no longer holds counts as nothing and is never made again).
-    ContainerGoodsCounts held;
-    CountContainerGoods(held, bag->GetItemAt(slot));
+    // The goods the slot held, read before the manager replaces an item of the same id (a handle
+    // the manager no longer holds counts as nothing and is never made again).
+    const ZQItem* held = bag->GetItemAt(slot);
+    const int32_t heldGoods = held ? held->GetTableId() : 0;
     if (record.item_type != 0) {
       ZQItem* item = items->AddItem(record, im::kBagReason);
       if (!item) continue;
       item->SetSlot(slot);
       bag->SetItem(item);
-      CountContainerGoods(coming, item);
+      coming.Add(item->GetTableId());
       if (type == 6) bag->AddMountChange();
     } else {
       if (bag->GetHandleAt(slot) == 0) continue;
       bag->ClearSlot(slot);
     }
-    for (const auto& [goods, n] : held) leaving[goods] += n;
+    leaving.Add(heldGoods);
     bagTouched = true;
     const int32_t observable = ContainerObservableOfType(type);
     if (observable >= 0) observed[observable] = true;
@@ -318,8 +341,8 @@ void On_SCENE_MSGID_CONT_UPDATE(const NetMsgBody& body) {
     if (StorePanelViews* store = GetGameInterface().GetStorePanel()) store->OnAccountWarehouse();
   }
   if (ZQQuestTrigManager* quests = GetQuestTrigManager()) {
-    for (const auto& [goods, n] : leaving) quests->QueueContainerChange(goods);
-    for (const auto& [goods, n] : coming) quests->QueueContainerChange(goods);
+    for (const int32_t goods : leaving) quests->QueueContainerChange(goods);
+    for (const int32_t goods : coming) quests->QueueContainerChange(goods);
   }
   GeLuaCall("FireEvent").Invoke(nullptr, nullptr, "PutDownItem", 0, 0);
   for (int32_t o = 0; o < 5; ++o) {

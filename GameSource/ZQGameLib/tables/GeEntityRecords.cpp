@@ -83,7 +83,22 @@ size_t EntityStateLength(int32_t kind) {
 
 }  // namespace
 
-GeBaseInfoData* FindBaseInfoData(uint64_t id) { return FindRecord<GeBaseInfoData>(kBaseInfo, id); }
+GeBaseInfoData* FindBaseInfoData(uint64_t id) {
+  GeDataStorage* store = GetDataStorage();
+  if (!store) return nullptr;
+  // Each thread keeps the last answer while the store and its base records are unchanged.
+  const GeDataStorage::Category* records = store->GetCategory(kBaseInfo);
+  struct Found {
+    uint64_t serial = 0;  // no store has serial 0
+    uint64_t changes = 0;
+    uint64_t id = 0;
+    GeBaseInfoData* record = nullptr;
+  };
+  thread_local Found found;
+  if (found.serial != store->GetSerial() || found.changes != records->GetChangeCount() || found.id != id)
+    found = Found{store->GetSerial(), records->GetChangeCount(), id, static_cast<GeBaseInfoData*>(records->Find(id))};
+  return found.record;
+}
 GeBaseInfoData* GetOrCreateBaseInfoData(uint64_t id) { return FindOrCreateRecord<GeBaseInfoData>(kBaseInfo, id); }
 GeFigureInfoData* FindFigureInfoData(uint64_t id) { return FindRecord<GeFigureInfoData>(kFigureInfo, id); }
 GeFigureInfoData* GetOrCreateFigureInfoData(uint64_t id) {

@@ -128,7 +128,8 @@ void GeInfoDataBase::SetItem(ZQItem* item) {
   const int32_t slot = key.slot;
   if (!HasSlot(slot)) return;
   const uint32_t handle = key.handle;
-  const int32_t previous = IndexOfHandle(handle);
+  // A handle is held by one slot at most: already in its slot, it is nowhere else.
+  const int32_t previous = handle != 0 && m_slots[static_cast<size_t>(slot)] == handle ? slot : IndexOfHandle(handle);
   if (previous >= 0) m_slots[static_cast<size_t>(previous)] = 0;
   const uint32_t held = m_slots[static_cast<size_t>(slot)];
   if (held && held != handle) {
@@ -158,14 +159,18 @@ void GeInfoDataBase::Rebuild() {
   GeContainerItems* items = GetContainerItems();
   m_resolved.assign(m_slots.size(), nullptr);
   if (!items) return;
+  m_resolvedIds.assign(m_slots.size(), 0);
   // Nothing is called out of this record here, so each slot is resolved once for both walks.
   for (int32_t slot = 0; slot < GetSlotCount(); ++slot) {
-    ZQItem* item = GetItemAt(slot);
+    const uint32_t handle = m_slots[static_cast<size_t>(slot)];
+    if (!handle || !IsValidSlot(slot)) continue;
+    ZQItem* item = items->FindItem(handle);
     m_resolved[static_cast<size_t>(slot)] = item;
     if (!item) continue;
     const GeContainerItems::Key key = items->KeyOf(*item);
     const uint32_t itemSlot = static_cast<uint32_t>(key.slot);
     const uint64_t id = key.id;
+    m_resolvedIds[static_cast<size_t>(slot)] = id;
     auto found = m_index.lower_bound(id);
     if (found == m_index.end() || found->first != id)
       m_index.emplace_hint(found, id, IndexEntry{0, id, itemSlot});
@@ -174,8 +179,7 @@ void GeInfoDataBase::Rebuild() {
   }
   for (auto it = m_index.begin(); it != m_index.end();) {
     const uint32_t slot = it->second.slot;
-    const ZQItem* item = slot < m_resolved.size() ? m_resolved[slot] : nullptr;
-    if (item && items->KeyOf(*item).id == it->second.itemId)
+    if (slot < m_resolved.size() && m_resolved[slot] && m_resolvedIds[slot] == it->second.itemId)
       ++it;
     else
       it = m_index.erase(it);

@@ -161,6 +161,7 @@ protected:
   std::map<uint64_t, IndexEntry> m_index;
   // The item of each slot as the last Rebuild resolved it (null: empty, invalid or unknown).
   std::vector<ZQItem*> m_resolved;
+  std::vector<uint64_t> m_resolvedIds;  // their ids, for the same walk
 };
 
 // A container with a fixed number of slots.
