@@ -1,5 +1,11 @@
 // TeamSystem::OnInfo of a five-member team whose members carry 128 buffs each (the team as the
-// server repeats it), against copying the five member records (aim: at most 3 times).
+// server repeats it), against copying the five member records (aim: at most 3 times). In the
+// program's run the relation benches before it leave 100 friends in the relation system: each of
+// the four teammates made a temporary contact is first looked for among them. That search took
+// the ratio to 10.5 (30 Dec, full run); with the names told apart by their first byte it is
+// 3.2-3.4 after the friend bench alone and 5.1 in the whole program, where a Lua state an earlier
+// bench left also runs the events of each contact and of the team (about a third of the
+// handler's time). The aim stands, missed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -32,6 +32,9 @@ constexpr int kWriteMoodMessage = 4703, kWriteMoodBytes = 112;
 constexpr int kNearPlayerMessage = 2139;
 constexpr size_t kMoodBytes = 100;
 constexpr size_t kListHead = 12;
+// 4803's entries: id, 32-byte name, make type.
+constexpr size_t kInstableEntryBytes = 44;
+static_assert(kListHead + kInstableMax * kInstableEntryBytes == size_t(kInstableListBytes));
 
 std::string_view RltNameView(const char* name) {
   return name ? std::string_view(name, strnlen(name, kNameCompareBytes)) : std::string_view();
@@ -142,10 +145,11 @@ const SocialWorldHooks& GetSocialWorldHooks() { return g_hooks; }
 int RelationNameOrder(const char* a, const char* b) { return GbkCompareNoCase(RltNameView(a), RltNameView(b)); }
 bool RelationNameEquals(const char* a, const char* b) {
   if (!a || !b) return false;
+  // Folding changes no lead byte and no length: most names differ in the first, told before
+  // either length is measured (an empty name's first byte is its end).
+  if (GeAsciiLower(a[0]) != GeAsciiLower(b[0])) return false;
   const std::string_view va = RltNameView(a), vb = RltNameView(b);
-  // Folding changes no length and no lead byte: most names differ in one or the other.
   if (va.size() != vb.size()) return false;
-  if (!va.empty() && GeAsciiLower(va[0]) != GeAsciiLower(vb[0])) return false;
   return GbkEqualNoCase(va, vb);
 }
 void RelationCopyName(char (&out)[kRelationNameBytes], std::string_view name) {
@@ -218,17 +222,20 @@ void RelationSystem::OnSyncMood(const char* mood) {
 }
 
 void RelationSystem::SendInstableList() {
-  uint8_t record[kInstableListBytes] = {};
+  // The head and each entry are written whole; only the unused entries are zeroed.
+  uint8_t record[kInstableListBytes];
   PutLeU64(record, 0, GetMainPlayerId());
   const std::vector<RELATION_INSTABLE_INFO*>& master = m_instable.GetMaster();
   const size_t count = std::min(master.size(), kInstableMax);
   PutLeU32(record, 8, uint32_t(count));
   for (size_t i = 0; i < count; ++i) {
-    uint8_t* entry = record + kListHead + i * 44;
+    uint8_t* entry = record + kListHead + i * kInstableEntryBytes;
     PutLeU64(entry, 0, master[i]->entry.actor_id);
     std::memcpy(entry + 8, master[i]->entry.actor_name, kRelationNameBytes);
     PutLeU32(entry, 40, uint32_t(master[i]->entry.friend_make_type));
   }
+  const size_t used = kListHead + count * kInstableEntryBytes;
+  std::memset(record + used, 0, sizeof(record) - used);
   RltSend(kInstableListMessage, record, sizeof(record));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameSource/ZQGameLib/common/AxGameSystem.h"
+#include "base/GeGbkRule.h"
 #include "GameSource/ZQGameLib/tables/SortFunc.h"
 #include "zqproto.h"
 
@@ -178,8 +179,10 @@ public:
   // The first record whose name equals the name with ASCII letters folded.
   virtual T* FindByName(const char* name) const {
     if (!name) return nullptr;
+    // The first byte, folded, tells most names apart without a call.
+    const char first = GeAsciiLower(name[0]);
     for (T* r : this->GetMaster())
-      if (RelationNameEquals(r->entry.actor_name, name)) return r;
+      if (GeAsciiLower(r->entry.actor_name[0]) == first && RelationNameEquals(r->entry.actor_name, name)) return r;
     return nullptr;
   }
   virtual T* FindById(uint64_t id) const {

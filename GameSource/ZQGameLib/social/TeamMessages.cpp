@@ -103,18 +103,19 @@ int32_t TeamSystem::OnInfo(const NetMsgBody& body) {
   for (int32_t i = 0; i < num; ++i) {
     const NetMsgBody info = body.From(kInfoMembers + size_t(i) * kMemberSize);
     const uint64_t id = info.U64(kMemberId);
-    TeamMemberEntry* entry = FindOrAddMember(id);
+    EntryRecords records;
+    TeamMemberEntry* entry = FindOrAddIn(m_members, id, m_leaderId, &records);
     if (!entry) {
       refused = true;
       continue;
     }
     const std::string name = info.Text(kMemberName, kNameSize);
-    if (GeBaseInfoData* base = entry->BaseInfo()) {
+    if (GeBaseInfoData* base = records.base) {
       base->SetName(name);
       base->MarkChanged();
     }
     entry->online = OnlineField(info.I32(kMemberOnline));
-    if (entry->online && !entry->infoReceived && !entry->watchRequested) RequestWatchActorInfo(*entry);
+    if (entry->online && !entry->infoReceived && !entry->watchRequested) RequestWatchActorInfo(*entry, records.base);
     if (id != self) AddTemporaryContact(name, id);
   }
   if (refused) LogTeamFull("TEAM_MSGID_INFO");
