@@ -81,8 +81,10 @@ void BM_StoreRecordsOfFiveMembers(benchmark::State& state) {
 BENCHMARK(BM_StoreRecordsOfFiveMembers);
 
 // The store records, the five entries of the inspected team replaced (nodes kept, as the team
-// system keeps them) and the four online members' detail requests sent.
-void BM_StoreRecordsEntriesAndRequests(benchmark::State& state) {
+// system keeps them) and the four online members' detail requests sent. Remade: the records are
+// made afresh first, as below.
+template <bool Remade>
+void StoreRecordsEntriesAndRequests(benchmark::State& state) {
   QueryBody();
   struct Entry {
     uint64_t id = 0;
@@ -91,14 +93,20 @@ void BM_StoreRecordsEntriesAndRequests(benchmark::State& state) {
   };
   using Entries = std::map<uint64_t, std::unique_ptr<Entry>>;
   Entries entries;
-  std::vector<Entries::node_type> spare;
+  std::vector<typename Entries::node_type> spare;
   const uint64_t ids[5] = {101, 102, 103, 104, 105};
   for (const uint64_t id : ids) entries.emplace(id, std::make_unique<Entry>());
   for (auto _ : state) {
+    if constexpr (Remade) {
+      constexpr uint32_t kCategories[4] = {1, 2, 5, 11};
+      GeDataStorage* store = GetDataStorage();
+      for (const uint64_t id : ids)
+        for (const uint32_t category : kCategories) store->GetCategory(category)->Remove(id);
+    }
     while (!entries.empty()) spare.push_back(entries.extract(entries.begin()));
     int32_t order = 0;
     for (const uint64_t id : ids) {
-      Entries::node_type node = std::move(spare.back());
+      typename Entries::node_type node = std::move(spare.back());
       spare.pop_back();
       node.key() = id;
       *node.mapped() = Entry{id, order++, id != 103};
@@ -116,50 +124,14 @@ void BM_StoreRecordsEntriesAndRequests(benchmark::State& state) {
     }
   }
 }
+void BM_StoreRecordsEntriesAndRequests(benchmark::State& state) { StoreRecordsEntriesAndRequests<false>(state); }
 BENCHMARK(BM_StoreRecordsEntriesAndRequests);
 
 // The same with the records made afresh: a look releases the records the last look made for
 // units out of view (none of the five is in view), so each answer files them again. The four
 // records of each member are removed from their categories (base info 1, figure 2, fight 5,
 // combo 11), then found or created as above.
-void BM_RemakeRecordsEntriesAndRequests(benchmark::State& state) {
-  QueryBody();
-  struct Entry {
-    uint64_t id = 0;
-    int32_t order = 0;
-    bool online = false;
-  };
-  using Entries = std::map<uint64_t, std::unique_ptr<Entry>>;
-  Entries entries;
-  std::vector<Entries::node_type> spare;
-  const uint64_t ids[5] = {101, 102, 103, 104, 105};
-  constexpr uint32_t kCategories[4] = {1, 2, 5, 11};
-  for (const uint64_t id : ids) entries.emplace(id, std::make_unique<Entry>());
-  for (auto _ : state) {
-    GeDataStorage* store = GetDataStorage();
-    for (const uint64_t id : ids)
-      for (const uint32_t category : kCategories) store->GetCategory(category)->Remove(id);
-    while (!entries.empty()) spare.push_back(entries.extract(entries.begin()));
-    int32_t order = 0;
-    for (const uint64_t id : ids) {
-      Entries::node_type node = std::move(spare.back());
-      spare.pop_back();
-      node.key() = id;
-      *node.mapped() = Entry{id, order++, id != 103};
-      entries.insert(std::move(node));
-      GeBaseInfoData* base = GetOrCreateBaseInfoData(id);
-      benchmark::DoNotOptimize(base);
-      benchmark::DoNotOptimize(GetOrCreateFigureInfoData(id));
-      benchmark::DoNotOptimize(GetOrCreateFightData(id));
-      benchmark::DoNotOptimize(GetOrCreateComboBattleData(id));
-      if (id == 103) continue;
-      uint8_t record[team_record::kWatchReqSize] = {};
-      std::memcpy(record, &id, sizeof id);
-      NetSystem* net = GetNetSystem();
-      benchmark::DoNotOptimize(net && net->SendMessage(team_record::kWatchRequestMessage, record, int(sizeof record)));
-    }
-  }
-}
+void BM_RemakeRecordsEntriesAndRequests(benchmark::State& state) { StoreRecordsEntriesAndRequests<true>(state); }
 BENCHMARK(BM_RemakeRecordsEntriesAndRequests);
 
 }  // namespace
